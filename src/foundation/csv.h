@@ -1,0 +1,14 @@
+// The two field rules with which every index file of the program is written and read.
+// Rows and line ends belong to each writer; these handle one field and one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Any thread. One field ready for a CSV line: quoted (inner quotes doubled) when it holds a comma,
+// quote, CR or LF, or begins or ends with a blank; otherwise unchanged.
+std::string csvQuote(std::string_view field);
+
+// Any thread. The fields of one line, unquoted and trimmed; always at least one field.
+std::vector<std::string> splitCsvLine(std::string_view line);

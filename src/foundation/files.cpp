@@ -1,0 +1,134 @@
+// Folders, stamps, listings, the picture search and whole-file writes on UTF-8 paths.
+// Listings decide by the directory record alone; only links cost a further call.
+#include "foundation/files.h"
+
+#include "foundation/text.h"
+#include "platform/file_system.h"
+
+namespace {
+
+bool isHiddenName(const std::string& name)
+{
+    return !name.empty() && name[0] == '.';
+}
+
+// Names the rest of the program can carry through line-based files, CSV fields and addresses.
+bool isTransportableName(const std::string& name)
+{
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return false;
+    }
+    return isValidUtf8(name);
+}
+
+bool hasImageExtensionBytes(std::string_view path)
+{
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view extension = path.substr(dot);
+    // Longer than every entry cannot match; this also keeps a long tail from being copied.
+    if (extension.size() > 5) return false;
+    std::string folded = toLowerAscii(extension);
+    for (std::string_view entry : imageExtensions) {
+        if (folded == entry) return true;
+    }
+    return false;
+}
+
+struct ImageSearch
+{
+    std::vector<std::string>& out;
+    std::size_t foldersEntered = 0;
+};
+
+// Depth first, in the file system's order; a subfolder is searched before the next entry.
+void collectImages(const std::string& folder, ImageSearch& search, int depth)
+{
+    if (depth > maxImageSearchDepth) return;
+    std::vector<DirectoryEntry> entries;
+    if (!readDirectory(folder, entries)) return;
+    for (const DirectoryEntry& entry : entries) {
+        if (isHiddenName(entry.name) || !isTransportableName(entry.name)) continue;
+        if (entry.isFolder) {
+            // Links back to a parent multiply the tree at every level; past the budgets no
+            // further folder is entered, so the search always ends in bounded time.
+            if (search.out.size() >= imageSearchPictureBudget ||
+                search.foldersEntered >= imageSearchFolderBudget) {
+                continue;
+            }
+            ++search.foldersEntered;
+            collectImages(folder + "/" + entry.name, search, depth + 1);
+        } else if (hasImageExtensionBytes(entry.name)) {
+            search.out.push_back(folder + "/" + entry.name);
+        }
+    }
+}
+
+} // namespace
+
+void makeDirectories(const std::string& path)
+{
+    makeDirectoryTree(path);
+}
+
+bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite)
+{
+    return statPath(path, size, lastWrite);
+}
+
+std::vector<std::string> listFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::vector<DirectoryEntry> entries;
+    if (!readDirectory(folder, entries)) return names;
+    for (DirectoryEntry& entry : entries) {
+        if (!entry.isFolder && isTransportableName(entry.name)) names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::vector<DirectoryEntry> entries;
+    if (!readDirectory(folder, entries)) return names;
+    for (DirectoryEntry& entry : entries) {
+        if (entry.isFolder && !isHiddenName(entry.name) && isTransportableName(entry.name)) {
+            names.push_back(std::move(entry.name));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> listImagesRecursive(const std::string& folder)
+{
+    std::vector<std::string> result;
+    ImageSearch search{result};
+    collectImages(folder, search, 0);
+    return result;
+}
+
+bool hasImageExtension(std::u16string_view path)
+{
+    return hasImageExtensionBytes(toUtf8(path));
+}
+
+bool isImageFile(std::string_view path)
+{
+    return hasImageExtensionBytes(path);
+}
+
+FILE* openFileUtf8(const std::string& path, const char* mode)
+{
+    return openFileCloseOnExec(path, mode);
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes)
+{
+    FILE* file = openFileUtf8(path, "wb");
+    if (file == nullptr) return false;
+    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool closed = std::fclose(file) == 0;
+    return written && closed;
+}

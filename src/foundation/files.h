@@ -1,0 +1,55 @@
+// The program's layer over the file system: folders, stamps, listings, the picture search and
+// whole-file writes, all on UTF-8 paths. Nothing here logs; failures give false, null or empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Picture extensions, lower case with their dot, in the order they are tried.
+inline constexpr std::array<std::string_view, 13> imageExtensions = {
+    ".jpg", ".jpeg", ".jpe", ".png", ".bmp", ".gif", ".tif", ".tiff", ".webp", ".heic", ".heif", ".avif", ".jxr"};
+
+// The picture search enters folders down to this many levels below its start (which is level 0).
+inline constexpr int maxImageSearchDepth = 12;
+// Folder links can make the tree below a folder explode (several links back to a parent); once the
+// search has found this many pictures, or entered this many folders, it enters no further folder.
+inline constexpr std::size_t imageSearchPictureBudget = 65536;
+inline constexpr std::size_t imageSearchFolderBudget = 65536;
+
+// Any thread. Creates the folder and every missing parent; failures are silent (callers test for
+// the folder afterwards or let the following file operation fail).
+void makeDirectories(const std::string& path);
+
+// Any thread. Size in bytes and last-write time (100-ns ticks since 1601-01-01 UTC) of a file or
+// folder; false when the path does not exist or cannot be asked, the out-values then untouched.
+bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite);
+
+// Any thread. Names of the entries of a folder that are not folders, hidden ones included, in the
+// file system's order. Names holding control bytes or invalid UTF-8 are left out everywhere in
+// these listings: they cannot travel through the program's line-based files and addresses.
+std::vector<std::string> listFiles(const std::string& folder);
+
+// Any thread. Names of the visible subfolders (links to folders included), in the file system's order.
+std::vector<std::string> listSubfolders(const std::string& folder);
+
+// Any thread. Full paths (folder + "/" + relative path, the folder exactly as given) of every visible
+// picture below the folder down to maxImageSearchDepth levels, depth first in the file system's order.
+std::vector<std::string> listImagesRecursive(const std::string& folder);
+
+// Any thread. By name alone: the text from the last '.' of the whole text, ASCII-folded, is one of
+// imageExtensions.
+bool hasImageExtension(std::u16string_view path);
+bool isImageFile(std::string_view path);
+
+// Any thread. The C library's open of a UTF-8 path with a C mode ("rb", "wb", "ab", ...), close-on-exec.
+// Null when it fails; the caller closes the file.
+FILE* openFileUtf8(const std::string& path, const char* mode);
+
+// Any thread. Writes the bytes to the path in place ("wb": created or emptied); true only when it
+// opened, every byte was written and the close succeeded. A failure can leave a partial file: where
+// that matters use writeFileAtomically (platform/file_moves.h).
+bool writeWholeFile(const std::string& path, std::string_view bytes);

@@ -1,0 +1,28 @@
+// Small text operations every subsystem shares: UTF-8/UTF-16 conversion, ASCII case folding,
+// trimming, grouped counts for display and opening a web page. Stateless; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Any thread. UTF-8 to UTF-16; each invalid byte sequence becomes U+FFFD. Embedded zero bytes convert.
+std::u16string toWide(std::string_view text);
+
+// Any thread. UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. No byte-order mark.
+std::string toUtf8(std::u16string_view text);
+
+// Any thread. True when the bytes are well-formed UTF-8 (an empty text is).
+bool isValidUtf8(std::string_view text);
+
+// Any thread. A copy with 'A'-'Z' turned into 'a'-'z'; every other byte, UTF-8 included, unchanged.
+std::string toLowerAscii(std::string_view text);
+
+// Any thread. A copy without leading and trailing blanks, tabs, CR and LF.
+std::string trim(std::string_view text);
+
+// Any thread. Decimal with a comma between groups of three digits: 8192 gives "8,192".
+std::string formatCount(int64_t value);
+
+// Any thread. Opens an "https://" address in the user's browser; anything else is ignored silently.
+void openUrl(const std::string& url);

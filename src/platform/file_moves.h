@@ -1,0 +1,23 @@
+// Moves that never clobber by accident, and whole-file writes that a crash cannot leave half done.
+// Every temporary file lives beside its target so the final rename stays within one file system.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Any thread. Moves a file onto a name that must not exist yet; false (nothing moved) when the
+// target exists or the move fails. Atomic where the kernel offers it, else link then unlink.
+bool moveNoReplace(const std::string& from, const std::string& to);
+
+// Any thread. Moves a file onto its target, replacing a file of that name in one step.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// Any thread. Creates a new, uniquely named temporary file in the target's folder and opens it
+// for writing ("wb"); tempPath receives its name. Null when it cannot be made. Several writers of
+// one target each get their own file.
+FILE* createTempFileBeside(const std::string& target, std::string& tempPath);
+
+// Any thread. Writes the bytes to a temporary file beside the path, flushes them to disk and
+// renames it onto the path: readers see the old file or the whole new one, never a part.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);

@@ -1,0 +1,67 @@
+// Child programs started with posix_spawnp and an argument vector; no shell is ever involved.
+// Started children are remembered and reaped later, so launching never blocks on a child.
+#include "platform/launch.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+extern char** environ;
+
+namespace {
+
+std::mutex childrenMutex;
+std::vector<pid_t>& children()
+{
+    static std::vector<pid_t> list;
+    return list;
+}
+
+// Caller holds childrenMutex.
+void reapFinished()
+{
+    auto& list = children();
+    for (std::size_t i = 0; i < list.size();) {
+        int status = 0;
+        pid_t done = waitpid(list[i], &status, WNOHANG);
+        if (done == list[i] || done < 0) {
+            list[i] = list.back();
+            list.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+bool launchProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments[0].empty()) return false;
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    std::lock_guard lock(childrenMutex);
+    reapFinished();
+    // Our own descriptors are all close-on-exec, so the child inherits only the standard streams.
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    children().push_back(pid);
+    return true;
+}
+
+void waitForLaunchedPrograms()
+{
+    std::lock_guard lock(childrenMutex);
+    for (pid_t pid : children()) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    children().clear();
+}
