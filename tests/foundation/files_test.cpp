@@ -1,0 +1,173 @@
+// Tests of the file layer: folders, stamps, listings, the picture search and whole-file writes.
+#include "foundation/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/temp_folder.h"
+#include "foundation/text.h"
+
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Files, MakeDirectoriesCreatesParentsAndAcceptsExisting)
+{
+    TempFolder folder;
+    std::string deep = folder / "a/b/c";
+    makeDirectories(deep);
+    makeDirectories(deep);
+    struct stat info{};
+    ASSERT_EQ(stat(deep.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+    // Below a plain file nothing can be made, and nothing is reported.
+    folder.write("file");
+    makeDirectories(folder / "file/sub");
+    EXPECT_NE(stat((folder / "file/sub").c_str(), &info), 0);
+}
+
+TEST(Files, FileStatGivesSizeAndStamp)
+{
+    TempFolder folder;
+    folder.write("five", "12345");
+    // 2020-01-01 00:00:00 UTC plus 123456789 ns: 100-ns ticks since 1601 by arithmetic.
+    timespec times[2] = {{1577836800, 123456789}, {1577836800, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / "five").c_str(), times, 0), 0);
+
+    uint64_t size = 0;
+    int64_t lastWrite = 0;
+    ASSERT_TRUE(fileStat(folder / "five", size, lastWrite));
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(lastWrite, (1577836800LL + 11644473600LL) * 10000000LL + 1234567LL);
+
+    ASSERT_TRUE(fileStat(folder.path(), size, lastWrite));
+    EXPECT_EQ(size, 0u);
+
+    size = 77;
+    lastWrite = 88;
+    EXPECT_FALSE(fileStat(folder / "missing", size, lastWrite));
+    EXPECT_EQ(size, 77u);
+    EXPECT_EQ(lastWrite, 88);
+}
+
+TEST(Files, ListingsSeparateFilesFromFolders)
+{
+    TempFolder folder;
+    folder.write("top/plain.txt");
+    folder.write("top/.hidden-file");
+    folder.write("top/sub/x");
+    folder.write("top/.hidden-folder/x");
+    folder.write("elsewhere/x");
+    ASSERT_EQ(symlink((folder / "elsewhere").c_str(), (folder / "top/linked").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "top/plain.txt").c_str(), (folder / "top/file-link").c_str()), 0);
+    // Names no line-based file could carry are left out of every listing.
+    folder.write("top/bad\nname.txt");
+    folder.write("top/bad\nfolder/x");
+    folder.write("top/bad\xFF.txt");
+
+    EXPECT_EQ(sorted(listFiles(folder / "top")),
+              (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
+    EXPECT_EQ(sorted(listFiles(folder.path() + "//top/")),
+              (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
+    EXPECT_EQ(sorted(listSubfolders(folder / "top")), (std::vector<std::string>{"linked", "sub"}));
+    EXPECT_TRUE(listFiles(folder / "missing").empty());
+    EXPECT_TRUE(listSubfolders(folder / "top/plain.txt").empty());
+}
+
+TEST(Files, PictureSearchStopsBelowTwelveLevels)
+{
+    TempFolder folder;
+    std::string twelve, thirteen;
+    for (int level = 1; level <= 12; ++level) twelve += "d" + std::to_string(level) + "/";
+    thirteen = twelve + "d13/";
+    folder.write("root/top.jpg");
+    folder.write("root/" + twelve + "deep12.png");
+    folder.write("root/" + thirteen + "deep13.png");
+    folder.write("root/notes.txt");
+    folder.write("root/.hidden.jpg");
+    folder.write("root/.cache/inside.jpg");
+
+    std::vector<std::string> found = listImagesRecursive(folder / "root");
+    EXPECT_EQ(sorted(found), sorted({folder / "root/top.jpg", folder / ("root/" + twelve + "deep12.png")}));
+
+    // The starting folder is kept exactly as written.
+    std::vector<std::string> slashed = listImagesRecursive(folder / "root/");
+    ASSERT_EQ(slashed.size(), 2u);
+    EXPECT_TRUE(std::count(slashed.begin(), slashed.end(), folder / "root//top.jpg"));
+    EXPECT_TRUE(listImagesRecursive(folder / "missing").empty());
+}
+
+TEST(Files, PictureSearchEndsOnLinksBackToParents)
+{
+    TempFolder folder;
+    folder.write("loop/a.jpg");
+    ASSERT_EQ(symlink("..", (folder / "loop/up").c_str()), 0);
+    // A link to the parent of "loop": followed to the depth limit, every second level ("up", then
+    // "loop" again) adding a duplicate: levels 0, 2, ..., 12.
+    std::vector<std::string> once = listImagesRecursive(folder / "loop");
+    EXPECT_EQ(once.size(), 7u);
+    EXPECT_TRUE(std::count(once.begin(), once.end(), folder / "loop/a.jpg"));
+    EXPECT_TRUE(std::count(once.begin(), once.end(), folder / "loop/up/loop/a.jpg"));
+
+    // Four links back: four to the twelfth power folders without a budget; the search must end.
+    folder.write("fan/a.jpg");
+    for (const char* name : {"l1", "l2", "l3", "l4"}) {
+        ASSERT_EQ(symlink(".", (folder / ("fan/" + std::string(name))).c_str()), 0);
+    }
+    std::vector<std::string> fan = listImagesRecursive(folder / "fan");
+    EXPECT_GT(fan.size(), 8192u);
+    // Folders still open when the budget runs out may each add their own pictures.
+    EXPECT_LE(fan.size(), imageSearchPictureBudget + maxImageSearchDepth + 1);
+}
+
+TEST(Files, PictureExtensions)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"IMG_0001.JPG", true}, {"a.Jpeg", true},     {"b.HEIC", true},     {".jpg", true},
+        {"x.jpe", true},        {"x.png", true},      {"x.bmp", true},      {"x.gif", true},
+        {"x.tif", true},        {"x.tiff", true},     {"x.webp", true},     {"x.heif", true},
+        {"x.avif", true},       {"x.jxr", true},      {"c.jpg.txt", false}, {"d.raw", false},
+        {"e", false},           {".jpg.bak", false},  {"f.jp", false},      {"g.jpgg", false},
+        {"dir.jpg/e", false},   {"dir/photo.jpg", true}, {"", false},
+    };
+    for (const auto& [name, isPicture] : cases) {
+        EXPECT_EQ(isImageFile(name), isPicture) << name;
+        EXPECT_EQ(hasImageExtension(toWide(name)), isPicture) << name;
+    }
+}
+
+TEST(Files, WriteWholeFileAndOpenModes)
+{
+    TempFolder folder;
+    std::string path = folder / "out.bin";
+    ASSERT_TRUE(writeWholeFile(path, std::string("a\0b", 3)));
+    EXPECT_EQ(readFile(path), std::string("a\0b", 3));
+    ASSERT_TRUE(writeWholeFile(path, ""));
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_FALSE(writeWholeFile(folder / "missing/out.bin", "x"));
+
+    FILE* append = openFileUtf8(path, "ab");
+    ASSERT_NE(append, nullptr);
+    EXPECT_TRUE(fcntl(fileno(append), F_GETFD) & FD_CLOEXEC);
+    std::fputs("more", append);
+    std::fclose(append);
+    FILE* again = openFileUtf8(path, "ab");
+    ASSERT_NE(again, nullptr);
+    std::fputs("!", again);
+    std::fclose(again);
+    EXPECT_EQ(readFile(path), "more!");
+
+    EXPECT_EQ(openFileUtf8(folder / "missing.bin", "rb"), nullptr);
+}
