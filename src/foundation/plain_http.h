@@ -1,0 +1,42 @@
+// The plain HTTP/1.1 client for "http://" addresses on the local network: one request per
+// connection, a fixed request text, strict limits on time and size, and downloads to a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using SocketHandle = int;
+inline constexpr SocketHandle invalidSocket = -1;
+
+inline constexpr int plainHttpSocketTimeoutMs = 15000;           // each send and each receive
+inline constexpr int plainHttpAnswerSeconds = 120;               // a whole answer, from the send on
+inline constexpr std::size_t maxHttpHeaderBytes = 65536;         // the blank line must come within
+inline constexpr int64_t maxHttpAnswerBytes = 67108864;          // header and body together
+inline constexpr std::size_t plainHttpReceiveBytes = 65536;      // per receive into memory
+inline constexpr std::size_t downloadReceiveBytes = 262144;      // per receive into a file
+
+// Any thread. Starts the socket layer once per process; later calls give the first call's result.
+bool ensureWinsock();
+
+// Any thread; blocks up to 15 s to connect and send and up to 120 s (plus one receive time-out) to
+// receive. Fetches a whole answer into memory. rangeStart below 0 asks for no range; with a range,
+// rangeLength must be at least 1. status is 0 when no header block arrived; total, when given,
+// receives the resource's full size (Content-Range's total, else Content-Length) and is left alone
+// when the answer declares none. True for a 2xx answer whose body has its declared length (or that
+// declares none). Too slow or too large answers are dropped and logged.
+bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, int64_t rangeStart = -1,
+                  int64_t rangeLength = 0, int64_t* total = nullptr);
+
+// Any thread. Connects and sends the request; the caller reads the answer and closes the socket
+// with closeSocket. invalidSocket on any failure.
+SocketHandle sendHttpGet(const std::string& url, int64_t rangeStart, int64_t rangeLength);
+
+// Any thread.
+void closeSocket(SocketHandle socket);
+
+// Any thread; no overall deadline, a stalled transfer ends through the receive time-out. Downloads
+// the body of a 2xx answer into path + ".part" as it arrives and moves that onto path only when the
+// whole body came and no file of that name exists; an existing file is never replaced. The ".part"
+// file is gone whenever this returns. byteCount, when given, receives the body's size on success.
+bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* byteCount = nullptr);
