@@ -1,0 +1,67 @@
+// Tests of the POSIX layer underneath the file operations: stamps, folder trees and listings.
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/temp_folder.h"
+
+TEST(FileSystem, StampsCountHundredNanosecondTicksSince1601)
+{
+    const std::pair<timespec, int64_t> cases[] = {
+        {{0, 0}, 116444736000000000LL},
+        {{0, 99}, 116444736000000000LL},
+        {{1, 100}, 116444736010000001LL},
+        {{-11644473600LL, 0}, 0},
+        {{1577836800, 999999999}, (1577836800LL + 11644473600LL) * 10000000LL + 9999999LL},
+    };
+    for (const auto& [time, stamp] : cases) EXPECT_EQ(fileTimeFromTimespec(time), stamp) << time.tv_sec;
+}
+
+TEST(FileSystem, MakeDirectoryTree)
+{
+    TempFolder folder;
+    EXPECT_TRUE(makeDirectoryTree(folder / "a/b/c/"));
+    EXPECT_TRUE(makeDirectoryTree(folder / "a/b/c"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
+    folder.write("plain");
+    EXPECT_FALSE(makeDirectoryTree(folder / "plain"));
+    EXPECT_FALSE(makeDirectoryTree(folder / "plain/below"));
+    EXPECT_FALSE(makeDirectoryTree(""));
+}
+
+TEST(FileSystem, ReadDirectoryFollowsLinksToFolders)
+{
+    TempFolder folder;
+    folder.write("dir/file");
+    folder.write("dir/sub/x");
+    ASSERT_EQ(symlink((folder / "dir/sub").c_str(), (folder / "dir/to-sub").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "dir/file").c_str(), (folder / "dir/to-file").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "nowhere").c_str(), (folder / "dir/dangling").c_str()), 0);
+
+    std::vector<DirectoryEntry> entries;
+    ASSERT_TRUE(readDirectory(folder / "dir", entries));
+    std::vector<std::pair<std::string, bool>> seen;
+    for (const DirectoryEntry& entry : entries) seen.emplace_back(entry.name, entry.isFolder);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                        {"dangling", false}, {"file", false}, {"sub", true}, {"to-file", false}, {"to-sub", true}}));
+    EXPECT_FALSE(readDirectory(folder / "missing", entries));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(FileSystem, OpenedFilesCloseOnExec)
+{
+    TempFolder folder;
+    for (const char* mode : {"wb", "ab", "rb", "r+b"}) {
+        FILE* file = openFileCloseOnExec(folder / "f", mode);
+        ASSERT_NE(file, nullptr) << mode;
+        EXPECT_TRUE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC) << mode;
+        std::fclose(file);
+    }
+    EXPECT_EQ(openFileCloseOnExec(folder / "missing", "rb"), nullptr);
+}
