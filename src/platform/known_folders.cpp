@@ -5,16 +5,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace {
 
-// The largest user-dirs.dirs line we read; the file holds a handful of short assignments.
-constexpr std::size_t maxUserDirsLine = 4096;
+// How much of user-dirs.dirs is read; the file holds a handful of short assignments.
+constexpr std::size_t maxUserDirsFile = 64 * 1024;
 
 std::string absoluteEnvironment(const char* name)
 {
@@ -90,13 +90,23 @@ std::string picturesFolder()
     std::string config = baseFolder("XDG_CONFIG_HOME", "/.config");
     std::string chosen;
     if (!config.empty()) {
-        std::ifstream file(config + "/user-dirs.dirs");
-        std::string line;
-        while (file && std::getline(file, line)) {
-            if (line.size() > maxUserDirsLine) continue;
+        std::string text;
+        if (FILE* file = openFileCloseOnExec(config + "/user-dirs.dirs", "rb")) {
+            char buffer[4096];
+            std::size_t count;
+            while (text.size() < maxUserDirsFile && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+                text.append(buffer, count);
+            }
+            std::fclose(file);
+        }
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
             // Like the shell that usually reads this file, a later assignment wins.
-            std::string candidate = picturesFromLine(line, home);
+            std::string candidate = picturesFromLine(text.substr(start, end - start), home);
             if (!candidate.empty()) chosen = candidate;
+            start = end + 1;
         }
     }
     if (!chosen.empty()) return chosen;
