@@ -110,6 +110,9 @@ std::string picturesFolder()
         }
     }
     if (!chosen.empty()) return chosen;
+    // Without an assignment in the file, the variable itself counts, as for the xdg-user-dir tool.
+    std::string fromEnvironment = absoluteEnvironment("XDG_PICTURES_DIR");
+    if (!fromEnvironment.empty()) return fromEnvironment;
     if (home.empty()) return {};
     return withoutTrailingSlashes(home) + "/Pictures";
 }

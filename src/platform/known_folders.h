@@ -7,7 +7,7 @@
 enum class KnownFolderId
 {
     localAppData,   // $XDG_DATA_HOME, else ~/.local/share
-    pictures,       // XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures
+    pictures,       // XDG_PICTURES_DIR from user-dirs.dirs, else from the environment, else ~/Pictures
     roamingAppData, // $XDG_CONFIG_HOME, else ~/.config
 };
 

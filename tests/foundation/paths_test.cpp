@@ -81,6 +81,13 @@ TEST_F(Places, PicturesFolderFromUserDirs)
         EXPECT_EQ(indexDir(), pictures + "/Nuvra/_index");
         EXPECT_TRUE(isFolder(pictures));
     }
+
+    // With no assignment in the file the environment variable counts; the file wins over it.
+    environment.set("XDG_PICTURES_DIR", folder / "from-env");
+    folder.write("config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    EXPECT_EQ(defaultPhotoFolder(), (folder / "from-env") + "/Nuvra");
+    folder.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(defaultPhotoFolder(), (folder / "home") + "/Bilder/Nuvra");
 }
 
 TEST_F(Places, MissingFolderLeavesTheBareSuffix)
