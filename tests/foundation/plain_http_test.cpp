@@ -3,6 +3,7 @@
 #include "foundation/http_message.h"
 #include "foundation/loopback_http_server.h"
 #include "foundation/plain_http.h"
+#include "foundation/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,31 +38,6 @@ LoopbackHttpServer::Answer holdingOpen(std::string reply, std::atomic<bool>& cli
         clientClosedFirst = waitForPeerClose(socket, holdOpenMs);
     };
 }
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nuvra-http-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            folder = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-};
 
 } // namespace
 
@@ -252,6 +228,41 @@ TEST(PlainHttpGet, DropsAnAbsurdDeclaredLengthBeforeTheBodyArrives)
     EXPECT_EQ(body, "");
 }
 
+TEST(PlainHttpGet, LogsTheAuthorityOfADroppedAnswer)
+{
+    // The log opens once per process, so the drop happens in a fresh child with its own log folder;
+    // a line is the 12-character time, two blanks and the message.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<TempFolder> owned;
+    std::string root;
+    if (const char* inherited = std::getenv("NUVRA_HTTP_LOG_TEST_ROOT")) {
+        root = inherited;
+    } else {
+        owned.emplace();
+        root = owned->path();
+    }
+    ScopedEnvironment environment;
+    environment.set("NUVRA_HTTP_LOG_TEST_ROOT", root);
+    environment.set("HOME", root + "/home");
+    environment.set("XDG_DATA_HOME", root + "/data");
+    EXPECT_EXIT(
+        {
+            bool logged = false;
+            {
+                LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n");
+                std::string body;
+                uint32_t status = 0;
+                const bool result = plainHttpGet(server.url("/big"), body, status);
+                const std::string line = "  Dropped an oversized or slow reply from 127.0.0.1:" +
+                                         std::to_string(server.port()) + "\n";
+                const std::string log = readFile(root + "/data/Nuvra/nuvra.log");
+                logged = !result && log.size() == 12 + line.size() && log.substr(12) == line;
+            }
+            std::exit(logged ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(PlainHttpGet, DropsAHeaderBlockLongerThan64KiB)
 {
     struct Case
@@ -361,12 +372,12 @@ TEST(HttpGetToFile, WritesTheWholeBodyAndReportsItsSize)
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server(c.reply);
-        const std::filesystem::path target = temp.folder / "sub folder" / c.name;
+        const std::filesystem::path target = std::filesystem::path(temp.path()) / "sub folder" / c.name;
         std::filesystem::create_directories(target.parent_path());
         uint64_t byteCount = 0;
         EXPECT_TRUE(httpGetToFile(server.url("/file/a b.jpg"), target.string(), &byteCount)) << c.name;
         EXPECT_EQ(byteCount, payload.size()) << c.name;
-        EXPECT_EQ(readFile(target), payload) << c.name;
+        EXPECT_EQ(readFile(target.string()), payload) << c.name;
         EXPECT_FALSE(std::filesystem::exists(target.string() + ".part")) << c.name;
     }
 }
@@ -374,14 +385,14 @@ TEST(HttpGetToFile, WritesTheWholeBodyAndReportsItsSize)
 TEST(HttpGetToFile, FinishesAtTheDeclaredLengthWithoutWaitingForTheClose)
 {
     TempFolder temp;
-    const std::filesystem::path target = temp.folder / "photo.jpg";
+    const std::filesystem::path target = std::filesystem::path(temp.path()) / "photo.jpg";
     std::atomic<bool> clientClosedFirst{false};
     {
         LoopbackHttpServer server(holdingOpen("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\njpeg", clientClosedFirst));
         EXPECT_TRUE(httpGetToFile(server.url("/p"), target.string()));
     }
     EXPECT_TRUE(clientClosedFirst);
-    EXPECT_EQ(readFile(target), "jpeg");
+    EXPECT_EQ(readFile(target.string()), "jpeg");
 }
 
 TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
@@ -403,7 +414,7 @@ TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server(c.reply);
-        const std::filesystem::path target = temp.folder / c.name;
+        const std::filesystem::path target = std::filesystem::path(temp.path()) / c.name;
         uint64_t byteCount = 123;
         EXPECT_FALSE(httpGetToFile(server.url("/"), target.string(), &byteCount)) << c.name;
         EXPECT_EQ(byteCount, 123u) << c.name;
@@ -415,11 +426,11 @@ TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
 TEST(HttpGetToFile, NeverReplacesAnExistingFile)
 {
     TempFolder temp;
-    const std::filesystem::path target = temp.folder / "track.flac";
+    const std::filesystem::path target = std::filesystem::path(temp.path()) / "track.flac";
     std::ofstream(target, std::ios::binary) << "old";
     LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nnew");
     EXPECT_FALSE(httpGetToFile(server.url("/t"), target.string()));
-    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(readFile(target.string()), "old");
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     EXPECT_EQ(server.requests().size(), 1u);
 }
