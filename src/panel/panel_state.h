@@ -1,0 +1,68 @@
+// PanelState: what one drawn panel keeps from frame to frame: visibility, the pointer and its press,
+// scrolling, the rectangles that catch the pointer, wrapped text and the twelve shape previews.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/rect.h"
+
+class Canvas2D;
+
+// One point of a shape preview, in panel units around the preview's centre.
+struct PreviewPoint
+{
+    float x = 0, y = 0;
+};
+
+// The headset texture shows the panel at this scale, its pixel (0, 0) being panel unit (20, 72).
+inline constexpr float headsetPanelOriginX = 20.0f;
+inline constexpr float headsetPanelOriginY = 72.0f;
+// One wheel notch scrolls the panel body by this many units.
+inline constexpr float panelWheelStep = 60.0f;
+
+// Main thread only. Owned by its holder (the App for the window, the Scene for the headset); never copied.
+class PanelState
+{
+  public:
+    PanelState() = default;
+    PanelState(const PanelState&) = delete;
+    PanelState& operator=(const PanelState&) = delete;
+
+    // x, y are pixels of the panel's own surface: window client pixels, or headset texture pixels.
+    void pointerDown(float x, float y);
+    void pointerMove(float x, float y);
+    void pointerUp(float x, float y);
+    // Scrolls the body when the panel is visible and the point lies in its rectangle.
+    void wheel(float x, float y, float notches);
+
+    // Fills shapePreviews with one outline per layout, in layout-table order, fitted into a box of
+    // 35 x 23 units centred on (0, 0). Depends only on the default settings.
+    void buildShapePreviews();
+
+    bool visible = true;           // the panel is shown
+    bool inHeadset = false;        // the headset's panel; its holder sets it
+    bool showHeadsetBadge = true;  // HUD option
+    bool compactHud = false;       // HUD option
+    bool showTitle = true;         // HUD option
+    bool desktopExtras = false;    // the window's panel once its canvas is ready
+    std::map<std::string, std::vector<std::string>> wrapCache; // wrapped lines by font, width and text
+    Canvas2D* canvas = nullptr;    // the current draw's canvas, not owned
+    float scale = 1.0f;            // pixels per panel unit
+    float pointerX = -1.0f;        // pointer in units
+    float pointerY = -1.0f;
+    bool clicked = false;          // a press waits for the next draw
+    bool pointerHeld = false;      // the pointer's button is down
+    std::string activeId;          // the slider holding the pointer; empty when none
+    float scroll = 0.0f;           // scroll offset of the body, units
+    float contentHeight = 0.0f;    // content height measured by the last draw, units
+    Rect panelRect;                // the panel at the last draw; all zero while hidden
+    Rect badgeRect;                // the HUD's headset badge
+    Rect tabsRect;                 // the collection tabs
+    Rect cardRect;                 // the album card
+    std::vector<std::vector<PreviewPoint>> shapePreviews; // one outline per layout
+
+  private:
+    void convertPointer(float x, float y, float& unitX, float& unitY) const;
+};

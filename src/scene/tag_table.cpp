@@ -1,0 +1,244 @@
+// Reading a collection index: obtaining the text (file or sharing PC), parsing header and rows,
+// choosing the groupable columns, and the value and distinct-value queries.
+#include "scene/tag_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "foundation/csv.h"
+#include "foundation/files.h"
+#include "foundation/plain_http.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "foundation/url.h"
+#include "imaging/photo.h"
+
+namespace
+{
+
+// An index names at most 8,192 pictures; anything near this size is not an index.
+constexpr long maxIndexBytes = 64L * 1024 * 1024;
+
+// Reads a whole file; false when it does not open, cannot be read or is larger than maxIndexBytes.
+bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
+{
+    tooLarge = false;
+    FILE* file = openFileUtf8(path, "rb");
+    if (!file)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok && size > maxIndexBytes)
+    {
+        tooLarge = true;
+        ok = false;
+    }
+    if (ok)
+    {
+        text.resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(text.data(), 1, text.size(), file) == text.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+std::string_view nextLine(std::string_view text, size_t& position)
+{
+    size_t end = text.find('\n', position);
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view line = text.substr(position, end - position);
+    position = end + 1;
+    return line;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+    {
+        if (!text.empty())
+            text += ", ";
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string lastPathComponent(std::string_view text)
+{
+    size_t separator = text.find_last_of("/\\");
+    if (separator != std::string_view::npos)
+        text = text.substr(separator + 1);
+    return toLowerAscii(text);
+}
+
+void TagTable::clear()
+{
+    columns.clear();
+    groupable.clear();
+    rows.clear();
+    path.clear();
+    found = false;
+}
+
+void TagTable::loadCollectionFile(const std::string& source)
+{
+    if (source.empty())
+    {
+        clear();
+        return;
+    }
+    const char* separator = source.find('\\') != std::string::npos ? "\\" : "/";
+    load(source + separator + "_nuvra.csv");
+}
+
+void TagTable::load(const std::string& pathOrUrl)
+{
+    clear();
+    if (pathOrUrl.empty())
+        return;
+    std::string text;
+    if (isHttpUrl(pathOrUrl))
+    {
+        uint32_t status = 0;
+        // Only "http://" comes here, and httpGet hands exactly those to the plain client.
+        if (!plainHttpGet(pathOrUrl, text, status))
+            return;
+    }
+    else
+    {
+        bool tooLarge = false;
+        if (!readIndexFile(pathOrUrl, text, tooLarge))
+        {
+            if (tooLarge)
+                logLine("Index %s is larger than %ld bytes, so it was ignored", pathOrUrl.c_str(), maxIndexBytes);
+            return;
+        }
+    }
+    found = true;
+    parse(text, pathOrUrl);
+}
+
+void TagTable::parse(std::string_view text, const std::string& origin)
+{
+    if (text.empty())
+        return;
+    size_t position = 0;
+    std::string_view headerLine = nextLine(text, position);
+    if (headerLine.size() > 2 && headerLine.substr(0, 3) == "\xEF\xBB\xBF")
+        headerLine.remove_prefix(3);
+    std::vector<std::string> header = splitCsvLine(headerLine);
+
+    size_t fileField = header.size();
+    for (size_t i = 0; i < header.size(); ++i)
+    {
+        if (toLowerAscii(header[i]) == "file")
+        {
+            fileField = i;
+            break;
+        }
+    }
+    if (fileField == header.size())
+    {
+        logLine("Index %s has no \"file\" column, so it was ignored", origin.c_str());
+        return;
+    }
+
+    // Header position of each kept column: the "file" field and nameless fields are left out.
+    std::vector<size_t> fieldOfColumn;
+    for (size_t i = 0; i < header.size(); ++i)
+    {
+        if (i == fileField || header[i].empty())
+            continue;
+        columns.push_back(toLowerAscii(header[i]));
+        fieldOfColumn.push_back(i);
+    }
+
+    while (position < text.size())
+    {
+        std::string_view line = nextLine(text, position);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (trim(line).empty())
+            continue;
+        std::vector<std::string> fields = splitCsvLine(line);
+        if (fileField >= fields.size() || fields[fileField].empty())
+            continue;
+        std::vector<std::string> row;
+        row.reserve(columns.size());
+        for (size_t field : fieldOfColumn)
+            row.push_back(field < fields.size() ? std::move(fields[field]) : std::string());
+        rows.insert_or_assign(lastPathComponent(fields[fileField]), std::move(row));
+    }
+
+    path = origin;
+    chooseGroupable();
+    std::string summary = joined(columns) + "; group by: ";
+    summary += groupable.empty() ? std::string("(nothing worth grouping)") : joined(groupable);
+    logLine("Index %s: %d photos, columns: %s", origin.c_str(), static_cast<int>(rows.size()), summary.c_str());
+}
+
+void TagTable::chooseGroupable()
+{
+    const size_t rowCount = rows.size();
+    for (size_t column = 0; column < columns.size(); ++column)
+    {
+        size_t filled = 0;
+        std::unordered_set<std::string> different;
+        for (const auto& [key, row] : rows)
+        {
+            if (row[column].empty())
+                continue;
+            ++filled;
+            different.insert(toLowerAscii(row[column]));
+        }
+        const size_t d = different.size();
+        const size_t limit = rowCount < 8 ? rowCount - 1 : rowCount / 2;
+        if (d > 1 && d <= limit && 2 * filled >= rowCount)
+            groupable.push_back(columns[column]);
+    }
+}
+
+std::string TagTable::value(const Photo& photo, const std::string& column) const
+{
+    if (rows.empty() || photo.path.empty())
+        return {};
+    auto row = rows.find(lastPathComponent(photo.path));
+    if (row == rows.end())
+        return {};
+    std::string name = toLowerAscii(column);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name)
+            return row->second[i];
+    return {};
+}
+
+std::vector<std::string> TagTable::distinctValues(const std::string& column) const
+{
+    auto at = std::find(columns.begin(), columns.end(), column);
+    if (at == columns.end())
+        return {};
+    const size_t index = static_cast<size_t>(at - columns.begin());
+    std::vector<std::string> values;
+    std::unordered_set<std::string> seen;
+    for (const auto& [key, row] : rows)
+    {
+        const std::string& text = row[index];
+        if (!text.empty() && seen.insert(text).second)
+            values.push_back(text);
+    }
+    // Sort keys are made once; std::string compares its bytes as unsigned, a proper prefix first.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(values.size());
+    for (std::string& text : values)
+        keyed.emplace_back(toLowerAscii(text), std::move(text));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    values.clear();
+    for (auto& entry : keyed)
+        values.push_back(std::move(entry.second));
+    return values;
+}

@@ -1,0 +1,210 @@
+// The collection index reader: header and line rules, duplicate keys, groupable columns, the two
+// queries, where the file is looked for and a shared index fetched over HTTP.
+#include "scene/tag_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/photo.h"
+#include "scene/loopback_server.h"
+#include "scene/temp_folder.h"
+
+namespace
+{
+
+Photo photoAt(const std::string& path)
+{
+    Photo photo;
+    photo.path = path;
+    return photo;
+}
+
+TagTable loadText(const TempFolder& folder, const std::string& text)
+{
+    TagTable table;
+    table.load(folder.write("_nuvra.csv", text));
+    return table;
+}
+
+} // namespace
+
+TEST(LastPathComponent, TakesTheLowerCasedNameAfterEitherSeparator)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Photos\\Trips\\IMG_1.JPG", "img_1.jpg"},
+        {"/data/photos/sub/a.jpg", "a.jpg"},
+        {"mixed/sep\\Name.Png", "name.png"},
+        {"Bare.JPG", "bare.jpg"},
+        {"ends/in/", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(lastPathComponent(text), expected) << text;
+}
+
+TEST(TagTable, ReadsMixedCaseHeaderWithBlanksAndKeepsValuesAsWritten)
+{
+    TempFolder folder;
+    TagTable table = loadText(folder, "File, Title ,Year\nsub/A.jpg, Sunset Over Water ,1999\n");
+    EXPECT_TRUE(table.found);
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"title", "year"}));
+    EXPECT_EQ(table.path, folder.path + "/_nuvra.csv");
+    EXPECT_EQ(table.value(photoAt("/x/a.jpg"), "title"), "Sunset Over Water");
+    EXPECT_EQ(table.value(photoAt("/x/a.jpg"), "Title"), "Sunset Over Water");
+    EXPECT_EQ(table.value(photoAt("/x/a.jpg"), "year"), "1999");
+    EXPECT_TRUE(table.distinctValues("Title").empty());
+    EXPECT_EQ(table.distinctValues("title"), (std::vector<std::string>{"Sunset Over Water"}));
+}
+
+TEST(TagTable, ByteOrderMarkAndCrLfReadTheSameAsPlainText)
+{
+    const std::string plain = "file,genre,artist\na.jpg,Rock,Ann\n\n   \nb.jpg,Jazz,Bo\n";
+    const std::string variants[] = {
+        "\xEF\xBB\xBF" + plain,
+        "file,genre,artist\r\na.jpg,Rock,Ann\r\n\r\n   \r\nb.jpg,Jazz,Bo\r\n",
+        "\xEF\xBB\xBF" "file,genre,artist\r\na.jpg,Rock,Ann\r\n\r\n \t \r\nb.jpg,Jazz,Bo",
+    };
+    TempFolder folder;
+    TagTable expected = loadText(folder, plain);
+    ASSERT_EQ(expected.rows.size(), 2u);
+    for (const std::string& text : variants)
+    {
+        TagTable table = loadText(folder, text);
+        EXPECT_EQ(table.columns, expected.columns);
+        EXPECT_EQ(table.rows, expected.rows);
+    }
+}
+
+TEST(TagTable, ShortLongAndFileLessLinesAndNamelessColumns)
+{
+    TempFolder folder;
+    TagTable table = loadText(folder,
+                              "title,,file,year\n"
+                              "Hello,ignored,x.jpg,2001,extra\n"
+                              "Short,,y.jpg\n"
+                              "No file,,,1990\n"
+                              "Quoted,,\"z,1.jpg\",2002\n");
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"title", "year"}));
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows.at("x.jpg"), (std::vector<std::string>{"Hello", "2001"}));
+    EXPECT_EQ(table.rows.at("y.jpg"), (std::vector<std::string>{"Short", ""}));
+    EXPECT_EQ(table.value(photoAt("/p/Z,1.JPG"), "year"), "2002");
+}
+
+TEST(TagTable, LaterLineForTheSameFileNameReplacesTheRow)
+{
+    TempFolder folder;
+    TagTable table = loadText(folder, "file,title\nsub/a.jpg,First\nA.JPG,Second\n");
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.value(photoAt("C:\\pics\\sub\\a.jpg"), "title"), "Second");
+    EXPECT_EQ(table.value(photoAt("/pics/A.jpg"), "title"), "Second");
+    EXPECT_EQ(table.value(photoAt(""), "title"), "");
+    EXPECT_EQ(table.value(photoAt("/pics/other.jpg"), "title"), "");
+    EXPECT_EQ(table.value(photoAt("/pics/a.jpg"), "nope"), "");
+}
+
+TEST(TagTable, WhatEachKindOfFailureLeaves)
+{
+    TempFolder folder;
+    TagTable noFileColumn = loadText(folder, "name,title\na.jpg,x\n");
+    EXPECT_TRUE(noFileColumn.found);
+    EXPECT_TRUE(noFileColumn.columns.empty());
+    EXPECT_TRUE(noFileColumn.rows.empty());
+    EXPECT_TRUE(noFileColumn.path.empty());
+
+    TagTable empty = loadText(folder, "");
+    EXPECT_TRUE(empty.found);
+    EXPECT_TRUE(empty.columns.empty());
+
+    // A failed load never keeps the previous collection's rows.
+    TagTable table = loadText(folder, "file,title\na.jpg,x\n");
+    table.load(folder.path + "/missing.csv");
+    EXPECT_FALSE(table.found);
+    EXPECT_TRUE(table.rows.empty());
+    EXPECT_TRUE(table.columns.empty());
+    EXPECT_TRUE(table.path.empty());
+}
+
+TEST(TagTable, GroupableColumnsNeedRepeatsAndEnoughFilledRows)
+{
+    struct Case
+    {
+        std::vector<std::string> values; // one per row, in the single column "tag"
+        bool groupable;
+    };
+    const Case cases[] = {
+        {{"a", "a", "b", "b"}, true},
+        {{"a", "b", "c", "d"}, false},
+        {{"a", "b", "", ""}, true},
+        {{"a", "", "", ""}, false},
+        {{"Rock", "rock", "Jazz", "jazz"}, true},
+        {{"Rock", "rock", "ROCK", "rock"}, false},
+        {{"1", "1", "2", "2", "3", "3", "4", "4", "5", "5"}, true},
+        {{"1", "1", "2", "2", "3", "3", "4", "4", "5", "6"}, false},
+    };
+    TempFolder folder;
+    for (const Case& test : cases)
+    {
+        std::string text = "file,tag\n";
+        for (size_t row = 0; row < test.values.size(); ++row)
+            text += "p" + std::to_string(row) + ".jpg," + test.values[row] + "\n";
+        TagTable table = loadText(folder, text);
+        EXPECT_EQ(table.groupable == std::vector<std::string>{"tag"}, test.groupable) << text;
+    }
+}
+
+TEST(TagTable, DistinctValuesKeepCaseVariantsAndSortFolded)
+{
+    TempFolder folder;
+    TagTable table = loadText(folder,
+                              "file,genre\n1.jpg,rock\n2.jpg,Jazz\n3.jpg,Rock and roll\n4.jpg,\n"
+                              "5.jpg,Blues\n6.jpg,jazz\n7.jpg,Rock\n8.jpg,\xC3\x89lectro\n");
+    std::vector<std::string> values = table.distinctValues("genre");
+    ASSERT_EQ(values.size(), 7u);
+    EXPECT_EQ(values[0], "Blues");
+    EXPECT_TRUE((values[1] == "Jazz" && values[2] == "jazz") || (values[1] == "jazz" && values[2] == "Jazz"));
+    EXPECT_TRUE((values[3] == "rock" && values[4] == "Rock") || (values[3] == "Rock" && values[4] == "rock"));
+    EXPECT_EQ(values[5], "Rock and roll");
+    EXPECT_EQ(values[6], "\xC3\x89lectro"); // bytes above 0x7F sort after ASCII letters
+    EXPECT_TRUE(table.distinctValues("missing").empty());
+}
+
+TEST(TagTable, CollectionFileSitsBesideTheSourceWithItsSeparator)
+{
+    TempFolder folder;
+    folder.write("photos/_nuvra.csv", "file,title\na.jpg,Slash\n");
+    // On this platform a backslash is an ordinary name byte, so the whole text is one file name.
+    folder.write("win\\Trips\\_nuvra.csv", "file,title\na.jpg,Backslash\n");
+
+    TagTable table;
+    table.loadCollectionFile(folder.path + "/photos");
+    EXPECT_EQ(table.path, folder.path + "/photos/_nuvra.csv");
+    EXPECT_EQ(table.value(photoAt("a.jpg"), "title"), "Slash");
+
+    table.loadCollectionFile(folder.path + "/win\\Trips");
+    EXPECT_EQ(table.path, folder.path + "/win\\Trips\\_nuvra.csv");
+    EXPECT_EQ(table.value(photoAt("a.jpg"), "title"), "Backslash");
+
+    table.loadCollectionFile("");
+    EXPECT_FALSE(table.found);
+    EXPECT_TRUE(table.rows.empty());
+}
+
+TEST(TagTable, SharedIndexComesOverHttpAndAMissingOneIsNotFound)
+{
+    LoopbackServer server(std::map<std::string, std::string>{
+        {"/nuvra/c/Trips/_nuvra.csv", "file,year\nIMG_1.jpg,2019\nIMG_2.jpg,2020\n"}});
+    ASSERT_NE(server.port, 0);
+
+    TagTable table;
+    table.loadCollectionFile(server.baseUrl() + "/nuvra/c/Trips");
+    EXPECT_TRUE(table.found);
+    EXPECT_EQ(table.path, server.baseUrl() + "/nuvra/c/Trips/_nuvra.csv");
+    EXPECT_EQ(table.value(photoAt("http://pc/nuvra/c/Trips/file/img_2.JPG"), "year"), "2020");
+
+    table.loadCollectionFile(server.baseUrl() + "/nuvra/c/Elsewhere");
+    EXPECT_FALSE(table.found);
+    EXPECT_TRUE(table.rows.empty());
+}
