@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+
 namespace {
 
 // curl's global state is made once, on the first HTTPS request, and never torn down; when making it
@@ -75,6 +77,12 @@ bool prepareAddress(const std::string& url, UrlHandle& address)
            address.partLength(CURLUPART_PATH) <= httpsMaxPathChars && extra <= httpsMaxQueryChars;
 }
 
+// Every descriptor of the program is close-on-exec, curl's connections included.
+curl_socket_t openCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address)
+{
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 struct BodySink
 {
     std::string* body;
@@ -119,6 +127,7 @@ bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!trust.caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, trust.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openCloseOnExecSocket);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // any thread: no alarm signals for time-outs
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, httpsConnectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
