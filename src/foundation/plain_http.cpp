@@ -174,6 +174,9 @@ bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, i
                     *total = facts.total;
                 if (facts.hasLength && facts.length > maxHttpAnswerBytes)
                     return dropAnswer(socketHandle, address, body);
+                // The declared size is within the limit now, so room for it is made once.
+                if (facts.hasLength)
+                    answer.reserve(headerEnd + 4 + static_cast<std::size_t>(facts.length) + plainHttpReceiveBytes);
             }
         }
         if (headerEnd != std::string::npos && facts.hasLength &&
