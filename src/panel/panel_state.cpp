@@ -1,4 +1,5 @@
 // The panel state's pointer conversion and the shape previews; drawing uses the state elsewhere.
+// Pointer positions arrive in pixels of the panel's own surface and are kept in panel units.
 #include "panel/panel_state.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SavedView: the camera remembered for one collection, restored when the collection opens again.
+// Copies of the Scene's camera position, headset rig yaw and window yaw and pitch.
 #pragma once
 
 #include "scene/vector_types.h"

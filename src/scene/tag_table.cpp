@@ -18,7 +18,7 @@ namespace
 {
 
 // An index names at most 8,192 pictures; anything near this size is not an index.
-constexpr long maxIndexBytes = 64L * 1024 * 1024;
+constexpr size_t maxIndexBytes = 64 * 1024 * 1024;
 
 // Reads a whole file; false when it does not open, cannot be read or is larger than maxIndexBytes.
 bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
@@ -27,20 +27,21 @@ bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
     FILE* file = openFileUtf8(path, "rb");
     if (!file)
         return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok && size > maxIndexBytes)
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
     {
-        tooLarge = true;
-        ok = false;
+        if (text.size() + got > maxIndexBytes)
+        {
+            tooLarge = true;
+            break;
+        }
+        text.append(chunk, got);
     }
-    if (ok)
-    {
-        text.resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(text.data(), 1, text.size(), file) == text.size();
-    }
+    const bool ok = !tooLarge && !std::ferror(file);
     std::fclose(file);
+    if (!ok)
+        text.clear();
     return ok;
 }
 
@@ -115,7 +116,7 @@ void TagTable::load(const std::string& pathOrUrl)
         if (!readIndexFile(pathOrUrl, text, tooLarge))
         {
             if (tooLarge)
-                logLine("Index %s is larger than %ld bytes, so it was ignored", pathOrUrl.c_str(), maxIndexBytes);
+                logLine("Index %s is larger than %zu bytes, so it was ignored", pathOrUrl.c_str(), maxIndexBytes);
             return;
         }
     }
