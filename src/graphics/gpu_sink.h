@@ -12,7 +12,10 @@ struct Enclosure;
 
 // The atlas holds at most this many pages of 16 x 16 thumbnail cells (8,192 thumbnails in all);
 // the loader lists no more pictures than the atlas can hold.
-inline constexpr int32_t maxAtlasPages() { return 32; }
+inline constexpr int32_t maxAtlasPages()
+{
+    return 32;
+}
 
 // The operations keep this order: implementations and recordings rely on the slot order.
 // Main thread only; the loader's workers reach the GPU only through the Scene.

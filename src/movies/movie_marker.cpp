@@ -9,8 +9,7 @@
 #include "foundation/text.h"
 #include "platform/file_moves.h"
 
-namespace
-{
+namespace {
 
 // A marker is read only when it is at most this large.
 constexpr size_t maxMarkerBytes = 65536;
@@ -18,16 +17,14 @@ constexpr size_t maxMarkerBytes = 65536;
 std::string markerPath(const std::string& folder)
 {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        path += '/';
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     return path + "_nuvra.ini";
 }
 
 bool readMarkerFile(const std::string& path, std::string& text)
 {
     FILE* file = openFileUtf8(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     // One byte beyond the limit tells an over-large file from one of exactly the limit.
     text.assign(maxMarkerBytes + 1, '\0');
     size_t got = std::fread(text.data(), 1, text.size(), file);
@@ -41,27 +38,21 @@ bool readMarkerFile(const std::string& path, std::string& text)
 
 std::string readMovieSource(const std::string& collectionFolder)
 {
-    if (collectionFolder.empty())
-        return {};
+    if (collectionFolder.empty()) return {};
     std::string text;
-    if (!readMarkerFile(markerPath(collectionFolder), text))
-        return {};
+    if (!readMarkerFile(markerPath(collectionFolder), text)) return {};
     std::string_view rest(text);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
-        rest.remove_prefix(3);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
     bool isMovies = false;
     std::string source;
     size_t start = 0;
-    while (start <= rest.size())
-    {
+    while (start <= rest.size()) {
         size_t end = rest.find('\n', start);
-        if (end == std::string_view::npos)
-            end = rest.size();
+        if (end == std::string_view::npos) end = rest.size();
         std::string line = trim(rest.substr(start, end - start));
         start = end + 1;
         size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
+        if (equals == std::string::npos) continue;
         std::string key = toLowerAscii(trim(std::string_view(line).substr(0, equals)));
         std::string value = trim(std::string_view(line).substr(equals + 1));
         // Once a "kind" line has said "movies", a later one does not undo it.

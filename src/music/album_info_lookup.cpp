@@ -9,8 +9,7 @@ AlbumInfoLookup::~AlbumInfoLookup() = default;
 void AlbumInfoLookup::request(const std::string& folder, const std::string& artist, const std::string& album)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!pending && published.key == folder)
-        return;
+    if (!pending && published.key == folder) return;
     wantedFolder = folder;
     wantedArtist = artist;
     wantedAlbum = album;
@@ -22,8 +21,7 @@ void AlbumInfoLookup::request(const std::string& folder, const std::string& arti
 AlbumInfo AlbumInfoLookup::result(const std::string& folder) const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (published.key == folder)
-        return published;
+    if (published.key == folder) return published;
     AlbumInfo empty;
     empty.key = folder;
     return empty;

@@ -25,9 +25,9 @@ class AlbumScanner
     // Any thread. A copy of the current or last scan's progress.
     ScanStatus status() const;
 
-    std::string collectionFolder;          // the collection of the current or last scan
-    std::atomic<bool> running{false};      // a scan is under way
-    std::atomic<int32_t> indexVersion{0};  // raised after each successful replacement of the index
+    std::string collectionFolder;         // the collection of the current or last scan
+    std::atomic<bool> running{false};     // a scan is under way
+    std::atomic<int32_t> indexVersion{0}; // raised after each successful replacement of the index
 
   private:
     std::atomic<bool> stop{false};

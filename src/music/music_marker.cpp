@@ -9,8 +9,7 @@
 #include "foundation/text.h"
 #include "platform/file_moves.h"
 
-namespace
-{
+namespace {
 
 // A marker is read only when it is at most this large.
 constexpr size_t maxMarkerBytes = 65536;
@@ -18,8 +17,7 @@ constexpr size_t maxMarkerBytes = 65536;
 std::string joinMarkerPath(const std::string& folder, std::string_view name)
 {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        path += '/';
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     path += name;
     return path;
 }
@@ -27,8 +25,7 @@ std::string joinMarkerPath(const std::string& folder, std::string_view name)
 bool readMarkerFile(const std::string& path, size_t maxBytes, std::string& text)
 {
     FILE* file = openFileUtf8(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     // One byte beyond the limit tells an over-large file from one of exactly the limit.
     text.assign(maxBytes + 1, '\0');
     size_t got = std::fread(text.data(), 1, text.size(), file);
@@ -48,24 +45,19 @@ bool writeMarkerFile(const std::string& collectionFolder, std::string_view text)
 
 std::string readMusicSource(const std::string& collectionFolder)
 {
-    if (collectionFolder.empty())
-        return {};
+    if (collectionFolder.empty()) return {};
     std::string text;
-    if (!readMarkerFile(joinMarkerPath(collectionFolder, "_nuvra.ini"), maxMarkerBytes, text))
-        return {};
+    if (!readMarkerFile(joinMarkerPath(collectionFolder, "_nuvra.ini"), maxMarkerBytes, text)) return {};
     bool isMusic = false;
     std::string source;
     size_t start = 0;
-    while (start <= text.size())
-    {
+    while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string line = trim(std::string_view(text).substr(start, end - start));
         start = end + 1;
         size_t equals = line.find('=');
-        if (line.empty() || equals == std::string::npos)
-            continue;
+        if (line.empty() || equals == std::string::npos) continue;
         std::string key = trim(std::string_view(line).substr(0, equals));
         std::string value = trim(std::string_view(line).substr(equals + 1));
         if (key == "kind")

@@ -21,10 +21,6 @@ void MusicPlayer::playAlbum(const std::string&, const std::string&, const std::s
     // Without a device there is nothing to play on.
 }
 
-void MusicPlayer::tick()
-{
-}
+void MusicPlayer::tick() {}
 
-void MusicPlayer::setHeadsetOutput(bool)
-{
-}
+void MusicPlayer::setHeadsetOutput(bool) {}

@@ -8,8 +8,7 @@
 #include "scene/layout_table.h"
 #include "scene/settings.h"
 
-namespace
-{
+namespace {
 
 constexpr int previewItems = 150;
 constexpr float previewWidth = 35.0f;
@@ -50,12 +49,10 @@ void PanelState::pointerUp(float x, float y)
 
 void PanelState::wheel(float x, float y, float notches)
 {
-    if (!visible)
-        return;
+    if (!visible) return;
     float unitX = 0, unitY = 0;
     convertPointer(x, y, unitX, unitY);
-    if (panelRect.contains(unitX, unitY))
-        scroll -= notches * panelWheelStep;
+    if (panelRect.contains(unitX, unitY)) scroll -= notches * panelWheelStep;
 }
 
 void PanelState::buildShapePreviews()
@@ -63,18 +60,15 @@ void PanelState::buildShapePreviews()
     shapePreviews.assign(layoutCount, {});
     const Settings defaults;
     LayoutResult layout;
-    for (int index = 0; index < layoutCount; ++index)
-    {
+    for (int index = 0; index < layoutCount; ++index) {
         generateLayout(index, previewItems, defaults, previewAspect, layout);
         std::vector<PreviewPoint> projected;
         projected.reserve(layout.placements.size());
         for (const Placement& place : layout.placements)
             projected.push_back({place.pos.x + 0.45f * place.pos.z, -place.pos.y - 0.18f * place.pos.z});
-        if (projected.empty())
-            continue;
+        if (projected.empty()) continue;
         float uMin = projected[0].x, uMax = uMin, vMin = projected[0].y, vMax = vMin;
-        for (const PreviewPoint& point : projected)
-        {
+        for (const PreviewPoint& point : projected) {
             uMin = std::min(uMin, point.x);
             uMax = std::max(uMax, point.x);
             vMin = std::min(vMin, point.y);

@@ -41,26 +41,26 @@ class PanelState
     // 35 x 23 units centred on (0, 0). Depends only on the default settings.
     void buildShapePreviews();
 
-    bool visible = true;           // the panel is shown
-    bool inHeadset = false;        // the headset's panel; its holder sets it
-    bool showHeadsetBadge = true;  // HUD option
-    bool compactHud = false;       // HUD option
-    bool showTitle = true;         // HUD option
-    bool desktopExtras = false;    // the window's panel once its canvas is ready
+    bool visible = true;                                       // the panel is shown
+    bool inHeadset = false;                                    // the headset's panel; its holder sets it
+    bool showHeadsetBadge = true;                              // HUD option
+    bool compactHud = false;                                   // HUD option
+    bool showTitle = true;                                     // HUD option
+    bool desktopExtras = false;                                // the window's panel once its canvas is ready
     std::map<std::string, std::vector<std::string>> wrapCache; // wrapped lines by font, width and text
-    Canvas2D* canvas = nullptr;    // the current draw's canvas, not owned
-    float scale = 1.0f;            // pixels per panel unit
-    float pointerX = -1.0f;        // pointer in units
+    Canvas2D* canvas = nullptr;                                // the current draw's canvas, not owned
+    float scale = 1.0f;                                        // pixels per panel unit
+    float pointerX = -1.0f;                                    // pointer in units
     float pointerY = -1.0f;
-    bool clicked = false;          // a press waits for the next draw
-    bool pointerHeld = false;      // the pointer's button is down
-    std::string activeId;          // the slider holding the pointer; empty when none
-    float scroll = 0.0f;           // scroll offset of the body, units
-    float contentHeight = 0.0f;    // content height measured by the last draw, units
-    Rect panelRect;                // the panel at the last draw; all zero while hidden
-    Rect badgeRect;                // the HUD's headset badge
-    Rect tabsRect;                 // the collection tabs
-    Rect cardRect;                 // the album card
+    bool clicked = false;                                 // a press waits for the next draw
+    bool pointerHeld = false;                             // the pointer's button is down
+    std::string activeId;                                 // the slider holding the pointer; empty when none
+    float scroll = 0.0f;                                  // scroll offset of the body, units
+    float contentHeight = 0.0f;                           // content height measured by the last draw, units
+    Rect panelRect;                                       // the panel at the last draw; all zero while hidden
+    Rect badgeRect;                                       // the HUD's headset badge
+    Rect tabsRect;                                        // the collection tabs
+    Rect cardRect;                                        // the album card
     std::vector<std::vector<PreviewPoint>> shapePreviews; // one outline per layout
 
   private:

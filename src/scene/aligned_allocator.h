@@ -6,22 +6,17 @@
 #include <new>
 #include <vector>
 
-template <typename T, std::size_t Alignment>
-struct AlignedAllocator
+template <typename T, std::size_t Alignment> struct AlignedAllocator
 {
     using value_type = T;
 
-    template <typename U>
-    struct rebind
+    template <typename U> struct rebind
     {
         using other = AlignedAllocator<U, Alignment>;
     };
 
     AlignedAllocator() noexcept = default;
-    template <typename U>
-    AlignedAllocator(const AlignedAllocator<U, Alignment>&) noexcept
-    {
-    }
+    template <typename U> AlignedAllocator(const AlignedAllocator<U, Alignment>&) noexcept {}
 
     // A failed allocation ends the program through the usual bad_alloc path.
     T* allocate(std::size_t count)
@@ -30,8 +25,7 @@ struct AlignedAllocator
     }
     void deallocate(T* block, std::size_t) noexcept { ::operator delete(block, std::align_val_t(Alignment)); }
 
-    template <typename U>
-    bool operator==(const AlignedAllocator<U, Alignment>&) const noexcept
+    template <typename U> bool operator==(const AlignedAllocator<U, Alignment>&) const noexcept
     {
         return true;
     }

@@ -6,13 +6,13 @@
 
 struct HandState
 {
-    bool swimHeld = false;     // the trigger holds a swim press
-    bool snapLatched = false;  // the stick has snap-turned and waits to be let go
-    bool cruiseWas = false;    // button states at the previous controller update
+    bool swimHeld = false;    // the trigger holds a swim press
+    bool snapLatched = false; // the stick has snap-turned and waits to be let go
+    bool cruiseWas = false;   // button states at the previous controller update
     bool shuffleWas = false;
     bool nextShapeWas = false;
     bool triggerWasDown = false; // the trigger was above 0.5 at the previous update
-    double pressTime = 0.0;    // Scene time when swimHeld began
-    int32_t pointedItem = -1;  // the instance the ray points at, -1 none
-    float rayLength = 5.0f;    // drawn ray length, metres
+    double pressTime = 0.0;      // Scene time when swimHeld began
+    int32_t pointedItem = -1;    // the instance the ray points at, -1 none
+    float rayLength = 5.0f;      // drawn ray length, metres
 };

@@ -6,8 +6,8 @@
 
 struct SavedView
 {
-    Float3 position;    // camera position, metres
-    float rigYaw = 0;   // headset rig's turn about the vertical axis, radians
-    float yaw = 0;      // window camera yaw, degrees
-    float pitch = 0;    // window camera pitch, degrees
+    Float3 position;  // camera position, metres
+    float rigYaw = 0; // headset rig's turn about the vertical axis, radians
+    float yaw = 0;    // window camera yaw, degrees
+    float pitch = 0;  // window camera pitch, degrees
 };

@@ -5,8 +5,7 @@
 #include "graphics/gpu_sink.h"
 #include "imaging/photo_loader.h"
 
-namespace
-{
+namespace {
 
 // Seconds the Scene counts as busy after an album scan was seen to end, so a burst of folder
 // changes that the scan caused does not reload the collection under it.
@@ -22,8 +21,7 @@ constexpr float defaultCruiseSpeed = 1.2f;
 Scene::Scene(GpuSink* gpu, PhotoLoader* loader)
     : gpu(gpu), loader(loader), insts(maxInstances), rng(std::random_device{}())
 {
-    if (gpu && loader)
-        loader->wantsMipLevels.store(gpu->wantsMipLevels());
+    if (gpu && loader) loader->wantsMipLevels.store(gpu->wantsMipLevels());
     resetDetailSlots();
     headsetPanel.inHeadset = true;
     headsetPanel.buildShapePreviews();
@@ -54,8 +52,7 @@ bool Scene::isBusy() const
 
 void Scene::setLatestVersion(const std::string& latest)
 {
-    if (latest.empty() || latest == version)
-        return;
+    if (latest.empty() || latest == version) return;
     setStatus("Nuvra " + latest + " is out \xC2\xB7 " + updateHost + "/nuvra/get", versionNoticeSeconds);
 }
 

@@ -68,10 +68,10 @@ class Scene
 
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
-    std::function<void(const std::string& path)> openFile;                          // installed by the shell
-    bool roomAvailable = false; // nothing in this system sets it, so the room toggle stays inert
-    std::string linkLabel;      // connection label shown by the panel
-    std::string version;        // the running version text
+    std::function<void(const std::string& path)> openFile;                         // installed by the shell
+    bool roomAvailable = false;           // nothing in this system sets it, so the room toggle stays inert
+    std::string linkLabel;                // connection label shown by the panel
+    std::string version;                  // the running version text
     std::vector<std::string> collections; // collection names as listed
     std::vector<int32_t> drawOrder;       // instance indices, far to near
     std::vector<float> drawDistances;     // squared eye distances of that order
@@ -112,83 +112,83 @@ class Scene
     std::string removeArmedName;          // kept collection whose removal waits for a second press
     double removeArmedUntil = 0;          // that confirmation's deadline
     std::unordered_map<std::string, SavedView> savedViews; // camera remembered per collection
-    int32_t albumPhoto = -1;              // photo index of the open album, -1 none
-    Float3 albumReturnPosition;           // camera position to return to when the album closes
-    Float3 albumViewPoint;                // camera position chosen for viewing the open album
-    std::string albumFolder;              // the open album's folder
-    std::set<std::string> indexedFolders; // folders handed to the when-taken thread since start
-    std::string whenTakenPath;            // index path of the last when-taken job
-    std::atomic<bool> whenTakenBusy{false};    // a when-taken thread runs
-    std::atomic<bool> whenTakenDone{false};    // the when-taken thread has finished
-    std::atomic<int32_t> whenTakenCount{0};    // lines the last when-taken thread wrote
-    AlbumInfoLookup albumInfo;            // album information
-    AlbumScanner albumScanner;            // builds music collections
-    FilmScanner filmScanner;              // builds movie collections
-    std::string musicFolder;              // music source of the open collection
-    std::string movieFolder;              // movie source of the open collection
-    int32_t filmIndexVersionSeen = 0;     // the film scanner's index version last acted on
-    bool filmScanWasRunning = false;      // the film scanner ran at the last update
-    int32_t albumIndexVersionSeen = 0;    // the album scanner's index version last acted on
-    bool albumScanWasRunning = false;     // the album scanner ran at the last update
-    double albumScanEndedAt = -1e9;       // when the album scanner was last seen to stop
+    int32_t albumPhoto = -1;                               // photo index of the open album, -1 none
+    Float3 albumReturnPosition;                     // camera position to return to when the album closes
+    Float3 albumViewPoint;                          // camera position chosen for viewing the open album
+    std::string albumFolder;                        // the open album's folder
+    std::set<std::string> indexedFolders;           // folders handed to the when-taken thread since start
+    std::string whenTakenPath;                      // index path of the last when-taken job
+    std::atomic<bool> whenTakenBusy{false};         // a when-taken thread runs
+    std::atomic<bool> whenTakenDone{false};         // the when-taken thread has finished
+    std::atomic<int32_t> whenTakenCount{0};         // lines the last when-taken thread wrote
+    AlbumInfoLookup albumInfo;                      // album information
+    AlbumScanner albumScanner;                      // builds music collections
+    FilmScanner filmScanner;                        // builds movie collections
+    std::string musicFolder;                        // music source of the open collection
+    std::string movieFolder;                        // movie source of the open collection
+    int32_t filmIndexVersionSeen = 0;               // the film scanner's index version last acted on
+    bool filmScanWasRunning = false;                // the film scanner ran at the last update
+    int32_t albumIndexVersionSeen = 0;              // the album scanner's index version last acted on
+    bool albumScanWasRunning = false;               // the album scanner ran at the last update
+    double albumScanEndedAt = -1e9;                 // when the album scanner was last seen to stop
     std::unordered_set<std::string> scannedSources; // sources given a first-time scan since start
-    bool canListen = false;               // listening is offered for the open collection
-    std::string listenNotice;             // why listening is not offered
-    std::unordered_map<std::string, int32_t> groupCounts;               // items per value of the group column
+    bool canListen = false;                         // listening is offered for the open collection
+    std::string listenNotice;                       // why listening is not offered
+    std::unordered_map<std::string, int32_t> groupCounts; // items per value of the group column
     std::unordered_map<std::string, std::vector<std::string>> tagFilter; // chosen filter values per column
-    std::vector<int32_t> filtered;        // photos that pass the filter; empty means all
-    std::vector<FacetColumn> facetCache;  // the panel's filter facets
-    std::string facetCacheKey;            // what facetCache was built for
-    double facetCacheTime = -1;           // when facetCache was built; negative lifts the once-a-second wait
-    LayoutResult layoutResult;            // the current layout
-    bool hasEnclosure = false;            // the current layout has an enclosing surface
-    Float3 wrap{100, 100, 100};           // wrap extents (Frame.Wrap)
-    double mixStart = -1e9;               // when the current layout blend started
-    float mix = 1.0f;                     // layout blend 0 to 1 (Frame.Mix)
-    float time = 0;                       // drift time (Frame.Time)
-    float clock = 0;                      // running clock (Frame.Clock)
-    Float3 cameraPos;                     // camera (rig) position
-    Float3 velocity;                      // camera velocity, m/s
-    Float3 eyePos;                        // the viewer's eye position of the frame
-    Float3 forward{0, 0, -1};             // the frame's view direction, unit length
-    Float3 right{1, 0, 0};                // the view's horizontal right direction, unit length
-    float rigYaw = 0;                     // headset tracking space yaw, radians
-    float yaw = 0;                        // window camera yaw, degrees
-    float pitch = 0;                      // window camera pitch, degrees
-    bool focusing = false;                // a focus flight is under way
-    int32_t focusIndex = -1;              // the focused item, -1 none
-    Float3 focusTarget;                   // where the focus flight ends
-    Float3 lookTarget;                    // point the camera turns toward during the flight
-    bool turnToTarget = true;             // the flight also turns the view
-    double odometer = 0;                  // metres swum
-    int32_t hoverIndex = -1;              // the item under the pointer, -1 none
-    float cruiseSpeed = 1.2f;             // remembered cruise speed, m/s
-    int32_t proximityFrame = 0;           // frame counter of the proximity check
-    float nearestDistance = 1e9f;         // distance to the nearest item's surface
-    float bumpCooldown = 0;               // seconds before the next bump may start
-    float popT = -99;                     // clock at the last bump (Frame.PopT)
-    float popAmp = 0;                     // bump amplitude (Frame.PopAmp)
-    bool bumpActive = false;              // the eye was within 0.15 m of the nearest item at the last check
-    Float3 popPos;                        // where the bump happened (Frame.PopPos)
+    std::vector<int32_t> filtered;       // photos that pass the filter; empty means all
+    std::vector<FacetColumn> facetCache; // the panel's filter facets
+    std::string facetCacheKey;           // what facetCache was built for
+    double facetCacheTime = -1;          // when facetCache was built; negative lifts the once-a-second wait
+    LayoutResult layoutResult;           // the current layout
+    bool hasEnclosure = false;           // the current layout has an enclosing surface
+    Float3 wrap{100, 100, 100};          // wrap extents (Frame.Wrap)
+    double mixStart = -1e9;              // when the current layout blend started
+    float mix = 1.0f;                    // layout blend 0 to 1 (Frame.Mix)
+    float time = 0;                      // drift time (Frame.Time)
+    float clock = 0;                     // running clock (Frame.Clock)
+    Float3 cameraPos;                    // camera (rig) position
+    Float3 velocity;                     // camera velocity, m/s
+    Float3 eyePos;                       // the viewer's eye position of the frame
+    Float3 forward{0, 0, -1};            // the frame's view direction, unit length
+    Float3 right{1, 0, 0};               // the view's horizontal right direction, unit length
+    float rigYaw = 0;                    // headset tracking space yaw, radians
+    float yaw = 0;                       // window camera yaw, degrees
+    float pitch = 0;                     // window camera pitch, degrees
+    bool focusing = false;               // a focus flight is under way
+    int32_t focusIndex = -1;             // the focused item, -1 none
+    Float3 focusTarget;                  // where the focus flight ends
+    Float3 lookTarget;                   // point the camera turns toward during the flight
+    bool turnToTarget = true;            // the flight also turns the view
+    double odometer = 0;                 // metres swum
+    int32_t hoverIndex = -1;             // the item under the pointer, -1 none
+    float cruiseSpeed = 1.2f;            // remembered cruise speed, m/s
+    int32_t proximityFrame = 0;          // frame counter of the proximity check
+    float nearestDistance = 1e9f;        // distance to the nearest item's surface
+    float bumpCooldown = 0;              // seconds before the next bump may start
+    float popT = -99;                    // clock at the last bump (Frame.PopT)
+    float popAmp = 0;                    // bump amplitude (Frame.PopAmp)
+    bool bumpActive = false;             // the eye was within 0.15 m of the nearest item at the last check
+    Float3 popPos;                       // where the bump happened (Frame.PopPos)
     std::array<int32_t, detailSlotCount> detailPhoto{}; // photo in each detail slot, -1 free
     std::array<double, detailSlotCount> detailTime{};   // when each slot's photo was last wanted
     std::array<float, detailSlotCount> detailClock{};   // clock at each slot's arrival
-    bool detailPending = false;           // a detail request is outstanding
-    double lastDetailPick = 0;            // time of the last choice of detail photos
-    double detailRequestTime = 0;         // when the outstanding request was made
-    std::array<HandState, 2> hands;       // left, right
-    int32_t handTurn = 0;                 // counts pointing tests; even: left hand, odd: right
-    PanelState headsetPanel;              // the headset's panel
-    bool headsetPanelShown = false;       // the headset panel is shown
-    bool panelShowPending = false;        // the next controller update shows and places the panel
-    bool menuWasDown = false;             // the menu button's previous state
-    Float3 panelCentre;                   // headset panel centre, tracking space
-    Float3 panelRight{1, 0, 0};           // the panel's right axis
-    Float3 panelUp{0, 1, 0};              // the panel's up axis
-    Float3 panelNormal{0, 0, 1};          // the panel's facing direction
-    std::array<bool, 2> handOnPanel{};    // each hand's ray is on the panel
-    std::array<bool, 2> handPressing{};   // each hand presses on the panel
-    std::string statusText;               // the status line's text
-    double statusUntil = 0;               // Scene-clock time until which it shows
-    std::mt19937 rng;                     // new layout seeds; seeded once from the platform's random source
+    bool detailPending = false;                         // a detail request is outstanding
+    double lastDetailPick = 0;                          // time of the last choice of detail photos
+    double detailRequestTime = 0;                       // when the outstanding request was made
+    std::array<HandState, 2> hands;                     // left, right
+    int32_t handTurn = 0;                               // counts pointing tests; even: left hand, odd: right
+    PanelState headsetPanel;                            // the headset's panel
+    bool headsetPanelShown = false;                     // the headset panel is shown
+    bool panelShowPending = false;      // the next controller update shows and places the panel
+    bool menuWasDown = false;           // the menu button's previous state
+    Float3 panelCentre;                 // headset panel centre, tracking space
+    Float3 panelRight{1, 0, 0};         // the panel's right axis
+    Float3 panelUp{0, 1, 0};            // the panel's up axis
+    Float3 panelNormal{0, 0, 1};        // the panel's facing direction
+    std::array<bool, 2> handOnPanel{};  // each hand's ray is on the panel
+    std::array<bool, 2> handPressing{}; // each hand presses on the panel
+    std::string statusText;             // the status line's text
+    double statusUntil = 0;             // Scene-clock time until which it shows
+    std::mt19937 rng;                   // new layout seeds; seeded once from the platform's random source
 };

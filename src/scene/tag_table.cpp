@@ -8,14 +8,13 @@
 
 #include "foundation/csv.h"
 #include "foundation/files.h"
-#include "foundation/plain_http.h"
 #include "foundation/log.h"
+#include "foundation/plain_http.h"
 #include "foundation/text.h"
 #include "foundation/url.h"
 #include "imaging/photo.h"
 
-namespace
-{
+namespace {
 
 // An index names at most 8,192 pictures; anything near this size is not an index.
 constexpr size_t maxIndexBytes = 64 * 1024 * 1024;
@@ -25,14 +24,11 @@ bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
 {
     tooLarge = false;
     FILE* file = openFileUtf8(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     char chunk[65536];
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    {
-        if (text.size() + got > maxIndexBytes)
-        {
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (text.size() + got > maxIndexBytes) {
             tooLarge = true;
             break;
         }
@@ -40,16 +36,14 @@ bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
     }
     const bool ok = !tooLarge && !std::ferror(file);
     std::fclose(file);
-    if (!ok)
-        text.clear();
+    if (!ok) text.clear();
     return ok;
 }
 
 std::string_view nextLine(std::string_view text, size_t& position)
 {
     size_t end = text.find('\n', position);
-    if (end == std::string_view::npos)
-        end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(position, end - position);
     position = end + 1;
     return line;
@@ -58,10 +52,8 @@ std::string_view nextLine(std::string_view text, size_t& position)
 std::string joined(const std::vector<std::string>& parts)
 {
     std::string text;
-    for (const std::string& part : parts)
-    {
-        if (!text.empty())
-            text += ", ";
+    for (const std::string& part : parts) {
+        if (!text.empty()) text += ", ";
         text += part;
     }
     return text;
@@ -72,8 +64,7 @@ std::string joined(const std::vector<std::string>& parts)
 std::string lastPathComponent(std::string_view text)
 {
     size_t separator = text.find_last_of("/\\");
-    if (separator != std::string_view::npos)
-        text = text.substr(separator + 1);
+    if (separator != std::string_view::npos) text = text.substr(separator + 1);
     return toLowerAscii(text);
 }
 
@@ -88,8 +79,7 @@ void TagTable::clear()
 
 void TagTable::loadCollectionFile(const std::string& source)
 {
-    if (source.empty())
-    {
+    if (source.empty()) {
         clear();
         return;
     }
@@ -100,23 +90,18 @@ void TagTable::loadCollectionFile(const std::string& source)
 void TagTable::load(const std::string& pathOrUrl)
 {
     clear();
-    if (pathOrUrl.empty())
-        return;
+    if (pathOrUrl.empty()) return;
     std::string text;
-    if (isHttpUrl(pathOrUrl))
-    {
+    if (isHttpUrl(pathOrUrl)) {
         uint32_t status = 0;
         // Only "http://" comes here, and httpGet hands exactly those to the plain client.
-        if (!plainHttpGet(pathOrUrl, text, status))
-            return;
-    }
-    else
-    {
+        if (!plainHttpGet(pathOrUrl, text, status)) return;
+    } else {
         bool tooLarge = false;
-        if (!readIndexFile(pathOrUrl, text, tooLarge))
-        {
+        if (!readIndexFile(pathOrUrl, text, tooLarge)) {
             if (tooLarge)
-                logLine("Index %s is larger than %zu bytes, so it was ignored", pathOrUrl.c_str(), maxIndexBytes);
+                logLine("Index %s is larger than %zu bytes, so it was ignored", pathOrUrl.c_str(),
+                        maxIndexBytes);
             return;
         }
     }
@@ -126,49 +111,38 @@ void TagTable::load(const std::string& pathOrUrl)
 
 void TagTable::parse(std::string_view text, const std::string& origin)
 {
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     size_t position = 0;
     std::string_view headerLine = nextLine(text, position);
-    if (headerLine.size() > 2 && headerLine.substr(0, 3) == "\xEF\xBB\xBF")
-        headerLine.remove_prefix(3);
+    if (headerLine.size() > 2 && headerLine.substr(0, 3) == "\xEF\xBB\xBF") headerLine.remove_prefix(3);
     std::vector<std::string> header = splitCsvLine(headerLine);
 
     size_t fileField = header.size();
-    for (size_t i = 0; i < header.size(); ++i)
-    {
-        if (toLowerAscii(header[i]) == "file")
-        {
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (toLowerAscii(header[i]) == "file") {
             fileField = i;
             break;
         }
     }
-    if (fileField == header.size())
-    {
+    if (fileField == header.size()) {
         logLine("Index %s has no \"file\" column, so it was ignored", origin.c_str());
         return;
     }
 
     // Header position of each kept column: the "file" field and nameless fields are left out.
     std::vector<size_t> fieldOfColumn;
-    for (size_t i = 0; i < header.size(); ++i)
-    {
-        if (i == fileField || header[i].empty())
-            continue;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (i == fileField || header[i].empty()) continue;
         columns.push_back(toLowerAscii(header[i]));
         fieldOfColumn.push_back(i);
     }
 
-    while (position < text.size())
-    {
+    while (position < text.size()) {
         std::string_view line = nextLine(text, position);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (trim(line).empty())
-            continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (trim(line).empty()) continue;
         std::vector<std::string> fields = splitCsvLine(line);
-        if (fileField >= fields.size() || fields[fileField].empty())
-            continue;
+        if (fileField >= fields.size() || fields[fileField].empty()) continue;
         std::vector<std::string> row;
         row.reserve(columns.size());
         for (size_t field : fieldOfColumn)
@@ -180,57 +154,48 @@ void TagTable::parse(std::string_view text, const std::string& origin)
     chooseGroupable();
     std::string summary = joined(columns) + "; group by: ";
     summary += groupable.empty() ? std::string("(nothing worth grouping)") : joined(groupable);
-    logLine("Index %s: %d photos, columns: %s", origin.c_str(), static_cast<int>(rows.size()), summary.c_str());
+    logLine("Index %s: %d photos, columns: %s", origin.c_str(), static_cast<int>(rows.size()),
+            summary.c_str());
 }
 
 void TagTable::chooseGroupable()
 {
     const size_t rowCount = rows.size();
-    for (size_t column = 0; column < columns.size(); ++column)
-    {
+    for (size_t column = 0; column < columns.size(); ++column) {
         size_t filled = 0;
         std::unordered_set<std::string> different;
-        for (const auto& [key, row] : rows)
-        {
-            if (row[column].empty())
-                continue;
+        for (const auto& [key, row] : rows) {
+            if (row[column].empty()) continue;
             ++filled;
             different.insert(toLowerAscii(row[column]));
         }
         const size_t d = different.size();
         const size_t limit = rowCount < 8 ? rowCount - 1 : rowCount / 2;
-        if (d > 1 && d <= limit && 2 * filled >= rowCount)
-            groupable.push_back(columns[column]);
+        if (d > 1 && d <= limit && 2 * filled >= rowCount) groupable.push_back(columns[column]);
     }
 }
 
 std::string TagTable::value(const Photo& photo, const std::string& column) const
 {
-    if (rows.empty() || photo.path.empty())
-        return {};
+    if (rows.empty() || photo.path.empty()) return {};
     auto row = rows.find(lastPathComponent(photo.path));
-    if (row == rows.end())
-        return {};
+    if (row == rows.end()) return {};
     std::string name = toLowerAscii(column);
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i] == name)
-            return row->second[i];
+        if (columns[i] == name) return row->second[i];
     return {};
 }
 
 std::vector<std::string> TagTable::distinctValues(const std::string& column) const
 {
     auto at = std::find(columns.begin(), columns.end(), column);
-    if (at == columns.end())
-        return {};
+    if (at == columns.end()) return {};
     const size_t index = static_cast<size_t>(at - columns.begin());
     std::vector<std::string> values;
     std::unordered_set<std::string> seen;
-    for (const auto& [key, row] : rows)
-    {
+    for (const auto& [key, row] : rows) {
         const std::string& text = row[index];
-        if (!text.empty() && seen.insert(text).second)
-            values.push_back(text);
+        if (!text.empty() && seen.insert(text).second) values.push_back(text);
     }
     // Sort keys are made once; std::string compares its bytes as unsigned, a proper prefix first.
     std::vector<std::pair<std::string, std::string>> keyed;

@@ -17,10 +17,12 @@ std::string lastPathComponent(std::string_view text);
 class TagTable
 {
   public:
-    std::vector<std::string> columns;   // header names, lower-cased, file order, without "file" and nameless fields
+    std::vector<std::string>
+        columns; // header names, lower-cased, file order, without "file" and nameless fields
     std::vector<std::string> groupable; // the columns worth grouping by, in the order of columns
-    std::unordered_map<std::string, std::vector<std::string>> rows; // lastPathComponent(file) -> one text per column
-    std::string path; // where the table was read from; set only when a header with a "file" column was read
+    std::unordered_map<std::string, std::vector<std::string>>
+        rows;           // lastPathComponent(file) -> one text per column
+    std::string path;   // where the table was read from; set only when a header with a "file" column was read
     bool found = false; // the index text was obtained (file opened or HTTP success), whatever it held
 
     void clear();

@@ -11,8 +11,7 @@ KeepStore::~KeepStore() = default;
 
 std::vector<std::string> KeepStore::keptCollections() const
 {
-    if (root.empty())
-        return {};
+    if (root.empty()) return {};
     return listSubfolders(root + "/photos");
 }
 

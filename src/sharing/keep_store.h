@@ -41,7 +41,7 @@ class KeepStore
     std::atomic<int32_t> changeCount{0}; // raised whenever kept content changed
 
   private:
-    mutable std::mutex mutex; // guards everything below
+    mutable std::mutex mutex;                                // guards everything below
     std::unordered_map<std::string, std::string> keptAlbums; // lower-cased PC folder -> local folder
     KeepStatus progress;
 };

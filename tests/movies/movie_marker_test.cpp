@@ -12,17 +12,18 @@ TEST(MovieMarker, ReadsTheSourceOnlyOfAMovieMarker)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"kind=movies\r\nsource=/srv/Films\r\n", "/srv/Films"},
-        {"\xEF\xBB\xBF" "kind=movies\nsource=/srv/Films\n", "/srv/Films"}, // the byte-order mark is skipped
-        {"KIND = Movies\nSource= /srv/My Films \n", "/srv/My Films"},      // keys in any case
-        {"kind=movies\nkind=music\nsource=/a\n", "/a"},                    // a later kind does not undo it
+        {"\xEF\xBB\xBF"
+         "kind=movies\nsource=/srv/Films\n",
+         "/srv/Films"},                                               // the byte-order mark is skipped
+        {"KIND = Movies\nSource= /srv/My Films \n", "/srv/My Films"}, // keys in any case
+        {"kind=movies\nkind=music\nsource=/a\n", "/a"},               // a later kind does not undo it
         {"source=/a\nsource=/b\nkind=movies", "/b"},
         {"kind=music\nsource=/a\n", ""},
         {"kind=movies\n", ""},
         {"", ""},
     };
     TempFolder folder;
-    for (const auto& [text, source] : cases)
-    {
+    for (const auto& [text, source] : cases) {
         folder.write("c/_nuvra.ini", text);
         EXPECT_EQ(readMovieSource(folder.path + "/c"), source) << text;
     }

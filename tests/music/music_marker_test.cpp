@@ -13,17 +13,16 @@ TEST(MusicMarker, ReadsTheSourceOnlyOfAMusicMarker)
     const std::pair<std::string, std::string> cases[] = {
         {"kind=music\r\nsource=/srv/Albums\r\n", "/srv/Albums"},
         {"  kind = MUSIC \nsource =  /srv/My Albums  \n", "/srv/My Albums"},
-        {"source=/a\nkind=music\nsource=/b", "/b"},            // the last source counts, even unterminated
-        {"kind=music\n", ""},                                  // music without a source
-        {"kind=music\nkind=movies\nsource=/a\n", ""},          // the last kind decides
+        {"source=/a\nkind=music\nsource=/b", "/b"},   // the last source counts, even unterminated
+        {"kind=music\n", ""},                         // music without a source
+        {"kind=music\nkind=movies\nsource=/a\n", ""}, // the last kind decides
         {"kind=movies\nsource=/a\n", ""},
-        {"KIND=music\nsource=/a\n", ""},                       // keys are matched exactly
-        {"\xEF\xBB\xBFkind=music\nsource=/a\n", ""},           // no byte-order mark is skipped
-        {"kind\nmusic\nsource=/a=b\nkind=music\n", "/a=b"},    // lines without '=' are skipped
+        {"KIND=music\nsource=/a\n", ""},                    // keys are matched exactly
+        {"\xEF\xBB\xBFkind=music\nsource=/a\n", ""},        // no byte-order mark is skipped
+        {"kind\nmusic\nsource=/a=b\nkind=music\n", "/a=b"}, // lines without '=' are skipped
     };
     TempFolder folder;
-    for (const auto& [text, source] : cases)
-    {
+    for (const auto& [text, source] : cases) {
         folder.write("c/_nuvra.ini", text);
         EXPECT_EQ(readMusicSource(folder.path + "/c"), source) << text;
     }

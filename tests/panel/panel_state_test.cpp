@@ -37,8 +37,7 @@ TEST(PanelState, PointerBecomesPanelUnits)
         {true, 2.0f, 560.0f, 1040.0f, 300.0f, 592.0f},
         {true, 2.0f, -10000.0f, -10000.0f, -4980.0f, -4928.0f},
     };
-    for (const Case& test : cases)
-    {
+    for (const Case& test : cases) {
         PanelState state;
         state.inHeadset = test.inHeadset;
         state.scale = test.scale;
@@ -72,15 +71,12 @@ TEST(PanelState, WheelScrollsOnlyAVisiblePanelUnderThePointer)
         float x, y, notches, scroll;
     };
     const Case cases[] = {
-        {true, 50, 50, 1, -60},
-        {true, 50, 50, -2, 120},
+        {true, 50, 50, 1, -60}, {true, 50, 50, -2, 120},
         {true, 10, 10, 1, -60}, // left and top edges belong to the panel
         {true, 300, 50, 1, 0},  // the right edge does not
-        {true, 400, 50, 1, 0},
-        {false, 50, 50, 1, 0},
+        {true, 400, 50, 1, 0},  {false, 50, 50, 1, 0},
     };
-    for (const Case& test : cases)
-    {
+    for (const Case& test : cases) {
         PanelState state;
         state.visible = test.visible;
         state.panelRect = Rect{10, 10, 300, 600};
@@ -94,12 +90,10 @@ TEST(PanelState, ShapePreviewsFitTheirBoxAndRepeat)
     PanelState first;
     first.buildShapePreviews();
     ASSERT_EQ(first.shapePreviews.size(), 12u);
-    for (const auto& outline : first.shapePreviews)
-    {
+    for (const auto& outline : first.shapePreviews) {
         ASSERT_EQ(outline.size(), 150u);
         float uMin = outline[0].x, uMax = uMin, vMin = outline[0].y, vMax = vMin;
-        for (const PreviewPoint& point : outline)
-        {
+        for (const PreviewPoint& point : outline) {
             uMin = std::min(uMin, point.x);
             uMax = std::max(uMax, point.x);
             vMin = std::min(vMin, point.y);
@@ -119,8 +113,7 @@ TEST(PanelState, ShapePreviewsFitTheirBoxAndRepeat)
     second.buildShapePreviews(); // a rebuild replaces, never appends
     ASSERT_EQ(second.shapePreviews.size(), 12u);
     for (size_t layout = 0; layout < 12; ++layout)
-        for (size_t i = 0; i < 150; ++i)
-        {
+        for (size_t i = 0; i < 150; ++i) {
             EXPECT_EQ(second.shapePreviews[layout][i].x, first.shapePreviews[layout][i].x);
             EXPECT_EQ(second.shapePreviews[layout][i].y, first.shapePreviews[layout][i].y);
         }

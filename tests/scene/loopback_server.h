@@ -37,10 +37,8 @@ class LoopbackServer
     ~LoopbackServer()
     {
         stopping = true;
-        if (thread.joinable())
-            thread.join();
-        if (listener >= 0)
-            ::close(listener);
+        if (thread.joinable()) thread.join();
+        if (listener >= 0) ::close(listener);
     }
 
     LoopbackServer(const LoopbackServer&) = delete;
@@ -55,14 +53,11 @@ class LoopbackServer
   private:
     void serve()
     {
-        while (!stopping)
-        {
+        while (!stopping) {
             pollfd waiting{listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0)
-                continue;
+            if (::poll(&waiting, 1, 20) <= 0) continue;
             int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
+            if (connection < 0) continue;
             answer(connection);
             ::close(connection);
             ++requestsServed;
@@ -73,14 +68,11 @@ class LoopbackServer
     {
         std::string request;
         char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536)
-        {
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
             pollfd waiting{connection, POLLIN, 0};
-            if (::poll(&waiting, 1, 2000) <= 0)
-                return;
+            if (::poll(&waiting, 1, 2000) <= 0) return;
             ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return;
+            if (got <= 0) return;
             request.append(buffer, static_cast<size_t>(got));
         }
         // "GET <path> HTTP/1.1"
@@ -88,15 +80,13 @@ class LoopbackServer
         std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
         auto route = routes.find(path);
         std::string body = route == routes.end() ? std::string("not here") : route->second;
-        std::string reply = std::string(route == routes.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-                            "\r\nContent-Length: " + std::to_string(body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + body;
+        std::string reply =
+            std::string(route == routes.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         size_t sent = 0;
-        while (sent < reply.size())
-        {
+        while (sent < reply.size()) {
             ssize_t wrote = ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-            if (wrote <= 0)
-                return;
+            if (wrote <= 0) return;
             sent += static_cast<size_t>(wrote);
         }
     }

@@ -38,8 +38,7 @@ TEST(Scene, FreshSceneHoldsItsStartValues)
     EXPECT_FALSE(scene.tags.found);
     for (int32_t slot = 0; slot < detailSlotCount; ++slot)
         EXPECT_EQ(scene.detailPhoto[slot], -1);
-    for (const HandState& hand : scene.hands)
-    {
+    for (const HandState& hand : scene.hands) {
         EXPECT_EQ(hand.pointedItem, -1);
         EXPECT_EQ(hand.rayLength, 5.0f);
     }
@@ -51,8 +50,7 @@ TEST(Scene, FreshSceneHoldsItsStartValues)
 
 TEST(Scene, ConstructionAsksTheRendererOnlyWhetherItWantsMipLevels)
 {
-    for (bool answer : {false, true})
-    {
+    for (bool answer : {false, true}) {
         RecordingGpuSink sink;
         sink.mipLevelsAnswer = answer;
         PhotoLoader loader(2);
@@ -71,8 +69,7 @@ TEST(Scene, ConstructionAsksTheRendererOnlyWhetherItWantsMipLevels)
 TEST(Scene, StartTakesTheClockAndACruiseSpeedAboveZero)
 {
     const std::pair<float, float> cases[] = {{0.0f, 1.2f}, {2.5f, 2.5f}, {-1.0f, 1.2f}};
-    for (const auto& [cruise, expected] : cases)
-    {
+    for (const auto& [cruise, expected] : cases) {
         Scene scene(nullptr, nullptr);
         scene.settings.cruise = cruise;
         scene.start(42.5);
@@ -105,8 +102,7 @@ TEST(Scene, BusyWhileAlbumScanRunsAndThreeSecondsAfter)
 
     scene.albumScanEndedAt = 100.0;
     const std::pair<double, bool> cases[] = {{100.0, true}, {102.9, true}, {103.0, false}, {250.0, false}};
-    for (const auto& [now, busy] : cases)
-    {
+    for (const auto& [now, busy] : cases) {
         scene.now = now;
         EXPECT_EQ(scene.isBusy(), busy) << now;
     }
@@ -137,8 +133,7 @@ TEST(Scene, ResetDetailSlotsFreesEverySlot)
     scene.detailClock[31] = 4.0f;
     scene.detailPending = true;
     scene.resetDetailSlots();
-    for (int32_t slot = 0; slot < detailSlotCount; ++slot)
-    {
+    for (int32_t slot = 0; slot < detailSlotCount; ++slot) {
         EXPECT_EQ(scene.detailPhoto[slot], -1);
         EXPECT_EQ(scene.detailTime[slot], 0.0);
         EXPECT_EQ(scene.detailClock[slot], 0.0f);

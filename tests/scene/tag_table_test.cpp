@@ -11,8 +11,7 @@
 #include "scene/loopback_server.h"
 #include "scene/temp_folder.h"
 
-namespace
-{
+namespace {
 
 Photo photoAt(const std::string& path)
 {
@@ -64,13 +63,13 @@ TEST(TagTable, ByteOrderMarkAndCrLfReadTheSameAsPlainText)
     const std::string variants[] = {
         "\xEF\xBB\xBF" + plain,
         "file,genre,artist\r\na.jpg,Rock,Ann\r\n\r\n   \r\nb.jpg,Jazz,Bo\r\n",
-        "\xEF\xBB\xBF" "file,genre,artist\r\na.jpg,Rock,Ann\r\n\r\n \t \r\nb.jpg,Jazz,Bo",
+        "\xEF\xBB\xBF"
+        "file,genre,artist\r\na.jpg,Rock,Ann\r\n\r\n \t \r\nb.jpg,Jazz,Bo",
     };
     TempFolder folder;
     TagTable expected = loadText(folder, plain);
     ASSERT_EQ(expected.rows.size(), 2u);
-    for (const std::string& text : variants)
-    {
+    for (const std::string& text : variants) {
         TagTable table = loadText(folder, text);
         EXPECT_EQ(table.columns, expected.columns);
         EXPECT_EQ(table.rows, expected.rows);
@@ -80,12 +79,11 @@ TEST(TagTable, ByteOrderMarkAndCrLfReadTheSameAsPlainText)
 TEST(TagTable, ShortLongAndFileLessLinesAndNamelessColumns)
 {
     TempFolder folder;
-    TagTable table = loadText(folder,
-                              "title,,file,year\n"
-                              "Hello,ignored,x.jpg,2001,extra\n"
-                              "Short,,y.jpg\n"
-                              "No file,,,1990\n"
-                              "Quoted,,\"z,1.jpg\",2002\n");
+    TagTable table = loadText(folder, "title,,file,year\n"
+                                      "Hello,ignored,x.jpg,2001,extra\n"
+                                      "Short,,y.jpg\n"
+                                      "No file,,,1990\n"
+                                      "Quoted,,\"z,1.jpg\",2002\n");
     EXPECT_EQ(table.columns, (std::vector<std::string>{"title", "year"}));
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_EQ(table.rows.at("x.jpg"), (std::vector<std::string>{"Hello", "2001"}));
@@ -145,8 +143,7 @@ TEST(TagTable, GroupableColumnsNeedRepeatsAndEnoughFilledRows)
         {{"1", "1", "2", "2", "3", "3", "4", "4", "5", "6"}, false},
     };
     TempFolder folder;
-    for (const Case& test : cases)
-    {
+    for (const Case& test : cases) {
         std::string text = "file,tag\n";
         for (size_t row = 0; row < test.values.size(); ++row)
             text += "p" + std::to_string(row) + ".jpg," + test.values[row] + "\n";
@@ -158,9 +155,8 @@ TEST(TagTable, GroupableColumnsNeedRepeatsAndEnoughFilledRows)
 TEST(TagTable, DistinctValuesKeepCaseVariantsAndSortFolded)
 {
     TempFolder folder;
-    TagTable table = loadText(folder,
-                              "file,genre\n1.jpg,rock\n2.jpg,Jazz\n3.jpg,Rock and roll\n4.jpg,\n"
-                              "5.jpg,Blues\n6.jpg,jazz\n7.jpg,Rock\n8.jpg,\xC3\x89lectro\n");
+    TagTable table = loadText(folder, "file,genre\n1.jpg,rock\n2.jpg,Jazz\n3.jpg,Rock and roll\n4.jpg,\n"
+                                      "5.jpg,Blues\n6.jpg,jazz\n7.jpg,Rock\n8.jpg,\xC3\x89lectro\n");
     std::vector<std::string> values = table.distinctValues("genre");
     ASSERT_EQ(values.size(), 7u);
     EXPECT_EQ(values[0], "Blues");

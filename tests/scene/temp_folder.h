@@ -15,14 +15,12 @@ class TempFolder
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "nuvra-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
+        if (mkdtemp(pattern.data())) path = pattern;
     }
     ~TempFolder()
     {
         std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
