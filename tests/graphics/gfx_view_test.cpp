@@ -1,0 +1,226 @@
+// Drawing views on a headless device: the clear, each pass's visible effect, a tile's orientation,
+// depth between photos, view targets, the window blit and screenshots with and without an overlay.
+#include "graphics/gfx_fixture.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "scene/layout_generator.h"
+
+namespace
+{
+constexpr int viewWidth = 64;
+constexpr int viewHeight = 48;
+
+bool near(std::array<uint8_t, 4> actual, std::array<int, 4> expected, int tolerance)
+{
+    for (int c = 0; c < 4; ++c)
+        if (std::abs(actual[c] - expected[c]) > tolerance)
+            return false;
+    return true;
+}
+
+std::string describe(std::array<uint8_t, 4> p)
+{
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
+}
+
+// Reads a PNG as RGBA; empty when it cannot be read.
+std::vector<uint8_t> readPng(const std::string& path, int& width, int& height)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+class GfxViewTest : public GfxTest
+{
+  protected:
+    void SetUp() override
+    {
+        GfxTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(gfx->ensureViewTarget(target, viewWidth, viewHeight));
+        gfx->uploadThumb(0, twoColourTile({255, 0, 0}, {0, 255, 0}), {});
+        gfx->uploadThumb(1, twoColourTile({0, 0, 255}, {0, 0, 255}), {});
+        gfx->generateMips();
+    }
+
+    void TearDown() override
+    {
+        if (gfx)
+            gfx->releaseViewTarget(target);
+    }
+
+    std::vector<uint8_t> draw(const std::vector<Inst>& instances, const FrameDraw& request, Frame& frame)
+    {
+        if (!instances.empty())
+            gfx->uploadInstances(instances);
+        gfx->drawView(target, originCamera(viewWidth, viewHeight), frame, request);
+        return readView(target);
+    }
+
+    std::vector<uint8_t> draw(const std::vector<Inst>& instances, const FrameDraw& request)
+    {
+        Frame frame = plainFrame();
+        return draw(instances, request, frame);
+    }
+
+    ViewTarget target;
+};
+} // namespace
+
+TEST_F(GfxViewTest, EachPassShowsAtTheCentre)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FrameDraw&, Frame&)> setUp;
+        std::array<int, 4> centre;
+    };
+    const Case cases[] = {
+        {"nothing drawn", [](FrameDraw&, Frame&) {}, {10, 15, 20, 255}},
+        // The inside of a 5 m sphere, unfogged and unstretched: (0.05, 0.065, 0.08) of 255.
+        {"skin", [](FrameDraw& d, Frame&) {
+             gfx->setEnclosure(Enclosure{1, 5, 0, 0});
+             d.skin = true;
+         }, {13, 17, 20, 255}},
+        {"full fade", [](FrameDraw& d, Frame& f) {
+             d.motes = true;
+             f.Fade = 1;
+         }, {0, 0, 0, 255}},
+        // An opaque white ribbon 1 m wide across the middle of the view, 3 m ahead.
+        {"ray", [](FrameDraw& d, Frame&) {
+             Ray ray;
+             ray.from = {-5, 0, -3};
+             ray.to = {5, 0, -3};
+             ray.width = 1;
+             ray.colour = {1, 1, 1, 1};
+             d.rays = {ray, ray, ray};
+         }, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        FrameDraw request;
+        Frame frame = plainFrame();
+        c.setUp(request, frame);
+        const std::vector<uint8_t> pixels = draw({}, request, frame);
+        const auto centre = pixelAt(pixels, viewWidth, viewWidth / 2, viewHeight / 2);
+        EXPECT_TRUE(near(centre, c.centre, 1)) << c.name << ": " << describe(centre);
+        gfx->setEnclosure(Enclosure{});
+    }
+    // Three rays made 18 vertices; the buffer has room for twice that.
+    EXPECT_EQ(gfx->rayCapacity, 36);
+}
+
+TEST_F(GfxViewTest, TileFacingTheCameraShowsItsTopAbove)
+{
+    FrameDraw request;
+    request.instanceCount = 1;
+    // The 1 m photo 2 m ahead spans rows of about 24 +- 10 of the 48-row view.
+    const std::vector<uint8_t> pixels = draw({photoAt(0, 0, {0, 0, -2})}, request);
+    const auto top = pixelAt(pixels, viewWidth, 32, 18);
+    const auto bottom = pixelAt(pixels, viewWidth, 32, 30);
+    EXPECT_TRUE(near(top, {255, 0, 0, 255}, 8)) << describe(top);
+    EXPECT_TRUE(near(bottom, {0, 255, 0, 255}, 8)) << describe(bottom);
+    EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 2, 2), {10, 15, 20, 255}, 0));
+}
+
+TEST_F(GfxViewTest, NearerPhotoWinsWhateverTheOrderAndEdges)
+{
+    // Row 18 is in the red top half of the near photo and inside the far one.
+    const Inst redNear = photoAt(0, 0, {0, 0, -2});
+    const Inst blueFar = photoAt(1, 1, {0, 0, -3});
+    struct Case
+    {
+        bool nearFirst;
+        bool softEdges;
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}})
+    {
+        FrameDraw request;
+        request.instanceCount = 2;
+        request.softEdges = c.softEdges;
+        Frame frame = plainFrame();
+        frame.SoftEdge = c.softEdges ? 0.3f : 0.0f;
+        const std::vector<Inst> instances = c.nearFirst ? std::vector<Inst>{redNear, blueFar}
+                                                        : std::vector<Inst>{blueFar, redNear};
+        const auto centre = pixelAt(draw(instances, request, frame), viewWidth, 32, 18);
+        EXPECT_TRUE(near(centre, {255, 0, 0, 255}, 8))
+            << "near first " << c.nearFirst << ", soft " << c.softEdges << ": " << describe(centre);
+        // The soft pass pair leaves EdgePass at 2; the plain pass keeps the Scene's 0.
+        EXPECT_EQ(frame.EdgePass, c.softEdges ? 2.0f : 0.0f);
+    }
+}
+
+TEST_F(GfxViewTest, ViewTargetIsRemadeOnlyForANewSize)
+{
+    const ViewTarget before = target;
+    ASSERT_TRUE(gfx->ensureViewTarget(target, viewWidth, viewHeight));
+    EXPECT_EQ(target.colourTexture, before.colourTexture);
+    EXPECT_EQ(target.resolvedTexture, before.resolvedTexture);
+    ASSERT_TRUE(gfx->ensureViewTarget(target, 32, 16));
+    EXPECT_EQ(target.width, 32);
+    EXPECT_EQ(target.height, 16);
+    const std::vector<uint8_t> pixels = draw({}, FrameDraw{});
+    EXPECT_EQ(pixels.size(), 32u * 16u * 4u);
+    EXPECT_TRUE(near(pixelAt(pixels, 32, 31, 15), {10, 15, 20, 255}, 0));
+    EXPECT_FALSE(gfx->ensureViewTarget(target, 0, 10));
+    EXPECT_EQ(target.colourTexture, 0u);
+}
+
+TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
+{
+    FrameDraw request;
+    request.instanceCount = 1;
+    const std::vector<uint8_t> view = draw({photoAt(0, 0, {0, 0, -2})}, request);
+
+    // An opaque blue square drawn at panel (0, 0)..(4, 4), scale 2 and offset (8, 4): pixels 8..15 x 4..11.
+    ASSERT_TRUE(gfx->ensureOverlayTarget(viewWidth, viewHeight, 2, 8, 4));
+    cairo_t* cr = gfx->d2dContext.drawingState();
+    ASSERT_NE(cr, nullptr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_rectangle(cr, 0, 0, 4, 4);
+    cairo_fill(cr);
+    gfx->endOverlayDraw();
+
+    char folder[] = "/tmp/nuvra-gfx-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string plainPath = std::string(folder) + "/plain.png";
+    const std::string overlaidPath = std::string(folder) + "/overlaid.png";
+    ASSERT_TRUE(gfx->saveScreenshot(target.resolvedTexture, viewWidth, viewHeight, plainPath, 0));
+    ASSERT_TRUE(gfx->saveScreenshot(target.resolvedTexture, viewWidth, viewHeight, overlaidPath, gfx->overlayTexture));
+    // A size that is not the texture's fails and writes nothing.
+    EXPECT_FALSE(gfx->saveScreenshot(target.resolvedTexture, 10, 10, std::string(folder) + "/wrong.png", 0));
+    EXPECT_NE(access((std::string(folder) + "/wrong.png").c_str(), F_OK), 0);
+
+    int width = 0, height = 0;
+    const std::vector<uint8_t> plain = readPng(plainPath, width, height);
+    ASSERT_EQ(width, viewWidth);
+    ASSERT_EQ(height, viewHeight);
+    EXPECT_EQ(plain, view);
+    const std::vector<uint8_t> overlaid = readPng(overlaidPath, width, height);
+    ASSERT_EQ(overlaid.size(), view.size());
+    for (int y = 0; y < viewHeight; ++y)
+        for (int x = 0; x < viewWidth; ++x)
+        {
+            const bool covered = x >= 8 && x < 16 && y >= 4 && y < 12;
+            const auto expected = covered ? std::array<uint8_t, 4>{0, 0, 255, 255} : pixelAt(view, viewWidth, x, y);
+            ASSERT_EQ(pixelAt(overlaid, viewWidth, x, y), expected) << x << "," << y;
+        }
+    unlink(plainPath.c_str());
+    unlink(overlaidPath.c_str());
+    rmdir(folder);
+}
