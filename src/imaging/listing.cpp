@@ -1,0 +1,225 @@
+// The listing job: reads a folder tree or a shared collection's list, orders and caps it, finds
+// the pictures that already have a cell, and commits the load's counters and jobs in one step.
+#include "imaging/listing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/files.h"
+#include "foundation/https_client.h"
+#include "foundation/log.h"
+#include "foundation/url.h"
+#include "imaging/photo_loader.h"
+#include "imaging/thumb_cells.h"
+
+namespace {
+
+// "/file/" between a shared collection's URL and a picture's relative path.
+constexpr std::string_view sharedFileRoute = "/file/";
+
+unsigned char foldAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    uint32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    uint32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// One picture of the sorted list with what its cell needs.
+struct ListedPicture
+{
+    std::string entry;        // full path or URL
+    std::string relativeName; // empty: no cell
+    uint64_t keyNumber = 0;
+};
+
+std::vector<ListedPicture> readShared(const std::string& source)
+{
+    std::string body;
+    uint32_t status = 0;
+    if (!httpGet(source + "/list", body, status)) {
+        logLine("Shared collection %s: couldn't list it (%d)", source.c_str(), static_cast<int>(status));
+    }
+    std::vector<SharedListingLine> lines = parseSharedListing(body);
+    std::erase_if(lines, [](const SharedListingLine& line) { return !isListableName(line.relativePath); });
+    std::sort(lines.begin(), lines.end(), [](const SharedListingLine& a, const SharedListingLine& b) {
+        return listedBefore(a.relativePath, b.relativePath);
+    });
+    std::vector<ListedPicture> pictures;
+    pictures.reserve(lines.size());
+    for (SharedListingLine& line : lines) {
+        std::string entry = source;
+        entry += sharedFileRoute;
+        entry += line.relativePath;
+        pictures.push_back({std::move(entry), std::move(line.relativePath), line.size});
+    }
+    return pictures;
+}
+
+std::vector<ListedPicture> readFolder(const std::string& folder)
+{
+    makeDirectories(folder);
+    std::vector<std::string> paths = listImagesRecursive(folder);
+    std::erase_if(paths, [&](const std::string& path) {
+        return !isListableName(std::string_view(path).substr(std::min(path.size(), folder.size())));
+    });
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
+    std::vector<ListedPicture> pictures;
+    pictures.reserve(paths.size());
+    for (std::string& path : paths) pictures.push_back({std::move(path), {}, 0});
+    return pictures;
+}
+
+} // namespace
+
+std::vector<SharedListingLine> parseSharedListing(std::string_view body)
+{
+    std::vector<SharedListingLine> lines;
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find('\n', start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view line = body.substr(start, end - start);
+        start = end + 1;
+        std::size_t firstTab = line.find('\t');
+        if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) continue;
+        std::size_t secondTab = line.find('\t', firstTab + 1);
+        if (secondTab == std::string_view::npos) continue;
+        // strtoull would also take blanks, a sign or "0x"; only leading decimal digits count.
+        uint64_t size = 0;
+        for (char c : line.substr(0, firstTab)) {
+            if (c < '0' || c > '9') break;
+            size = size * 10 + static_cast<uint64_t>(c - '0');
+        }
+        lines.push_back({size, std::string(line.substr(secondTab + 1))});
+    }
+    return lines;
+}
+
+bool listedBefore(std::string_view a, std::string_view b)
+{
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        unsigned char x = foldAscii(static_cast<unsigned char>(a[i]));
+        unsigned char y = foldAscii(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    // Equal once folded (so equally long): the raw bytes decide, upper case first.
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+bool isListableName(std::string_view name)
+{
+    for (std::size_t i = 0; i < name.size();) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        std::size_t length = utf8SequenceLength(name, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string withoutTrailingSeparators(std::string source)
+{
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    return source;
+}
+
+void PhotoLoader::runListingJob(const ListingJob& job)
+{
+    PhotoLoader* loader = job.loader;
+    bool shared = isHttpUrl(job.source);
+    std::string source = shared ? job.source : withoutTrailingSeparators(job.source);
+    std::vector<ListedPicture> pictures = shared ? readShared(source) : readFolder(source);
+
+    int32_t left = 0;
+    if (pictures.size() > static_cast<std::size_t>(maxListed)) {
+        left = static_cast<int32_t>(std::min<std::size_t>(pictures.size() - maxListed, INT32_MAX));
+        pictures.resize(maxListed);
+    }
+    // A load replaced while listing skips the cell look-ups; the commit below tests again.
+    if (job.generation != loader->generation.load()) return;
+
+    std::vector<std::function<void()>> cachedJobs;
+    std::vector<std::function<void()>> otherJobs;
+    if (!pictures.empty()) {
+        std::string folder = cellsFolder();
+        makeDirectories(folder);
+        std::string collectionKey = collectionCacheKey(source);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            ListedPicture& picture = pictures[i];
+            if (!shared) {
+                uint64_t size = 0;
+                int64_t lastWrite = 0;
+                if (fileStat(picture.entry, size, lastWrite)) {
+                    picture.relativeName = picture.entry.substr(std::min(picture.entry.size(), source.size() + 1));
+                    picture.keyNumber = size;
+                }
+            }
+            std::string cellPath = thumbCellPath(folder, collectionKey, picture.relativeName, picture.keyNumber);
+            uint64_t cellSize = 0;
+            int64_t cellTime = 0;
+            bool cached = !cellPath.empty() && fileStat(cellPath, cellSize, cellTime) && cellSize == cellFileSize;
+            ThumbnailJob thumbnail{loader, job.generation, static_cast<int32_t>(i), std::move(picture.entry),
+                                   std::move(cellPath), cached};
+            (cached ? cachedJobs : otherJobs).push_back([thumbnail] { runThumbnailJob(thumbnail); });
+        }
+    } else {
+        for (int32_t i = 0; i < sampleCount; ++i) {
+            SampleJob sample{loader, job.generation, i};
+            otherJobs.push_back([sample] { runSampleJob(sample); });
+        }
+    }
+
+    // The counters, flags and jobs are committed under jobsMutex after a last generation test:
+    // startLoad raises the generation before it takes that mutex and resets the counters after,
+    // so a listing replaced at any point either commits nothing or is wiped whole by the reset.
+    int32_t count = static_cast<int32_t>(pictures.size());
+    {
+        std::lock_guard<std::mutex> lock(loader->jobsMutex);
+        if (job.generation != loader->generation.load() || loader->stopping.load()) return;
+        loader->overLimit.exchange(left);
+        loader->showingSamples.exchange(count == 0);
+        loader->total.exchange(count == 0 ? sampleCount : count);
+        for (auto& queued : cachedJobs) loader->jobs.push_back(std::move(queued));
+        for (auto& queued : otherJobs) loader->jobs.push_back(std::move(queued));
+        loader->listed.exchange(true);
+    }
+    loader->jobsCondition.notify_all();
+    if (count > 0) {
+        logLine("Photo folder %s: %d images, %d cached", job.source.c_str(), count, static_cast<int>(cachedJobs.size()));
+    } else {
+        logLine("Photo folder %s: no images", job.source.c_str());
+    }
+}

@@ -1,0 +1,34 @@
+// Turning a load's source into its ordered picture list: the shared collection's "/list" lines,
+// the case-folded order, and the filter for names the program cannot carry safely.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One usable line of a shared collection's listing: size TAB time TAB relative path.
+struct SharedListingLine
+{
+    uint64_t size = 0;        // the file's size in bytes, the key number of its cell
+    std::string relativePath; // '/' between folders, as received
+};
+
+// Any thread. The lines of a "/list" body that have a first TAB (not the line's last byte) and a
+// second TAB; the size is the leading decimal digits (0 when none), the path everything after the
+// second TAB. Other lines are skipped. Unordered, as received.
+std::vector<SharedListingLine> parseSharedListing(std::string_view body);
+
+// Any thread. The listing order: texts compared with 'A'-'Z' folded to 'a'-'z', byte by byte as
+// unsigned values, a prefix first; texts equal after folding are then ordered by their raw bytes,
+// so the order never depends on how the listing arrived.
+bool listedBefore(std::string_view a, std::string_view b);
+
+// Any thread. False for a name holding a control byte (below 0x20, or 0x7F) or invalid UTF-8:
+// such names cannot travel through the program's addresses and line-based files, so the listing
+// leaves those pictures out.
+bool isListableName(std::string_view name);
+
+// Any thread. A folder source without trailing '/' (a lone "/" stays), so the relative names cut
+// from the listed paths, and the collection key, do not depend on how the folder was written.
+std::string withoutTrailingSeparators(std::string source);

@@ -1,0 +1,179 @@
+// Thumbnail cells: names from the seeded hash, the fixed little-endian file layout, write-once
+// storage through no-replace moves, and the oldest-first trim of the cells folder.
+#include "imaging/thumb_cells.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "foundation/files.h"
+#include "foundation/hash.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "platform/file_moves.h"
+
+namespace {
+
+constexpr char cellMagic[4] = {'N', 'V', 'C', '1'};
+constexpr float maxCellAspect = 100.0f;
+
+uint32_t readLittleEndian32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+void writeLittleEndian32(uint8_t* bytes, uint32_t value)
+{
+    bytes[0] = static_cast<uint8_t>(value);
+    bytes[1] = static_cast<uint8_t>(value >> 8);
+    bytes[2] = static_cast<uint8_t>(value >> 16);
+    bytes[3] = static_cast<uint8_t>(value >> 24);
+}
+
+bool endsWith(const std::string& text, const char* tail)
+{
+    std::size_t length = std::strlen(tail);
+    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+} // namespace
+
+std::string cellsFolder()
+{
+    return cacheDir() + "/thumbs";
+}
+
+std::string collectionCacheKey(const std::string& source)
+{
+    static const std::string sharedMarker = "/nuvra/c/";
+    if (source.size() > 8) {
+        std::size_t marker = source.find(sharedMarker);
+        if (marker != std::string::npos) return source.substr(marker + sharedMarker.size());
+    }
+    std::size_t separator = source.find_last_of("/\\");
+    if (separator == std::string::npos) return source;
+    return source.substr(separator + 1);
+}
+
+std::string cellFileForKey(const std::string& folder, const std::string& keyText)
+{
+    return folder + "/" + hashHex16(fnv1a64(keyText)) + ".cell";
+}
+
+std::string thumbCellPath(const std::string& cellsFolder, const std::string& collectionKey,
+                          const std::string& relativeName, uint64_t keyNumber)
+{
+    if (relativeName.empty()) return {};
+    return cellFileForKey(cellsFolder, collectionKey + "|" + relativeName + "|" + std::to_string(keyNumber));
+}
+
+bool readThumbCell(const std::string& path, Image& picture, float& aspect, float& colourKey)
+{
+    FILE* file = openFileUtf8(path, "rb");
+    if (file == nullptr) return false;
+    std::vector<uint8_t> bytes(cellFileSize);
+    bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // One byte more than a cell means it is not a cell.
+    bool longer = whole && std::fgetc(file) != EOF;
+    std::fclose(file);
+    if (!whole || longer) return false;
+    if (std::memcmp(bytes.data(), cellMagic, sizeof cellMagic) != 0) return false;
+    aspect = std::bit_cast<float>(readLittleEndian32(bytes.data() + 4));
+    colourKey = std::bit_cast<float>(readLittleEndian32(bytes.data() + 8));
+    // Written this way so that NaN fails too.
+    if (!(aspect > 0.0f && aspect < maxCellAspect)) return false;
+
+    picture.width = thumbPictureSize;
+    picture.height = thumbPictureSize;
+    picture.pixels.resize(std::size_t{thumbPictureSize} * thumbPictureSize * 4);
+    const uint8_t* from = bytes.data() + cellHeaderSize;
+    uint8_t* to = picture.pixels.data();
+    for (std::size_t pixel = 0; pixel < std::size_t{thumbPictureSize} * thumbPictureSize; ++pixel) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+        from += 3;
+        to += 4;
+    }
+    return true;
+}
+
+bool writeThumbCell(const std::string& path, const Image& picture, float aspect, float colourKey)
+{
+    if (picture.width != thumbPictureSize || picture.height != thumbPictureSize ||
+        picture.pixels.size() != std::size_t{thumbPictureSize} * thumbPictureSize * 4) {
+        return false;
+    }
+    std::vector<uint8_t> bytes(cellFileSize);
+    std::memcpy(bytes.data(), cellMagic, sizeof cellMagic);
+    writeLittleEndian32(bytes.data() + 4, std::bit_cast<uint32_t>(aspect));
+    writeLittleEndian32(bytes.data() + 8, std::bit_cast<uint32_t>(colourKey));
+    const uint8_t* from = picture.pixels.data();
+    uint8_t* to = bytes.data() + cellHeaderSize;
+    for (std::size_t pixel = 0; pixel < std::size_t{thumbPictureSize} * thumbPictureSize; ++pixel) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        from += 4;
+        to += 3;
+    }
+
+    std::string tempPath;
+    FILE* file = createTempFileBeside(path, tempPath);
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    // A cell already there (even a bad one) stays: cells are written once.
+    if (ok) ok = moveNoReplace(tempPath, path);
+    if (!ok) std::remove(tempPath.c_str());
+    return ok;
+}
+
+int trimCellFolder(const std::string& folder, uint64_t limit)
+{
+    struct Cell
+    {
+        std::string name;
+        int64_t lastWrite;
+        uint64_t size;
+    };
+    std::vector<Cell> cells;
+    uint64_t total = 0;
+    for (std::string& name : listFiles(folder)) {
+        // Exact bytes: temporary files and names in other letter cases are not cells.
+        if (name.size() <= 5 || !endsWith(name, ".cell")) continue;
+        uint64_t size = 0;
+        int64_t lastWrite = 0;
+        if (!fileStat(folder + "/" + name, size, lastWrite)) continue;
+        total += size;
+        cells.push_back({std::move(name), lastWrite, size});
+    }
+    if (total <= limit) return 0;
+
+    // The name breaks ties so a trim is the same whatever order the folder listed.
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        if (a.lastWrite != b.lastWrite) return a.lastWrite < b.lastWrite;
+        return a.name < b.name;
+    });
+    int removed = 0;
+    for (const Cell& cell : cells) {
+        if (total <= limit) break;
+        if (std::remove((folder + "/" + cell.name).c_str()) != 0) continue;
+        total -= cell.size;
+        ++removed;
+    }
+    return removed;
+}
+
+void trimThumbnailCache()
+{
+    int removed = trimCellFolder(cellsFolder(), thumbCacheLimit);
+    if (removed > 0) {
+        logLine("Thumbnail cache: removed %d of the oldest thumbnails to stay under %lld MB", removed,
+                static_cast<long long>(thumbCacheLimit / (1024 * 1024)));
+    }
+}
