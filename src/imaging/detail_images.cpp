@@ -1,9 +1,9 @@
 // The detail job: one 1024 x 1024 tile for a photo the viewer has come close to, decoded at
 // 976 x 976 or, for a sample landscape, painted again at that size.
-#include "imaging/photo_decoder.h"
-#include "imaging/photo_loader.h"
 #include "imaging/image_resize.h"
 #include "imaging/landscape.h"
+#include "imaging/photo_decoder.h"
+#include "imaging/photo_loader.h"
 #include "imaging/thumbnails.h"
 
 namespace {

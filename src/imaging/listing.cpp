@@ -90,10 +90,12 @@ std::vector<ListedPicture> readFolder(const std::string& folder)
     std::erase_if(paths, [&](const std::string& path) {
         return !isListableName(std::string_view(path).substr(std::min(path.size(), folder.size())));
     });
-    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
+    std::sort(paths.begin(), paths.end(),
+              [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
     std::vector<ListedPicture> pictures;
     pictures.reserve(paths.size());
-    for (std::string& path : paths) pictures.push_back({std::move(path), {}, 0});
+    for (std::string& path : paths)
+        pictures.push_back({std::move(path), {}, 0});
     return pictures;
 }
 
@@ -152,7 +154,8 @@ bool isListableName(std::string_view name)
 
 std::string withoutTrailingSeparators(std::string source)
 {
-    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    while (source.size() > 1 && source.back() == '/')
+        source.pop_back();
     return source;
 }
 
@@ -183,16 +186,23 @@ void PhotoLoader::runListingJob(const ListingJob& job)
                 uint64_t size = 0;
                 int64_t lastWrite = 0;
                 if (fileStat(picture.entry, size, lastWrite)) {
-                    picture.relativeName = picture.entry.substr(std::min(picture.entry.size(), source.size() + 1));
+                    picture.relativeName =
+                        picture.entry.substr(std::min(picture.entry.size(), source.size() + 1));
                     picture.keyNumber = size;
                 }
             }
-            std::string cellPath = thumbCellPath(folder, collectionKey, picture.relativeName, picture.keyNumber);
+            std::string cellPath =
+                thumbCellPath(folder, collectionKey, picture.relativeName, picture.keyNumber);
             uint64_t cellSize = 0;
             int64_t cellTime = 0;
-            bool cached = !cellPath.empty() && fileStat(cellPath, cellSize, cellTime) && cellSize == cellFileSize;
-            ThumbnailJob thumbnail{loader, job.generation, static_cast<int32_t>(i), std::move(picture.entry),
-                                   std::move(cellPath), cached};
+            bool cached =
+                !cellPath.empty() && fileStat(cellPath, cellSize, cellTime) && cellSize == cellFileSize;
+            ThumbnailJob thumbnail{loader,
+                                   job.generation,
+                                   static_cast<int32_t>(i),
+                                   std::move(picture.entry),
+                                   std::move(cellPath),
+                                   cached};
             (cached ? cachedJobs : otherJobs).push_back([thumbnail] { runThumbnailJob(thumbnail); });
         }
     } else {
@@ -212,13 +222,16 @@ void PhotoLoader::runListingJob(const ListingJob& job)
         loader->overLimit.exchange(left);
         loader->showingSamples.exchange(count == 0);
         loader->total.exchange(count == 0 ? sampleCount : count);
-        for (auto& queued : cachedJobs) loader->jobs.push_back(std::move(queued));
-        for (auto& queued : otherJobs) loader->jobs.push_back(std::move(queued));
+        for (auto& queued : cachedJobs)
+            loader->jobs.push_back(std::move(queued));
+        for (auto& queued : otherJobs)
+            loader->jobs.push_back(std::move(queued));
         loader->listed.exchange(true);
     }
     loader->jobsCondition.notify_all();
     if (count > 0) {
-        logLine("Photo folder %s: %d images, %d cached", job.source.c_str(), count, static_cast<int>(cachedJobs.size()));
+        logLine("Photo folder %s: %d images, %d cached", job.source.c_str(), count,
+                static_cast<int>(cachedJobs.size()));
     } else {
         logLine("Photo folder %s: no images", job.source.c_str());
     }

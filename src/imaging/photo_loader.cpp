@@ -17,7 +17,8 @@ PhotoLoader::PhotoLoader(int maxWorkers)
 {
     int count = workerCount(maxWorkers, std::thread::hardware_concurrency());
     workers.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) workers.emplace_back([this] { workerLoop(); });
+    for (int i = 0; i < count; ++i)
+        workers.emplace_back([this] { workerLoop(); });
 }
 
 PhotoLoader::~PhotoLoader()
@@ -31,9 +32,12 @@ PhotoLoader::~PhotoLoader()
     jobsCondition.notify_all();
     // A delivering worker tests stopping under resultsMutex and holds it until it waits; taking the
     // mutex here means every such worker either waits already (and is woken below) or sees stopping.
-    { std::lock_guard<std::mutex> lock(resultsMutex); }
+    {
+        std::lock_guard<std::mutex> lock(resultsMutex);
+    }
     resultsCondition.notify_all();
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 void PhotoLoader::workerLoop()

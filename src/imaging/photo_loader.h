@@ -12,11 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/gpu_sink.h"
 #include "imaging/image.h"
 #include "imaging/photo.h"
 
-// A load lists at most this many pictures: the atlas holds 32 pages of 256 cells.
-inline constexpr int32_t maxListed = 32 * 256;
+// A load lists at most as many pictures as the atlas has cells: 32 pages of 256.
+inline constexpr int32_t maxListed = maxAtlasPages() * 256;
 // Sample landscapes shown when a source holds no picture.
 inline constexpr int32_t sampleCount = 256;
 // Finished thumbnails waiting for the main thread; a worker that would add one more waits.
@@ -25,9 +26,9 @@ inline constexpr int32_t maxPendingThumbnails = 48;
 // One finished thumbnail, taken by the Scene and uploaded into the atlas cell of its photo index.
 struct ThumbnailResult
 {
-    int32_t generation = 0;  // the load it belongs to
-    int32_t index = 0;       // photo index, also its atlas cell
-    std::string source;      // file path or URL; empty for a sample landscape
+    int32_t generation = 0; // the load it belongs to
+    int32_t index = 0;      // photo index, also its atlas cell
+    std::string source;     // file path or URL; empty for a sample landscape
     std::string caption;
     float aspect = 1.0f;     // width / height as displayed
     float colourKey = 0.0f;  // key of the "bands" order; a sample's palette index
@@ -41,9 +42,9 @@ struct DetailResult
 {
     int32_t generation = 0;
     int32_t photoIndex = 0;
-    int32_t slot = 0;   // 0 ... 31
-    Image image;        // 1024 x 1024; empty when ok is false
-    bool ok = false;    // false when the picture could not be decoded
+    int32_t slot = 0; // 0 ... 31
+    Image image;      // 1024 x 1024; empty when ok is false
+    bool ok = false;  // false when the picture could not be decoded
 };
 
 class PhotoLoader;
@@ -95,7 +96,7 @@ int workerCount(int maxWorkers, unsigned hardwareThreads);
 // thread reads them every frame without a lock.
 class PhotoLoader
 {
-public:
+  public:
     // Main thread only. Starts workerCount(maxWorkers, hardware threads) workers.
     explicit PhotoLoader(int maxWorkers);
     // Main thread only. Stops the workers (queued jobs are not run) and joins them.
@@ -138,11 +139,11 @@ public:
     std::condition_variable resultsCondition; // workers wait here while the thumbnail list is full
     std::atomic<bool> stopping{false};
     std::atomic<int32_t> generation{0};
-    std::atomic<int32_t> total{0};       // pictures of the load (sampleCount for samples); valid once listed
-    std::atomic<int32_t> done{0};        // thumbnails handed over plus pictures that could not be decoded
-    std::atomic<int32_t> unreadable{0};  // pictures whose decoding failed
-    std::atomic<int32_t> overLimit{0};   // pictures left out beyond maxListed
-    std::atomic<int32_t> fromCache{0};   // thumbnails read from cells instead of decoded
+    std::atomic<int32_t> total{0};      // pictures of the load (sampleCount for samples); valid once listed
+    std::atomic<int32_t> done{0};       // thumbnails handed over plus pictures that could not be decoded
+    std::atomic<int32_t> unreadable{0}; // pictures whose decoding failed
+    std::atomic<int32_t> overLimit{0};  // pictures left out beyond maxListed
+    std::atomic<int32_t> fromCache{0};  // thumbnails read from cells instead of decoded
     std::atomic<bool> showingSamples{true};
     std::atomic<bool> listed{false};
     std::atomic<bool> wantsMipLevels{false};

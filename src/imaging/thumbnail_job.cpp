@@ -34,7 +34,8 @@ void PhotoLoader::runThumbnailJob(const ThumbnailJob& job)
         }
         result.aspect = aspect;
         result.colourKey = colourSortKey(picture);
-        if (!job.cellPath.empty() && picture.width == thumbPictureSize && picture.height == thumbPictureSize) {
+        if (!job.cellPath.empty() && picture.width == thumbPictureSize &&
+            picture.height == thumbPictureSize) {
             writeThumbCell(job.cellPath, picture, result.aspect, result.colourKey);
         }
     }

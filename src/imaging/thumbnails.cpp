@@ -25,7 +25,8 @@ Image makeTile(const Image& picture, int size, int border)
         std::copy(tileBackground, tileBackground + 4, tile.pixels.begin() + static_cast<std::ptrdiff_t>(i));
     }
     int columns = std::min(size - border, picture.width);
-    if (columns <= 0 || picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) {
+    if (columns <= 0 ||
+        picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) {
         return tile;
     }
     for (int row = 0; row < picture.height && border + row < size; ++row) {
@@ -44,7 +45,8 @@ Image halveImage(const Image& level)
     half.pixels.resize(static_cast<std::size_t>(half.width) * half.height * 4);
     if (level.width <= 0 || level.height <= 0) return half;
     auto at = [&](int x, int y, int channel) {
-        return static_cast<unsigned>(level.pixels[(static_cast<std::size_t>(y) * level.width + x) * 4 + channel]);
+        return static_cast<unsigned>(
+            level.pixels[(static_cast<std::size_t>(y) * level.width + x) * 4 + channel]);
     };
     for (int y = 0; y < half.height; ++y) {
         int y0 = std::min(2 * y, level.height - 1);
@@ -54,7 +56,8 @@ Image halveImage(const Image& level)
             int x1 = std::min(2 * x + 1, level.width - 1);
             for (int c = 0; c < 4; ++c) {
                 unsigned sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
-                half.pixels[(static_cast<std::size_t>(y) * half.width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) >> 2);
+                half.pixels[(static_cast<std::size_t>(y) * half.width + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) >> 2);
             }
         }
     }
@@ -82,7 +85,8 @@ float colourSortKey(const Image& picture)
     if (count == 0 || picture.pixels.size() < count * 4) return 0.0f;
     double sums[3] = {0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) sums[c] += picture.pixels[i * 4 + c];
+        for (int c = 0; c < 3; ++c)
+            sums[c] += picture.pixels[i * 4 + c];
     }
     float r = static_cast<float>(sums[0] / static_cast<double>(count)) / 255.0f;
     float g = static_cast<float>(sums[1] / static_cast<double>(count)) / 255.0f;
