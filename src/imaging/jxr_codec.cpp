@@ -1,6 +1,9 @@
-// JPEG XR through libjxr's glue layer, from memory. Pictures of 8 bits per channel (grey, RGB and
-// BGR with or without alpha) are read; wider and floating-point formats are refused.
+// JPEG XR through libjxr's glue layer. libjxr reads damaged bit streams out of bounds, so the
+// container is checked here first and libjxr itself only ever runs in a child process.
+// Pictures of 8 bits per channel (grey, RGB and BGR with or without alpha) are read; wider and
+// floating-point formats are refused.
 #include "imaging/exif_orientation.h"
+#include "imaging/isolated_call.h"
 #include "imaging/picture_codecs.h"
 
 #include <cstring>
@@ -28,9 +31,42 @@ const JxrLayout jxrLayouts[] = {
     {&GUID_PKPixelFormat8bppGray, 1, 0, 0, 0, -1, false},
 };
 
+constexpr uint16_t imageOffsetTag = 0xBCC0, imageByteCountTag = 0xBCC1;
+constexpr uint16_t alphaOffsetTag = 0xBCC2, alphaByteCountTag = 0xBCC3;
+
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// The container's first IFD must point at image data (and alpha data, when it has any) that lies
+// wholly inside the file; a cut or damaged container never reaches libjxr.
+bool containerIsWhole(ByteView bytes)
+{
+    if (bytes.size() < 8) return false;
+    uint32_t ifd = le32(bytes.data() + 4);
+    if (ifd > bytes.size() || bytes.size() - ifd < 2) return false;
+    uint16_t count = le16(bytes.data() + ifd);
+    if ((bytes.size() - ifd - 2) / 12 < count) return false;
+    uint64_t values[4] = {0, 0, 0, 0};
+    bool seen[4] = {false, false, false, false};
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t* entry = bytes.data() + ifd + 2 + std::size_t(i) * 12;
+        uint16_t tag = le16(entry), type = le16(entry + 2);
+        if (tag < imageOffsetTag || tag > alphaByteCountTag) continue;
+        uint64_t value = type == 3 ? le16(entry + 8) : type == 4 ? le32(entry + 8) : UINT64_MAX;
+        values[tag - imageOffsetTag] = value;
+        seen[tag - imageOffsetTag] = true;
+    }
+    if (!seen[0] || !seen[1] || values[1] == 0) return false;
+    if (values[0] > bytes.size() || bytes.size() - values[0] < values[1]) return false;
+    if (seen[2] || seen[3])
+        if (!seen[2] || !seen[3] || values[2] > bytes.size() || bytes.size() - values[2] < values[3]) return false;
+    return true;
+}
+
+// libjxr's decoder over a writable copy of the bytes; used only inside the child process.
 struct JxrReader
 {
-    std::vector<uint8_t> copy; // the library's stream wants writable memory
+    std::vector<uint8_t> copy;
     WMPStream* stream = nullptr;
     PKImageDecode* decoder = nullptr;
     bool ready = false;
@@ -59,21 +95,12 @@ struct JxrReader
     }
 };
 
-} // namespace
-
-bool readJxrInfo(ByteView bytes, PictureInfo& info)
+// In the child: decode into straight RGBA of exactly width x height at target.
+bool decodeInChild(ByteView bytes, int32_t width, int32_t height, uint8_t* target)
 {
     JxrReader reader(bytes);
-    if (!reader.size(info.width, info.height)) return false;
-    info.orientation = tiffBlockOrientation(bytes);
-    return true;
-}
-
-bool decodeJxr(ByteView bytes, Image& out)
-{
-    JxrReader reader(bytes);
-    int32_t width = 0, height = 0;
-    if (!reader.size(width, height) || !pictureSizeAllowed(width, height)) return false;
+    int32_t actualWidth = 0, actualHeight = 0;
+    if (!reader.size(actualWidth, actualHeight) || actualWidth != width || actualHeight != height) return false;
     PKPixelFormatGUID format;
     if (reader.decoder->GetPixelFormat(reader.decoder, &format) < 0) return false;
     const JxrLayout* layout = nullptr;
@@ -87,17 +114,46 @@ bool decodeJxr(ByteView bytes, Image& out)
     std::vector<uint8_t> stored(stride * paddedHeight);
     PKRect rect = {0, 0, width, height};
     if (reader.decoder->Copy(reader.decoder, &rect, stored.data(), U32(stride)) < 0) return false;
-    if (!allocatePicture(out, width, height)) return false;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* source = stored.data() + std::size_t(y) * stride;
-        uint8_t* target = out.pixels.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int32_t x = 0; x < width; ++x, source += layout->bytesPerPixel, target += 4) {
-            target[0] = source[layout->red];
-            target[1] = source[layout->green];
-            target[2] = source[layout->blue];
-            target[3] = layout->alpha >= 0 ? source[layout->alpha] : 255;
+        uint8_t* row = target + std::size_t(y) * std::size_t(width) * 4;
+        for (int32_t x = 0; x < width; ++x, source += layout->bytesPerPixel, row += 4) {
+            row[0] = source[layout->red];
+            row[1] = source[layout->green];
+            row[2] = source[layout->blue];
+            row[3] = layout->alpha >= 0 ? source[layout->alpha] : 255;
         }
     }
-    if (layout->premultiplied) unpremultiplyPixels(out);
+    if (layout->premultiplied) unpremultiplyBytes(target, std::size_t(width) * std::size_t(height) * 4);
     return true;
+}
+
+} // namespace
+
+bool readJxrInfo(ByteView bytes, PictureInfo& info)
+{
+    if (!containerIsWhole(bytes)) return false;
+    uint8_t size[8] = {};
+    bool ok = runIsolated(
+        [&](uint8_t* shared) {
+            JxrReader reader(bytes);
+            int32_t width = 0, height = 0;
+            if (!reader.size(width, height)) return false;
+            std::memcpy(shared, &width, 4);
+            std::memcpy(shared + 4, &height, 4);
+            return true;
+        },
+        sizeof size, size);
+    if (!ok) return false;
+    std::memcpy(&info.width, size, 4);
+    std::memcpy(&info.height, size + 4, 4);
+    info.orientation = tiffBlockOrientation(bytes);
+    return true;
+}
+
+bool decodeJxr(ByteView bytes, int32_t width, int32_t height, Image& out)
+{
+    if (!containerIsWhole(bytes) || !allocatePicture(out, width, height)) return false;
+    return runIsolated([&](uint8_t* shared) { return decodeInChild(bytes, width, height, shared); },
+                       out.pixels.size(), out.pixels.data());
 }

@@ -62,10 +62,12 @@ bool allocatePicture(Image& image, int32_t width, int32_t height)
     return true;
 }
 
-void unpremultiplyPixels(Image& image)
+void unpremultiplyPixels(Image& image) { unpremultiplyBytes(image.pixels.data(), image.pixels.size()); }
+
+void unpremultiplyBytes(uint8_t* pixels, std::size_t byteCount)
 {
-    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
-        uint8_t* p = &image.pixels[i];
+    for (std::size_t i = 0; i + 3 < byteCount; i += 4) {
+        uint8_t* p = pixels + i;
         unsigned a = p[3];
         if (a == 255) continue;
         for (int c = 0; c < 3; ++c) {
@@ -118,7 +120,7 @@ bool decodePicture(PictureKind kind, ByteView bytes, int32_t width, int32_t heig
     case PictureKind::tiff: ok = decodeTiff(bytes, out); break;
     case PictureKind::webp: ok = decodeWebp(bytes, width, height, out); break;
     case PictureKind::heif: ok = decodeHeif(bytes, out); break;
-    case PictureKind::jxr: ok = decodeJxr(bytes, out); break;
+    case PictureKind::jxr: ok = decodeJxr(bytes, width, height, out); break;
     case PictureKind::unknown: break;
     }
     return ok && out.width >= 1 && out.height >= 1 &&

@@ -84,7 +84,7 @@ bool readHeifInfo(ByteView bytes, PictureInfo& info);
 bool decodeHeif(ByteView bytes, Image& out);
 
 bool readJxrInfo(ByteView bytes, PictureInfo& info);
-bool decodeJxr(ByteView bytes, Image& out);
+bool decodeJxr(ByteView bytes, int32_t width, int32_t height, Image& out);
 
 // Any thread. Sizes the image to width x height RGBA; false (image left empty) when the size is
 // outside the limits. The codecs allocate their output only through this.
@@ -92,3 +92,4 @@ bool allocatePicture(Image& image, int32_t width, int32_t height);
 
 // Any thread. Turns premultiplied RGBA into straight RGBA in place (codecs that hand out associated alpha).
 void unpremultiplyPixels(Image& image);
+void unpremultiplyBytes(uint8_t* pixels, std::size_t byteCount);

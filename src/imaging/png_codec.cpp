@@ -26,6 +26,21 @@ struct PngReader
     }
 };
 
+// libpng stops reading once the image data is complete, so a file cut after that point would pass.
+// Every chunk must lie inside the file, up to the closing IEND.
+bool chunksAreWhole(ByteView bytes)
+{
+    std::size_t at = 8;
+    while (bytes.size() >= at + 12) {
+        const uint8_t* chunk = bytes.data() + at;
+        uint32_t length = (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
 } // namespace
 
 bool readPngInfo(ByteView bytes, PictureInfo& info)
@@ -41,7 +56,7 @@ bool readPngInfo(ByteView bytes, PictureInfo& info)
 bool decodePng(ByteView bytes, Image& out)
 {
     PngReader reader;
-    if (!reader.begin(bytes)) return false;
+    if (!chunksAreWhole(bytes) || !reader.begin(bytes)) return false;
     if (!pictureSizeAllowed(reader.image.width, reader.image.height)) return false;
     reader.image.format = PNG_FORMAT_RGBA;
     if (!allocatePicture(out, int32_t(reader.image.width), int32_t(reader.image.height))) return false;

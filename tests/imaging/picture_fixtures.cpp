@@ -1,0 +1,326 @@
+// Encoders and byte surgery for the decoding tests.
+#include "picture_fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gif_lib.h>
+#include <iterator>
+#include <libheif/heif.h>
+#include <map>
+#include <png.h>
+#include <stdlib.h>
+#include <tiffio.h>
+#include <turbojpeg.h>
+#include <webp/encode.h>
+
+Image flatPicture(int32_t width, int32_t height, Rgba colour)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(&image.pixels[i], colour.data(), 4);
+    return image;
+}
+
+Image quadrantPicture(int32_t width, int32_t height)
+{
+    Image image = flatPicture(width, height, quadrantWhite);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            bool top = y < height / 2, left = x < width / 2;
+            const Rgba& c = top ? (left ? quadrantRed : quadrantGreen) : (left ? quadrantBlue : quadrantWhite);
+            std::memcpy(&image.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4], c.data(), 4);
+        }
+    return image;
+}
+
+Rgba pixelAt(const Image& image, int32_t x, int32_t y)
+{
+    Rgba p;
+    std::memcpy(p.data(), &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4], 4);
+    return p;
+}
+
+bool nearColour(Rgba actual, Rgba expected, int tolerance)
+{
+    for (int c = 0; c < 4; ++c)
+        if (std::abs(int(actual[std::size_t(c)]) - int(expected[std::size_t(c)])) > tolerance) return false;
+    return true;
+}
+
+Bytes encodeJpeg(const Image& image, int quality)
+{
+    tjhandle compressor = tjInitCompress();
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    Bytes bytes;
+    if (tjCompress2(compressor, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &data,
+                    &size, TJSAMP_444, quality, 0) == 0)
+        bytes.assign(data, data + size);
+    tjFree(data);
+    tjDestroy(compressor);
+    return bytes;
+}
+
+Bytes encodePng(const Image& image)
+{
+    png_image info;
+    std::memset(&info, 0, sizeof info);
+    info.version = PNG_IMAGE_VERSION;
+    info.width = png_uint_32(image.width);
+    info.height = png_uint_32(image.height);
+    info.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&info, nullptr, &size, 0, image.pixels.data(), 0, nullptr);
+    Bytes bytes(size);
+    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes encodeWebp(const Image& image, bool lossless)
+{
+    uint8_t* data = nullptr;
+    std::size_t size = lossless ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height,
+                                                         image.width * 4, &data)
+                                : WebPEncodeRGBA(image.pixels.data(), image.width, image.height, image.width * 4,
+                                                 90.0f, &data);
+    Bytes bytes(data, data + size);
+    WebPFree(data);
+    return bytes;
+}
+
+namespace {
+
+int appendGifBytes(GifFileType* file, const GifByteType* data, int length)
+{
+    auto* bytes = static_cast<Bytes*>(file->UserData);
+    bytes->insert(bytes->end(), data, data + length);
+    return length;
+}
+
+heif_error appendHeifBytes(heif_context*, const void* data, size_t size, void* user)
+{
+    auto* bytes = static_cast<Bytes*>(user);
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes->insert(bytes->end(), p, p + size);
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+void put16(Bytes& b, uint16_t v, bool little)
+{
+    if (little) b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    else b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+}
+
+void put32(Bytes& b, uint32_t v, bool little)
+{
+    if (little) b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    else b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+
+} // namespace
+
+Bytes encodeGif(const Image& image)
+{
+    // A palette of the picture's colours; index 0 is kept for transparency.
+    std::map<uint32_t, int> indexOf;
+    std::vector<GifColorType> colours(1, GifColorType{0, 0, 0});
+    std::vector<GifPixelType> indexes(std::size_t(image.width) * std::size_t(image.height));
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const uint8_t* p = &image.pixels[i * 4];
+        if (p[3] == 0) continue;
+        uint32_t key = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        auto found = indexOf.find(key);
+        if (found == indexOf.end() && colours.size() < 256) {
+            found = indexOf.emplace(key, int(colours.size())).first;
+            colours.push_back(GifColorType{p[0], p[1], p[2]});
+        }
+        indexes[i] = GifPixelType(found == indexOf.end() ? 0 : found->second);
+    }
+    colours.resize(256, GifColorType{0, 0, 0});
+    Bytes bytes;
+    int error = 0;
+    GifFileType* file = EGifOpen(&bytes, appendGifBytes, &error);
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    EGifSetGifVersion(file, true);
+    EGifPutScreenDesc(file, image.width, image.height, 8, 0, map);
+    GifByteType control[4] = {0x01, 0, 0, 0}; // transparent colour flag, no delay, index 0
+    EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    EGifPutImageDesc(file, 0, 0, image.width, image.height, false, nullptr);
+    for (int32_t y = 0; y < image.height; ++y)
+        EGifPutLine(file, &indexes[std::size_t(y) * std::size_t(image.width)], image.width);
+    EGifCloseFile(file, &error);
+    GifFreeMapObject(map);
+    return bytes;
+}
+
+Bytes encodeTiff(const Image& image, const std::string& scratchPath)
+{
+    TIFF* tiff = TIFFOpen(scratchPath.c_str(), "w");
+    if (tiff == nullptr) return {};
+    uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        TIFFWriteScanline(tiff, const_cast<uint8_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width) * 4]),
+                          uint32_t(y), 0);
+    TIFFClose(tiff);
+    return readFileBytes(scratchPath);
+}
+
+Bytes encodeBmp(const Image& image, int kind)
+{
+    const bool little = true;
+    int bits = kind == 0 ? 24 : kind == 1 ? 32 : 8;
+    uint32_t infoSize = kind == 1 ? 124 : 40;
+    std::vector<uint32_t> palette;
+    if (kind == 2) {
+        for (std::size_t i = 0; i < image.pixels.size() && palette.size() < 256; i += 4) {
+            uint32_t bgr = (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) | image.pixels[i + 2];
+            if (std::find(palette.begin(), palette.end(), bgr) == palette.end()) palette.push_back(bgr);
+        }
+    }
+    uint32_t stride = (uint32_t(image.width) * uint32_t(bits) + 31) / 32 * 4;
+    uint32_t offset = 14 + infoSize + uint32_t(palette.size()) * 4;
+    Bytes b = {'B', 'M'};
+    put32(b, offset + stride * uint32_t(image.height), little);
+    put32(b, 0, little);
+    put32(b, offset, little);
+    put32(b, infoSize, little);
+    put32(b, uint32_t(image.width), little);
+    put32(b, kind == 1 ? uint32_t(-image.height) : uint32_t(image.height), little);
+    put16(b, 1, little);
+    put16(b, uint16_t(bits), little);
+    put32(b, kind == 1 ? 3 : 0, little); // bit fields for the 32-bit kind
+    put32(b, stride * uint32_t(image.height), little);
+    put32(b, 2835, little);
+    put32(b, 2835, little);
+    put32(b, uint32_t(palette.size()), little);
+    put32(b, 0, little);
+    if (kind == 1) {
+        put32(b, 0x00FF0000, little);
+        put32(b, 0x0000FF00, little);
+        put32(b, 0x000000FF, little);
+        put32(b, 0xFF000000, little);
+        b.resize(14 + infoSize, 0);
+    }
+    for (uint32_t colour : palette) put32(b, colour, little);
+    for (int32_t row = 0; row < image.height; ++row) {
+        int32_t y = kind == 1 ? row : image.height - 1 - row;
+        std::size_t start = b.size();
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+            if (kind == 0) b.insert(b.end(), {p[2], p[1], p[0]});
+            if (kind == 1) b.insert(b.end(), {p[2], p[1], p[0], p[3]});
+            if (kind == 2) {
+                uint32_t bgr = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                b.push_back(uint8_t(std::find(palette.begin(), palette.end(), bgr) - palette.begin()));
+            }
+        }
+        b.resize(start + stride, 0);
+    }
+    return b;
+}
+
+Bytes encodeAvif(const Image& image)
+{
+    Bytes bytes;
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    heif_image_handle* handle = nullptr;
+    bool ok = heif_context_get_encoder_for_format(context, heif_compression_AV1, &encoder)
+                  .code == heif_error_Ok;
+    ok = ok && heif_image_create(image.width, image.height, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                                 &picture)
+                       .code == heif_error_Ok;
+    ok = ok && heif_image_add_plane(picture, heif_channel_interleaved, image.width, image.height, 8).code ==
+                   heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int32_t y = 0; y < image.height; ++y)
+            std::memcpy(plane + std::size_t(y) * std::size_t(stride),
+                        &image.pixels[std::size_t(y) * std::size_t(image.width) * 4], std::size_t(image.width) * 4);
+        heif_encoder_set_lossy_quality(encoder, 90);
+        ok = heif_context_encode_image(context, picture, encoder, nullptr, &handle).code == heif_error_Ok;
+    }
+    heif_writer writer{1, appendHeifBytes};
+    if (ok) ok = heif_context_write(context, &writer, &bytes).code == heif_error_Ok;
+    if (handle != nullptr) heif_image_handle_release(handle);
+    if (picture != nullptr) heif_image_release(picture);
+    if (encoder != nullptr) heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok ? bytes : Bytes{};
+}
+
+Bytes exifBlock(bool littleEndian, uint16_t type, uint32_t value)
+{
+    Bytes b;
+    b.insert(b.end(), littleEndian ? std::initializer_list<uint8_t>{'I', 'I'} : std::initializer_list<uint8_t>{'M', 'M'});
+    put16(b, 42, littleEndian);
+    put32(b, 8, littleEndian);
+    put16(b, 1, littleEndian); // one entry
+    put16(b, 0x0112, littleEndian);
+    put16(b, type, littleEndian);
+    put32(b, 1, littleEndian);
+    if (type == 3) {
+        put16(b, uint16_t(value), littleEndian);
+        put16(b, 0, littleEndian);
+    } else {
+        put32(b, value, littleEndian);
+    }
+    put32(b, 0, littleEndian); // no next IFD
+    return b;
+}
+
+Bytes withExif(const Bytes& jpeg, const Bytes& exif)
+{
+    Bytes segment = {0xFF, 0xE1};
+    std::size_t length = 2 + 6 + exif.size();
+    segment.push_back(uint8_t(length >> 8));
+    segment.push_back(uint8_t(length));
+    const char prefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), prefix, prefix + 6);
+    segment.insert(segment.end(), exif.begin(), exif.end());
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+Bytes readFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+ScratchFolder::ScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "nuvra-decode-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+

@@ -1,0 +1,57 @@
+// Small pictures for the decoding tests, made in code with the codec libraries wherever they can
+// encode, plus the byte surgery the tests need (an EXIF orientation, a claimed size, a cut file).
+#pragma once
+
+#include "imaging/image.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+using Rgba = std::array<uint8_t, 4>;
+
+// Four flat quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+inline constexpr Rgba quadrantRed = {255, 0, 0, 255};
+inline constexpr Rgba quadrantGreen = {0, 255, 0, 255};
+inline constexpr Rgba quadrantBlue = {0, 0, 255, 255};
+inline constexpr Rgba quadrantWhite = {255, 255, 255, 255};
+Image quadrantPicture(int32_t width, int32_t height);
+
+// A picture of one colour.
+Image flatPicture(int32_t width, int32_t height, Rgba colour);
+
+Rgba pixelAt(const Image& image, int32_t x, int32_t y);
+// Each channel within tolerance of the expected one.
+bool nearColour(Rgba actual, Rgba expected, int tolerance);
+
+Bytes encodeJpeg(const Image& image, int quality = 92);
+Bytes encodePng(const Image& image);
+Bytes encodeWebp(const Image& image, bool lossless);
+Bytes encodeGif(const Image& image); // opaque pixels only; alpha 0 becomes the transparent colour
+Bytes encodeTiff(const Image& image, const std::string& scratchPath);
+// kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette of the
+// picture's first 256 colours, bottom-up.
+Bytes encodeBmp(const Image& image, int kind);
+// Through libheif's AV1 encoder; an empty result when this machine's libheif has none. (The HEIC
+// fixture is a stored file: the HEVC encoder keeps allocations until the process ends.)
+Bytes encodeAvif(const Image& image);
+
+// A TIFF-structured EXIF block holding one orientation entry of the given type (3 SHORT, 4 LONG).
+Bytes exifBlock(bool littleEndian, uint16_t type, uint32_t value);
+// The JPEG with an "Exif" APP1 segment right after its start marker.
+Bytes withExif(const Bytes& jpeg, const Bytes& exif);
+
+Bytes readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const Bytes& bytes);
+
+// A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
+struct ScratchFolder
+{
+    std::string path;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
