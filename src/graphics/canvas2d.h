@@ -14,8 +14,9 @@ inline constexpr int32_t alignTrailing = 2;
 
 // Rectangles are given by their top-left (x0, y0) and bottom-right (x1, y1) corners. Fonts are
 // indexes into fontTable. The operations keep this order: recording test doubles depend on it.
-class Canvas2D {
-public:
+class Canvas2D
+{
+  public:
     virtual ~Canvas2D() = default;
 
     // Later coordinates are panel units: pixel = (unit - origin) x scale.
@@ -23,8 +24,10 @@ public:
     virtual void fillRect(float x0, float y0, float x1, float y1, const Colour& colour) = 0;
     // An outline of the given width that stays inside the rectangle.
     virtual void strokeRect(float x0, float y0, float x1, float y1, const Colour& colour, float width) = 0;
-    virtual void fillRoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& colour) = 0;
-    virtual void fillEllipse(float centreX, float centreY, float radiusX, float radiusY, const Colour& colour) = 0;
+    virtual void fillRoundRect(float x0, float y0, float x1, float y1, float radius,
+                               const Colour& colour) = 0;
+    virtual void fillEllipse(float centreX, float centreY, float radiusX, float radiusY,
+                             const Colour& colour) = 0;
     // One line of UTF-8 text at the top of the box, never wrapped, clipped to the box.
     virtual void drawText(const std::string& text, int32_t font, float x0, float y0, float x1, float y1,
                           const Colour& colour, int32_t align) = 0;

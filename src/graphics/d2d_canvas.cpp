@@ -68,7 +68,8 @@ bool D2DCanvas::init(DrawContext* drawContext, PangoFontMap* fontMap)
     writeFactory = fontMap;
     if (context == nullptr || writeFactory == nullptr) return false;
     textContext = makeTextContext(writeFactory);
-    for (std::size_t id = 0; id < formats.size(); ++id) formats[id] = makeFormat(fontTable[id]);
+    for (std::size_t id = 0; id < formats.size(); ++id)
+        formats[id] = makeFormat(fontTable[id]);
     return textContext != nullptr;
 }
 
@@ -97,7 +98,8 @@ cairo_t* D2DCanvas::drawingState() const
 void D2DCanvas::setView(float scale, float originX, float originY)
 {
     if (context == nullptr) return;
-    context->setTransform(scale, -static_cast<double>(originX) * scale, -static_cast<double>(originY) * scale);
+    context->setTransform(scale, -static_cast<double>(originX) * scale,
+                          -static_cast<double>(originY) * scale);
 }
 
 void D2DCanvas::fillRect(float x0, float y0, float x1, float y1, const Colour& colour)
@@ -169,8 +171,10 @@ void D2DCanvas::drawText(const std::string& text, int32_t font, float x0, float 
     // Text wider than its box spills past the leading edge when trailing, both edges when
     // centred, and the clip cuts it; it is never wrapped.
     double x = x0;
-    if (align == alignCentre) x += (static_cast<double>(x1) - x0 - laidOut->width) / 2;
-    else if (align == alignTrailing) x += static_cast<double>(x1) - x0 - laidOut->width;
+    if (align == alignCentre)
+        x += (static_cast<double>(x1) - x0 - laidOut->width) / 2;
+    else if (align == alignTrailing)
+        x += static_cast<double>(x1) - x0 - laidOut->width;
     cairo_save(cr);
     clipToPixels(cr, box);
     setColour(cr, colour);
@@ -190,8 +194,10 @@ void D2DCanvas::pushClip(float x0, float y0, float x1, float y1)
 {
     if (context == nullptr) return;
     // Bad corners still push (an empty clip), so pushes and pops keep pairing.
-    if (allFinite({x0, y0, x1, y1})) context->pushClip(x0, y0, x1, y1);
-    else context->pushClip(0, 0, 0, 0);
+    if (allFinite({x0, y0, x1, y1}))
+        context->pushClip(x0, y0, x1, y1);
+    else
+        context->pushClip(0, 0, 0, 0);
 }
 
 void D2DCanvas::popClip()

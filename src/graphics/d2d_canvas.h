@@ -19,8 +19,9 @@ inline constexpr std::size_t maxCanvasTextBytes = 4096;
 // measuring works at any time after init. Layouts are made at unit scale with hinted metrics off,
 // so measured widths agree with what is drawn at every view scale. The view and the clips belong
 // to the drawing under way: a new drawing starts with no clips and the renderer's transform.
-class D2DCanvas final : public Canvas2D {
-public:
+class D2DCanvas final : public Canvas2D
+{
+  public:
     D2DCanvas() = default;
     ~D2DCanvas() override;
     D2DCanvas(const D2DCanvas&) = delete;
@@ -42,20 +43,21 @@ public:
     void fillRect(float x0, float y0, float x1, float y1, const Colour& colour) override;
     void strokeRect(float x0, float y0, float x1, float y1, const Colour& colour, float width) override;
     void fillRoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& colour) override;
-    void fillEllipse(float centreX, float centreY, float radiusX, float radiusY, const Colour& colour) override;
+    void fillEllipse(float centreX, float centreY, float radiusX, float radiusY,
+                     const Colour& colour) override;
     void drawText(const std::string& text, int32_t font, float x0, float y0, float x1, float y1,
                   const Colour& colour, int32_t align) override;
     float measureText(const std::string& text, int32_t font) override;
     void pushClip(float x0, float y0, float x1, float y1) override;
     void popClip() override;
 
-private:
+  private:
     const CachedText* layoutFor(const std::string& text, int32_t font);
     cairo_t* drawingState() const;
 
-    DrawContext* context = nullptr;        // borrowed from the renderer
-    PangoFontMap* writeFactory = nullptr;  // borrowed from the renderer
-    PangoContext* textContext = nullptr;   // owned: font options, language and resolution for every layout
+    DrawContext* context = nullptr;       // borrowed from the renderer
+    PangoFontMap* writeFactory = nullptr; // borrowed from the renderer
+    PangoContext* textContext = nullptr;  // owned: font options, language and resolution for every layout
     std::array<PangoFontDescription*, fontCount> formats{}; // owned, one per font id
     TextLayoutCache layouts;
 };

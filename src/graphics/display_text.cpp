@@ -16,14 +16,22 @@ std::size_t sequenceLength(std::string_view text, std::size_t i, std::size_t& ba
     uint8_t lead = byte(i);
     std::size_t need = 0;
     uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) need = 1;
-    else if (lead == 0xE0) need = 2, low = 0xA0;
-    else if (lead >= 0xE1 && lead <= 0xEC) need = 2;
-    else if (lead == 0xED) need = 2, high = 0x9F; // no surrogates
-    else if (lead >= 0xEE && lead <= 0xEF) need = 2;
-    else if (lead == 0xF0) need = 3, low = 0x90;
-    else if (lead >= 0xF1 && lead <= 0xF3) need = 3;
-    else if (lead == 0xF4) need = 3, high = 0x8F; // nothing above U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 1;
+    else if (lead == 0xE0)
+        need = 2, low = 0xA0;
+    else if (lead >= 0xE1 && lead <= 0xEC)
+        need = 2;
+    else if (lead == 0xED)
+        need = 2, high = 0x9F; // no surrogates
+    else if (lead >= 0xEE && lead <= 0xEF)
+        need = 2;
+    else if (lead == 0xF0)
+        need = 3, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        need = 3;
+    else if (lead == 0xF4)
+        need = 3, high = 0x8F; // nothing above U+10FFFF
     else {
         bad = 1;
         return 0;

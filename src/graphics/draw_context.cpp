@@ -126,7 +126,8 @@ void DrawContext::popClip()
     cairo_get_matrix(cairo, &matrix);
     cairo_restore(cairo);
     cairo_set_matrix(cairo, &matrix);
-    cairo_set_user_data(cairo, &clipDepthKey, reinterpret_cast<void*>(static_cast<intptr_t>(depth - 1)), nullptr);
+    cairo_set_user_data(cairo, &clipDepthKey, reinterpret_cast<void*>(static_cast<intptr_t>(depth - 1)),
+                        nullptr);
 }
 
 int DrawContext::clipDepth() const

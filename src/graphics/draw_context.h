@@ -7,7 +7,8 @@
 #include "graphics/colour.h"
 
 // A rectangle in whole device pixels, columns x0..x1-1 and rows y0..y1-1.
-struct PixelBox {
+struct PixelBox
+{
     double x0 = 0;
     double y0 = 0;
     double x1 = 0;
@@ -20,7 +21,8 @@ struct PixelBox {
 // otherwise it is null. The renderer may set `cairo` itself or use beginDraw and endDraw. The
 // view's usability and the clip count are kept on the Cairo state itself, so every new drawing
 // starts with no clips and the transform it was made with. Main thread only.
-struct DrawContext {
+struct DrawContext
+{
     cairo_t* cairo = nullptr; // owned by the drawing under way
 
     DrawContext() = default;

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-struct TextStyle {
+struct TextStyle
+{
     float size;         // pixels before the view scale
     uint8_t monospaced; // the monospaced family
     uint8_t display;    // the display family (wins over monospaced; none has both)

@@ -2,7 +2,8 @@
 // Half-open: a point on the right or bottom edge lies outside.
 #pragma once
 
-struct Rect {
+struct Rect
+{
     float x0 = 0; // left
     float y0 = 0; // top
     float x1 = 0; // right, excluded

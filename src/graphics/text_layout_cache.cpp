@@ -20,7 +20,8 @@ const CachedText* TextLayoutCache::find(int32_t font, std::string_view text)
     return &found->second->value;
 }
 
-const CachedText* TextLayoutCache::insert(int32_t font, std::string_view text, PangoLayout* layout, float width)
+const CachedText* TextLayoutCache::insert(int32_t font, std::string_view text, PangoLayout* layout,
+                                          float width)
 {
     auto& map = byFont[static_cast<std::size_t>(font)];
     auto existing = map.find(text);
@@ -30,7 +31,8 @@ const CachedText* TextLayoutCache::insert(int32_t font, std::string_view text, P
         entries.splice(entries.begin(), entries, existing->second);
         return &existing->second->value;
     }
-    while (entries.size() >= capacity) dropOldest();
+    while (entries.size() >= capacity)
+        dropOldest();
     entries.push_front(Entry{font, std::string(text), CachedText{layout, width}});
     map.emplace(std::string_view(entries.front().text), entries.begin());
     return &entries.front().value;
@@ -38,7 +40,8 @@ const CachedText* TextLayoutCache::insert(int32_t font, std::string_view text, P
 
 void TextLayoutCache::clear()
 {
-    while (!entries.empty()) dropOldest();
+    while (!entries.empty())
+        dropOldest();
 }
 
 void TextLayoutCache::dropOldest()

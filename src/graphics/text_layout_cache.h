@@ -17,14 +17,16 @@
 // Enough for every label of the window panel, the headset panel and the HUD at once.
 inline constexpr std::size_t maxCachedTextLayouts = 1024;
 
-struct CachedText {
+struct CachedText
+{
     PangoLayout* layout = nullptr; // owned by the cache
     float width = 0;               // logical width in unscaled units, trailing blanks included
 };
 
 // Main thread only. A hit neither allocates nor shapes.
-class TextLayoutCache {
-public:
+class TextLayoutCache
+{
+  public:
     explicit TextLayoutCache(std::size_t capacity = maxCachedTextLayouts);
     ~TextLayoutCache();
     TextLayoutCache(const TextLayoutCache&) = delete;
@@ -39,8 +41,9 @@ public:
     void clear();
     std::size_t size() const { return entries.size(); }
 
-private:
-    struct Entry {
+  private:
+    struct Entry
+    {
         int32_t font;
         std::string text;
         CachedText value;

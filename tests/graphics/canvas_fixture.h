@@ -14,8 +14,9 @@
 
 inline constexpr Colour opaqueWhite{1, 1, 1, 1};
 
-class CanvasTest : public ::testing::Test {
-protected:
+class CanvasTest : public ::testing::Test
+{
+  protected:
     static constexpr int width = 160;
     static constexpr int height = 64;
 
@@ -71,7 +72,8 @@ protected:
     int alpha(int x, int y) { return static_cast<int>(pixel(x, y) >> 24); }
 
     // The smallest box holding every pixel with any ink; empty (x1 <= x0) when there is none.
-    struct InkBox {
+    struct InkBox
+    {
         int x0 = width, y0 = height, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0; }
     };

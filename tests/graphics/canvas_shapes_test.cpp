@@ -24,10 +24,14 @@ TEST_F(CanvasTest, StrokeRectStaysInsideItsRectangle)
     // columns and rows 10, 11 and 18, 19 and nothing outside 10..19.
     canvas.strokeRect(10, 10, 20, 20, opaqueWhite, 2);
     flush();
-    for (int x : {10, 11, 18, 19}) EXPECT_EQ(alpha(x, 15), 255) << "column " << x;
-    for (int x : {9, 12, 15, 17, 20}) EXPECT_EQ(alpha(x, 15), 0) << "column " << x;
-    for (int y : {10, 11, 18, 19}) EXPECT_EQ(alpha(15, y), 255) << "row " << y;
-    for (int y : {9, 12, 17, 20}) EXPECT_EQ(alpha(15, y), 0) << "row " << y;
+    for (int x : {10, 11, 18, 19})
+        EXPECT_EQ(alpha(x, 15), 255) << "column " << x;
+    for (int x : {9, 12, 15, 17, 20})
+        EXPECT_EQ(alpha(x, 15), 0) << "column " << x;
+    for (int y : {10, 11, 18, 19})
+        EXPECT_EQ(alpha(15, y), 255) << "row " << y;
+    for (int y : {9, 12, 17, 20})
+        EXPECT_EQ(alpha(15, y), 0) << "row " << y;
     EXPECT_EQ(alpha(10, 10), 255); // square corners, not rounded ones
 }
 
@@ -135,7 +139,8 @@ TEST_F(CanvasTest, ClipsHaveHardPixelEdgesAndIgnoreLaterViewChanges)
     canvas.fillRect(0, 0, 16, 12, opaqueWhite);
     canvas.popClip();
     flush();
-    for (int x = 2; x <= 4; ++x) EXPECT_EQ(alpha(x, 5), 255) << x;
+    for (int x = 2; x <= 4; ++x)
+        EXPECT_EQ(alpha(x, 5), 255) << x;
     EXPECT_EQ(alpha(1, 5), 0);
     EXPECT_EQ(alpha(5, 5), 0);
     EXPECT_EQ(alpha(3, 10), 0);

@@ -61,12 +61,16 @@ TEST_F(CanvasTest, AlignmentPlacesTheLineWithinItsBox)
     float width = canvas.measureText(text, 10);
     ASSERT_GT(width, 4);
     ASSERT_LT(width, 30);
-    struct Case {
+    struct Case
+    {
         int32_t align;
         float expectedLeft; // where the line begins, before side bearings
     };
     const std::vector<Case> cases = {
-        {0, 4}, {1, 4 + (60 - 4 - width) / 2}, {2, 60 - width}, {7, 4},
+        {0, 4},
+        {1, 4 + (60 - 4 - width) / 2},
+        {2, 60 - width},
+        {7, 4},
     };
     for (const Case& c : cases) {
         clear();
@@ -111,8 +115,13 @@ TEST_F(CanvasTest, LineBreaksAndControlsStayOnOneLine)
 TEST_F(CanvasTest, InvalidUtf8IsDrawnAndMeasuredSafely)
 {
     const std::vector<std::string> texts = {
-        "\xFF\xFE", "ab\xC3", "\xED\xA0\x80 surrogate", "over\xC0\xAFlong", std::string("nul\0inside", 10),
-        "\xF4\x90\x80\x80", "\x80\x80\x80",
+        "\xFF\xFE",
+        "ab\xC3",
+        "\xED\xA0\x80 surrogate",
+        "over\xC0\xAFlong",
+        std::string("nul\0inside", 10),
+        "\xF4\x90\x80\x80",
+        "\x80\x80\x80",
     };
     for (const std::string& text : texts) {
         clear();

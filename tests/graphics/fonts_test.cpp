@@ -28,7 +28,8 @@ TEST(FontFamiliesTest, EveryNamedFamilyResolvesToAnInstalledOne)
     EXPECT_EQ(installedFamily("Segoe UI"), "Open Sans");
     EXPECT_EQ(installedFamily("Consolas"), "Inconsolata");
     EXPECT_EQ(installedFamily("Georgia"), familyInstalled("Georgia") ? "Georgia" : "DejaVu Serif");
-    EXPECT_EQ(installedFamily("Bodoni MT"), familyInstalled("Bodoni MT") ? "Bodoni MT" : installedFamily("Georgia"));
+    EXPECT_EQ(installedFamily("Bodoni MT"),
+              familyInstalled("Bodoni MT") ? "Bodoni MT" : installedFamily("Georgia"));
     EXPECT_EQ(installedFamily("Some Other Family"), "Some Other Family");
 }
 
@@ -38,7 +39,8 @@ TEST(FontTableTest, StylesUseTheirFamilySizeAndWeight)
     DrawContext context;
     D2DCanvas canvas;
     ASSERT_TRUE(canvas.init(&context, fontMap));
-    struct Case {
+    struct Case
+    {
         int32_t font;
         const char* namedFamily;
         double size;
@@ -53,7 +55,8 @@ TEST(FontTableTest, StylesUseTheirFamilySizeAndWeight)
     for (const Case& c : cases) {
         const PangoFontDescription* format = canvas.format(c.font);
         ASSERT_NE(format, nullptr) << c.font;
-        EXPECT_EQ(std::string(pango_font_description_get_family(format)), installedFamily(c.namedFamily)) << c.font;
+        EXPECT_EQ(std::string(pango_font_description_get_family(format)), installedFamily(c.namedFamily))
+            << c.font;
         EXPECT_TRUE(pango_font_description_get_size_is_absolute(format)) << c.font;
         EXPECT_EQ(pango_font_description_get_size(format), c.size * PANGO_SCALE) << c.font;
         EXPECT_EQ(pango_font_description_get_style(format), c.style) << c.font;

@@ -4,8 +4,9 @@
 
 #include "graphics/text_layout_cache.h"
 
-class TextLayoutCacheTest : public ::testing::Test {
-protected:
+class TextLayoutCacheTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         fontMap = pango_cairo_font_map_new();
@@ -55,7 +56,8 @@ TEST_F(TextLayoutCacheTest, KeysHoldTheFontAndTheText)
 TEST_F(TextLayoutCacheTest, StaysBoundedUnderManyTexts)
 {
     TextLayoutCache cache;
-    for (int i = 0; i < 1500; ++i) cache.insert(i % fontCount, std::to_string(i), layout(), 1);
+    for (int i = 0; i < 1500; ++i)
+        cache.insert(i % fontCount, std::to_string(i), layout(), 1);
     EXPECT_EQ(cache.size(), maxCachedTextLayouts);
     EXPECT_NE(cache.find(1499 % fontCount, "1499"), nullptr);
     EXPECT_EQ(cache.find(0, "0"), nullptr);
