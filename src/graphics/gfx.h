@@ -7,8 +7,8 @@
 //   gfx_draw.cpp     drawView and its passes
 //   gfx_targets.cpp  view targets, the window's back buffer, drawing surfaces, screenshots, present
 //
-// Does not: present to a real window yet (attachWindow keeps an off-screen back buffer of the
-// window's size), remake a lost device, or choose among several GPUs.
+// Does not: present through GL to the window (the context is surfaceless; presenting copies the
+// off-screen back buffer into the window's SDL surface), remake a lost device, or choose among GPUs.
 #pragma once
 
 #include <array>
@@ -198,6 +198,9 @@ class Gfx : public GpuSink
     int32_t windowWidth = 0, windowHeight = 0;
     GLuint backBufferTexture = 0;            // stands in for the swap chain's buffer: rows top first
     GLuint backBufferTarget = 0;             // framebuffer over backBufferTexture
+    GLuint windowOverlayTexture = 0;         // the window drawing's pixels, laid over the back buffer
+    GLuint windowQuad = 0;                   // six ColourVertex covering the screen in clip space
+    std::vector<uint8_t> presentPixels;      // scratch for copying the back buffer to the window
     DrawContext d2dContext;                  // lent to the canvas; targets one surface at a time
     cairo_surface_t* windowBitmap = nullptr; // the window's CPU drawing surface
     PangoFontMap* writeFactory = nullptr;    // shared font map, lent to the canvas
@@ -214,6 +217,7 @@ class Gfx : public GpuSink
     void clearTarget(GLuint framebuffer, bool depth);
     void uploadSurface(cairo_surface_t* surface, GLuint texture);
     void drawPhotos(const FrameDraw& draw, Frame& frame);
+    void releaseWindowTargets();
     void drawRays(const Frame& frame, const FrameDraw& draw);
     void drawPanel(const FrameDraw& draw);
 };

@@ -488,11 +488,8 @@ void Gfx::releaseAll()
         const EGLContext previous = eglGetCurrentContext();
         const EGLDisplay previousDisplay = eglGetCurrentDisplay();
         eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-        deleteSurface(windowBitmap);
-        deleteTexture(backBufferTexture);
-        if (backBufferTarget)
-            glDeleteFramebuffers(1, &backBufferTarget);
-        backBufferTarget = 0;
+        releaseWindowTargets();
+        deleteBuffer(windowQuad);
         deleteSampler(linearSampler);
         deleteSampler(anisoSampler);
         deleteTexture(detail);
@@ -542,5 +539,6 @@ void Gfx::releaseAll()
     skinIndexCount = 0;
     atlasPages = atlasMipLevels = detailMipLevels = 0;
     rayVertices = std::vector<float>();
+    presentPixels = std::vector<uint8_t>();
     adapterName.clear();
 }

@@ -156,6 +156,9 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
     if (context == EGL_NO_CONTEXT || !sdlWindow)
         return false;
     window = sdlWindow;
+    // Presenting copies pixels into the window's own surface; SDL must not put a renderer of its
+    // own (and a GL context) behind that surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
     windowWidth = std::max(width, 1);
@@ -169,11 +172,39 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
 void Gfx::createWindowTargets()
 {
     backBufferTexture = makeTexture2D(windowWidth, windowHeight);
-    if (!backBufferTexture)
+    windowOverlayTexture = makeTexture2D(windowWidth, windowHeight);
+    if (!backBufferTexture || !windowOverlayTexture)
+    {
+        releaseWindowTargets();
         return;
+    }
     glCreateFramebuffers(1, &backBufferTarget);
     glNamedFramebufferTexture(backBufferTarget, GL_COLOR_ATTACHMENT0, backBufferTexture, 0);
     windowBitmap = makeSurface(windowWidth, windowHeight);
+    if (!windowQuad)
+    {
+        // Clip-space corners (top-left first, as the panel quad) with their uv in the colour.
+        const float quad[6][7] = {{-1, 1, 0.5f, 0, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 0, 0}, {1, -1, 0.5f, 1, 1, 0, 0},
+                                  {-1, 1, 0.5f, 0, 0, 0, 0}, {1, -1, 0.5f, 1, 1, 0, 0}, {-1, -1, 0.5f, 0, 1, 0, 0}};
+        glCreateBuffers(1, &windowQuad);
+        glNamedBufferStorage(windowQuad, sizeof quad, quad, 0);
+    }
+}
+
+void Gfx::releaseWindowTargets()
+{
+    if (d2dContext.drawing())
+        d2dContext.endDraw();
+    if (windowBitmap)
+        cairo_surface_destroy(windowBitmap);
+    windowBitmap = nullptr;
+    if (backBufferTarget)
+        glDeleteFramebuffers(1, &backBufferTarget);
+    if (backBufferTexture)
+        glDeleteTextures(1, &backBufferTexture);
+    if (windowOverlayTexture)
+        glDeleteTextures(1, &windowOverlayTexture);
+    backBufferTarget = backBufferTexture = windowOverlayTexture = 0;
 }
 
 void Gfx::resize(int width, int height)
@@ -184,16 +215,7 @@ void Gfx::resize(int width, int height)
     height = std::max(height, 1);
     if (width == windowWidth && height == windowHeight)
         return;
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
-    if (windowBitmap)
-        cairo_surface_destroy(windowBitmap);
-    windowBitmap = nullptr;
-    if (backBufferTarget)
-        glDeleteFramebuffers(1, &backBufferTarget);
-    if (backBufferTexture)
-        glDeleteTextures(1, &backBufferTexture);
-    backBufferTarget = backBufferTexture = 0;
+    releaseWindowTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFlush();
     windowWidth = width;
@@ -239,13 +261,44 @@ bool Gfx::beginWindowDraw()
         return false;
     if (d2dContext.drawing())
         d2dContext.endDraw();
-    return d2dContext.beginDraw(windowBitmap);
+    // The drawing is a layer over the view already in the back buffer, so it starts transparent.
+    if (!d2dContext.beginDraw(windowBitmap))
+        return false;
+    d2dContext.clear(Colour{0, 0, 0, 0});
+    return true;
 }
 
 void Gfx::endWindowDraw()
 {
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
+    if (!d2dContext.drawing() || !windowBitmap || !backBufferTarget)
+        return;
+    d2dContext.endDraw();
+    uploadSurface(windowBitmap, windowOverlayTexture);
+
+    // Premultiplied over the back buffer through the panel programs, with matrices that leave the
+    // clip-space quad where it is.
+    Frame identity;
+    for (int i = 0; i < 4; ++i)
+        identity.View.m[i][i] = identity.Proj.m[i][i] = 1;
+    writeDynamicBuffer(frameBuffer, &identity, sizeof identity);
+    glBindFramebuffer(GL_FRAMEBUFFER, backBufferTarget);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDepthRangef(0.0f, 1.0f);
+    applyRaster();
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer);
+    glUseProgram(panelProgram);
+    glBindVertexArray(lineLayout);
+    glVertexArrayVertexBuffer(lineLayout, 0, windowQuad, 0, 7 * sizeof(float));
+    glBindTextureUnit(3, windowOverlayTexture);
+    glBindSampler(3, linearSampler);
+    applyBlend(panelBlend);
+    applyDepth(depthOff);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindTextureUnit(3, 0);
+    glBindSampler(3, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool Gfx::ensureHeadsetPanel(int width, int height)
@@ -375,9 +428,35 @@ bool Gfx::saveScreenshot(GLuint texture, int width, int height, const std::strin
 
 void Gfx::present(bool vsync)
 {
-    // The back buffer is off-screen until the window gets a presentable surface; until then
-    // presenting only hands the frame's work to the driver.
+    // The window's SDL surface has no vertical sync of its own to choose.
     (void)vsync;
-    if (context != EGL_NO_CONTEXT)
+    if (context == EGL_NO_CONTEXT)
+        return;
+    if (!window || !backBufferTexture)
+    {
         glFlush();
+        return;
+    }
+    presentPixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTextureImage(backBufferTexture, 0, GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(presentPixels.size()),
+                      presentPixels.data());
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    // SDL may make a context of its own current while it sets up the window's surface.
+    eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    if (!surface)
+        return;
+    // Both are stored top row first, so the rows go across unflipped; a surface of another size
+    // (a resize not yet seen) takes the part both share.
+    const int width = std::min(windowWidth, surface->w);
+    const int height = std::min(windowHeight, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGRA32, presentPixels.data(), windowWidth * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+    eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
 }

@@ -70,6 +70,35 @@ TEST_F(GfxTest, WindowBlitShowsTheMiddleOfAnOddlyShapedView)
         EXPECT_TRUE(allOf(readTexture(gfx->backBufferTexture, 40, 40), {0, 255, 0, 255})) << c.width << "x" << c.height;
         glDeleteTextures(1, &view);
     }
+
+    // The window drawing lies over the view: an opaque blue square and a half-transparent black one.
+    ASSERT_TRUE(gfx->beginWindowDraw());
+    cairo_t* cr = gfx->d2dContext.drawingState();
+    ASSERT_NE(cr, nullptr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_rectangle(cr, 0, 0, 10, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_rectangle(cr, 20, 20, 10, 10);
+    cairo_fill(cr);
+    gfx->endWindowDraw();
+    const std::vector<uint8_t> composed = readTexture(gfx->backBufferTexture, 40, 40);
+    EXPECT_EQ(pixelAt(composed, 40, 5, 5), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    const auto shaded = pixelAt(composed, 40, 25, 25);
+    EXPECT_NEAR(shaded[1], 127, 2);
+    EXPECT_EQ(pixelAt(composed, 40, 15, 15), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    // Presenting copies the back buffer into the window's surface, top row first.
+    gfx->present(true);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    std::vector<uint8_t> shown(40 * 40 * 4);
+    ASSERT_EQ(SDL_ConvertPixels(40, 40, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_RGBA32, shown.data(), 40 * 4),
+              0);
+    EXPECT_EQ(pixelAt(shown, 40, 5, 5), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(shown, 40, 35, 35), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
     gfx->clearWindow();
     EXPECT_TRUE(allOf(readTexture(gfx->backBufferTexture, 40, 40), {10, 15, 20, 255}));
 
@@ -80,9 +109,7 @@ TEST_F(GfxTest, WindowBlitShowsTheMiddleOfAnOddlyShapedView)
     const GLuint backBuffer = gfx->backBufferTexture;
     gfx->resize(1, 1);
     EXPECT_EQ(gfx->backBufferTexture, backBuffer);
-    EXPECT_TRUE(gfx->beginWindowDraw());
-    gfx->endWindowDraw();
-    gfx->present(true);
+    gfx->present(false);
 
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
