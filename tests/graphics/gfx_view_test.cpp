@@ -224,3 +224,62 @@ TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
     unlink(overlaidPath.c_str());
     rmdir(folder);
 }
+
+TEST_F(GfxViewTest, HighlightedPhotoGetsAGoldBorder)
+{
+    // A 1 m photo 2 m ahead in a 256-pixel view spans x 74.7 .. 181.3; its border is 2.7 pixels wide.
+    ASSERT_TRUE(gfx->ensureViewTarget(target, 256, 256));
+    gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -2})});
+    FrameDraw request;
+    request.instanceCount = 1;
+    struct Case
+    {
+        float hi;
+        std::array<int, 4> edge;
+    };
+    for (const Case c : {Case{0, {201, 161, 91, 255}}, Case{-1, {255, 0, 0, 255}}, Case{1, {255, 0, 0, 255}}})
+    {
+        Frame frame = plainFrame();
+        frame.Hi = c.hi;
+        gfx->drawView(target, originCamera(256, 256), frame, request);
+        const std::vector<uint8_t> pixels = readView(target);
+        const auto edge = pixelAt(pixels, 256, 76, 110);
+        EXPECT_TRUE(near(edge, c.edge, 8)) << "Hi " << c.hi << ": " << describe(edge);
+        EXPECT_TRUE(near(pixelAt(pixels, 256, 90, 110), {255, 0, 0, 255}, 8)) << "Hi " << c.hi;
+    }
+}
+
+TEST_F(GfxViewTest, ComfortVignetteFollowsTheEyesOwnProjection)
+{
+    // An eye whose view reaches from a tangent of 0.2 left to 1.0 right: with full vignette the
+    // dimming starts at a tangent of 0.4 and is complete at 0.85, so only the right side goes black.
+    CameraView eye = originCamera(viewWidth, viewHeight);
+    const float left = -0.2f, right = 1.0f;
+    eye.Proj.m[0][0] = 2 / (right - left);
+    eye.Proj.m[0][2] = (right + left) / (right - left);
+    eye.Proj.m[1][1] = 2 / 0.6f;
+    struct Case
+    {
+        float vignette, fade;
+        std::array<int, 4> leftEdge, middle, rightEdge;
+    };
+    const std::array<int, 4> background = {10, 15, 20, 255}, black = {0, 0, 0, 255};
+    const Case cases[] = {
+        {1, 0, background, background, black},
+        {0, 1, black, black, black},
+        {0.0005f, 0.0005f, background, background, background},
+    };
+    for (const Case& c : cases)
+    {
+        Frame frame = plainFrame();
+        frame.Vignette = c.vignette;
+        frame.Fade = c.fade;
+        gfx->drawView(target, eye, frame, FrameDraw{});
+        const std::vector<uint8_t> pixels = readView(target);
+        const int row = viewHeight / 2;
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 0, row), c.leftEdge, 1)) << c.vignette << "/" << c.fade;
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, viewWidth / 2, row), c.middle, 1)) << c.vignette << "/" << c.fade;
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, viewWidth - 1, row), c.rightEdge, 1))
+            << c.vignette << "/" << c.fade;
+    }
+}
