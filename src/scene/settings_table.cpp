@@ -109,8 +109,11 @@ std::string sliderValueText(const Settings& settings, std::string_view key)
     const double v = f;
     if (key == "spread" || key == "drift" || key == "driftSpeed")
         return formatNumber("%.2f", v) + times;
-    if (key == "twist")
-        return (f > 0.0f ? "+" : "") + formatNumber("%.2f turns", v);
+    if (key == "twist") {
+        std::string text = f > 0.0f ? "+" : "";
+        text += formatNumber("%.2f turns", v);
+        return text;
+    }
     if (key == "jitter" || key == "opacity" || key == "sizeVar" || key == "pulse")
         return percentText(v);
     if (key == "gap")

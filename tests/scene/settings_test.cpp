@@ -116,9 +116,10 @@ TEST(SettingsFileText, NumbersUseShortestPrintfG)
     }
 }
 
-TEST(SettingsFileText, ValueWithLineBreakIsNeverWritten)
+TEST_F(SettingsHome, ValueWithLineBreakIsNeverWritten)
 {
     // A folder name holding LF must not be able to add a line such as share=1 to the file.
+    // (In the fixture, so the log line this writes stays out of the real home.)
     Settings settings;
     settings.collection = "holiday\nshare=1";
     settings.filter = "kind=album\rseed=5";
