@@ -3,6 +3,9 @@
 #include "graphics/gfx_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "scene/layout_generator.h"
 
@@ -158,4 +161,50 @@ TEST_F(GfxTest, EnclosureReplacesTheSkinMesh)
         EXPECT_EQ(gfx->skinIndexCount, c.indices) << c.enclosure.kind;
         EXPECT_EQ(gfx->skinIndices != 0, c.indices > 0) << c.enclosure.kind;
     }
+}
+
+// The log opens once per process, so the refusal runs in a child with a log folder of its own. A
+// driver that accepts 24 pages of 4096 x 4096 (llvmpipe refuses a texture above about 2 GiB) has
+// nothing to refuse, and the child only checks that the growth happened.
+TEST(GfxAtlasLimit, RefusedGrowthIsRememberedAndLoggedOnce)
+{
+    if (!eglDeviceExists())
+        GTEST_SKIP() << "no EGL device on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            char folder[] = "/tmp/nuvra-gfx-log-XXXXXX";
+            if (!mkdtemp(folder))
+                std::_Exit(10);
+            setenv("XDG_DATA_HOME", folder, 1);
+            int code = 0;
+            {
+                Gfx gfx;
+                std::string error;
+                if (!gfx.createDevice(nullptr, error))
+                    std::_Exit(11);
+                gfx.ensureAtlasPages(24);
+                if (gfx.atlasPages != 24)
+                {
+                    code = gfx.atlasPages == 1 && gfx.atlasFailedPages == 24 ? 0 : 12;
+                    gfx.ensureAtlasPages(32);
+                    if (gfx.atlasPages != 1 || gfx.atlasFailedPages != 24)
+                        code = 13;
+                    gfx.ensureAtlasPages(2);
+                    if (gfx.atlasPages != 2)
+                        code = 14;
+                    std::ifstream log(std::string(folder) + "/Nuvra/nuvra.log");
+                    int found = 0;
+                    for (std::string line; std::getline(log, line);)
+                        if (line.find("Graphics: couldn't make room for 6144 photos (24 atlas pages); showing the "
+                                      "first 256") != std::string::npos)
+                            ++found;
+                    if (found != 1)
+                        code = 15;
+                }
+            }
+            std::filesystem::remove_all(folder);
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
