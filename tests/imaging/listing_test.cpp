@@ -1,0 +1,279 @@
+// Listing a source: the listing order, the shared collection's lines, the names left out, the cap
+// of 8,192, sample landscapes for empty sources, and a listing overtaken by a newer load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "foundation/files.h"
+#include "imaging/landscape.h"
+#include "imaging/listing.h"
+#include "imaging/photo_loader.h"
+#include "imaging/thumb_cells.h"
+#include "loader_test_support.h"
+
+using namespace loadertest;
+
+namespace {
+
+std::map<int, std::string> sourcesByIndex(const std::vector<ThumbnailResult>& results)
+{
+    std::map<int, std::string> sources;
+    for (const ThumbnailResult& result : results)
+        sources[result.index] = result.source;
+    return sources;
+}
+
+} // namespace
+
+TEST(Listing, OrderFoldsAsciiCaseThenBreaksTiesByRawBytes)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        {{"b.jpg", "A.jpg", "a2.jpg"}, {"A.jpg", "a2.jpg", "b.jpg"}}, // '.' sorts before '2'
+        {{"a.jpg", "A.jpg", "B.jpg"}, {"A.jpg", "a.jpg", "B.jpg"}},   // equal once folded: raw bytes
+        {{"ab", "a"}, {"a", "ab"}},                                   // a prefix comes first
+        {{"Z", "a", "["}, {"[", "a", "Z"}},                           // 'Z' counts as 'z', after '['
+        {{"\xC3\xA9.jpg", "z.jpg"}, {"z.jpg", "\xC3\xA9.jpg"}},       // UTF-8 bytes as unsigned
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = c.names;
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
+        EXPECT_EQ(names, c.sorted);
+    }
+}
+
+TEST(Listing, SharedListingLinesNeedTwoTabs)
+{
+    struct Case
+    {
+        std::string body;
+        std::vector<std::pair<uint64_t, std::string>> lines;
+    };
+    const Case cases[] = {
+        {"120\t5\tx/y.jpg\n7\t1", {{120, "x/y.jpg"}}},
+        {"12\t34\t", {{12, ""}}},
+        {"5\t\tq.jpg\n5\t\n\n", {{5, "q.jpg"}}},
+        {"abc\t1\tp.jpg\n", {{0, "p.jpg"}}},
+        {"18446744073709551615\t0\ta\tb.jpg\n", {{18446744073709551615ull, "a\tb.jpg"}}},
+        {"3\t1\tc.jpg\r\n", {{3, "c.jpg\r"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<uint64_t, std::string>> lines;
+        for (const SharedListingLine& line : parseSharedListing(c.body))
+            lines.emplace_back(line.size, line.relativePath);
+        EXPECT_EQ(lines, c.lines) << c.body;
+    }
+}
+
+TEST(Listing, NamesWithControlBytesOrBadUtf8AreNotListable)
+{
+    struct Case
+    {
+        std::string name;
+        bool listable;
+    };
+    const Case cases[] = {
+        {"a.jpg", true},
+        {"trip/\xC3\xA9t\xC3\xA9.jpg", true},
+        {"", true},
+        {"a\nb.jpg", false},
+        {"c.jpg\r", false},
+        {"tab\tbed.jpg", false},
+        {"del\x7F.jpg", false},
+        {"\xFF.jpg", false},
+        {"cut\xC3", false},
+        {"\xC0\xAF.jpg", false},
+        {"\xED\xA0\x80.jpg", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isListableName(c.name), c.listable) << c.name;
+}
+
+TEST(Listing, FolderPicturesGetIndicesInListingOrderWithOrWithoutTrailingSlash)
+{
+    std::string folder = makeTestFolder("Ordered");
+    for (const char* name : {"b.png", "A.png", "a2.png"})
+        ASSERT_TRUE(writePng(folder + "/" + name, 8, 8, 90, 90, 200));
+    PhotoLoader loader(6);
+    const std::map<int, std::string> expected = {
+        {0, folder + "/A.png"}, {1, folder + "/a2.png"}, {2, folder + "/b.png"}};
+
+    std::vector<ThumbnailResult> first;
+    ASSERT_TRUE(loadCompletely(loader, folder, first));
+    EXPECT_EQ(sourcesByIndex(first), expected);
+    EXPECT_FALSE(loader.showingSamples.load());
+    EXPECT_EQ(loader.fromCache.load(), 0);
+
+    // The same folder written with a trailing slash is the same collection: same paths, same cells.
+    std::vector<ThumbnailResult> second;
+    ASSERT_TRUE(loadCompletely(loader, folder + "/", second));
+    EXPECT_EQ(sourcesByIndex(second), expected);
+    EXPECT_EQ(loader.fromCache.load(), 3);
+}
+
+TEST(Listing, AFolderOfMoreThan8192PicturesIsCutAfterTheListingOrder)
+{
+    std::string folder = makeTestFolder("many");
+    // 8,191 empty files (they cannot be decoded), then two pictures that sort last: "zzz.png" gets
+    // the last index and "~.png" ('~' comes after 'z') is the one left out.
+    for (int i = 0; i < maxListed - 1; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/p%05d.jpg", i);
+        ASSERT_TRUE(writeBytes(folder + name, ""));
+    }
+    ASSERT_TRUE(writePng(folder + "/zzz.png", 8, 8, 1, 2, 3));
+    ASSERT_TRUE(writePng(folder + "/~.png", 8, 8, 1, 2, 3));
+
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    ASSERT_TRUE(loadCompletely(loader, folder, results));
+    EXPECT_EQ(loader.total.load(), maxListed);
+    EXPECT_EQ(loader.overLimit.load(), 1);
+    EXPECT_EQ(loader.unreadable.load(), maxListed - 1);
+    EXPECT_EQ(loader.done.load(), maxListed);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].index, maxListed - 1);
+    EXPECT_EQ(results[0].source, folder + "/zzz.png");
+}
+
+TEST(Listing, EmptyFolderShowsAllSampleLandscapes)
+{
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    ASSERT_TRUE(loadCompletely(loader, makeTestFolder("empty"), results));
+    EXPECT_TRUE(loader.showingSamples.load());
+    EXPECT_EQ(loader.total.load(), sampleCount);
+    ASSERT_EQ(static_cast<int>(results.size()), sampleCount);
+    std::set<int> indices;
+    for (const ThumbnailResult& result : results) {
+        indices.insert(result.index);
+        EXPECT_EQ(result.sampleIndex, result.index + 1);
+        EXPECT_TRUE(result.source.empty());
+        LandscapeInfo info = landscapeInfo(result.index + 1);
+        EXPECT_EQ(result.caption, info.name);
+        EXPECT_EQ(result.aspect, info.aspect);
+        EXPECT_EQ(result.colourKey, static_cast<float>(info.paletteIndex));
+    }
+    EXPECT_EQ(static_cast<int>(indices.size()), sampleCount);
+    EXPECT_EQ(*indices.begin(), 0);
+}
+
+TEST(Listing, StaleSampleJobDeliversNothing)
+{
+    PhotoLoader loader(2);
+    WorkerGate gate(loader);
+    ASSERT_TRUE(pollUntil([&] { return gate.allHeld(); }));
+    loader.startLoad(makeTestFolder("stale-sample"));
+    PhotoLoader::runSampleJob(SampleJob{&loader, 0, 5});
+    EXPECT_TRUE(loader.takeThumbnails(0).empty());
+    EXPECT_EQ(loader.done.load(), 0);
+}
+
+TEST(Listing, MissingAndUnreachableSourcesAlsoShowSamples)
+{
+    HandlerServer server([](const std::string&, int& status, std::string& body) {
+        status = 404;
+        body = "no such collection";
+    });
+    const std::string sources[] = {
+        makeTestFolder("missing-parent") + "/not/there",
+        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/c/Gone",
+        server.baseUrl() + "/nuvra/c/Unknown",
+    };
+    for (const std::string& source : sources) {
+        PhotoLoader loader(6);
+        WorkerGate gate(loader);
+        ASSERT_TRUE(pollUntil([&] { return gate.allHeld(); }));
+        loader.startLoad(source);
+        // One worker runs the listing alone; the sample jobs it queues wait behind the gate.
+        gate.release(1);
+        ASSERT_TRUE(pollUntil([&] { return loader.listed.load(); })) << source;
+        EXPECT_TRUE(loader.showingSamples.load());
+        EXPECT_EQ(loader.total.load(), sampleCount);
+        std::lock_guard<std::mutex> lock(loader.jobsMutex);
+        EXPECT_GE(static_cast<int>(loader.jobs.size()), sampleCount - 1) << source;
+    }
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST(Listing, SharedCollectionIsListedFromItsComputer)
+{
+    const std::string jpeg = makeJpeg(64, 48, 30, 160, 60);
+    HandlerServer server([&](const std::string& path, int& status, std::string& body) {
+        status = 404;
+        if (path == "/nuvra/c/Trips/list") {
+            status = 200;
+            body = "120\t5\tx/y.jpg\n7\t1\n300\t9\tB.jpg\n44\t9\ta.jpg\n5\t1\tbad\x01.jpg\n9\t9\tc.jpg\r\n";
+        } else if (path.rfind("/nuvra/c/Trips/file/", 0) == 0) {
+            status = 200;
+            body = jpeg;
+        }
+    });
+    const std::string source = server.baseUrl() + "/nuvra/c/Trips";
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    ASSERT_TRUE(loadCompletely(loader, source, results));
+    EXPECT_EQ(loader.total.load(), 3);
+    EXPECT_EQ(loader.unreadable.load(), 0);
+    const std::map<int, std::string> expected = {
+        {0, source + "/file/a.jpg"}, {1, source + "/file/B.jpg"}, {2, source + "/file/x/y.jpg"}};
+    EXPECT_EQ(sourcesByIndex(results), expected);
+    for (const ThumbnailResult& result : results)
+        EXPECT_FLOAT_EQ(result.aspect, 64.0f / 48.0f);
+
+    // Cells are keyed by the collection's name, the relative path and the listed size.
+    uint64_t size = 0;
+    int64_t time = 0;
+    ASSERT_TRUE(fileStat(thumbCellPath(cellsFolder(), "Trips", "x/y.jpg", 120), size, time));
+    EXPECT_EQ(size, cellFileSize);
+}
+
+TEST(Listing, AListingOvertakenByANewerLoadCommitsNothing)
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool answerList = false;
+    HandlerServer server([&](const std::string&, int& status, std::string& body) {
+        std::unique_lock<std::mutex> lock(mutex);
+        condition.wait(lock, [&] { return answerList; });
+        status = 200;
+        body = "1\t1\ta.jpg\n2\t2\tb.jpg\n3\t3\tc.jpg\n";
+    });
+    auto letListAnswer = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            answerList = true;
+        }
+        condition.notify_all();
+    };
+    std::string folder = makeTestFolder("newer");
+    ASSERT_TRUE(writePng(folder + "/only.png", 8, 8, 5, 5, 5));
+
+    PhotoLoader loader(6);
+    loader.startLoad(server.baseUrl() + "/nuvra/c/Slow");
+    bool asked = pollUntil([&] { return server.requestCount() == 1; });
+    std::vector<ThumbnailResult> results;
+    bool loaded = loadCompletely(loader, folder, results);
+    letListAnswer();
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(waitForIdleWorkers(loader));
+
+    EXPECT_TRUE(loader.listed.load());
+    EXPECT_EQ(loader.total.load(), 1);
+    EXPECT_EQ(loader.done.load(), 1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].source, folder + "/only.png");
+    EXPECT_TRUE(loader.takeThumbnails(0).empty());
+    std::lock_guard<std::mutex> lock(loader.jobsMutex);
+    EXPECT_TRUE(loader.jobs.empty());
+}
