@@ -58,6 +58,9 @@ FilterTaps makeTaps(int32_t sourceSize, int32_t targetSize)
     return taps;
 }
 
+// One pixel's four premultiplied channels, added and scaled together.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
 uint8_t toByte(float value)
 {
     if (!(value > 0.0f)) return 0;
@@ -76,33 +79,22 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height)
     FilterTaps down = makeTaps(source.height, height);
 
     // Rows first: every source row filtered to the output width, premultiplied, as floats.
-    std::vector<float> rows(std::size_t(source.height) * std::size_t(width) * 4);
-    std::vector<float> premultiplied(sourceWidth * 4);
+    std::vector<Pixel4> rows(std::size_t(source.height) * std::size_t(width));
+    std::vector<Pixel4> premultiplied(sourceWidth);
     for (int32_t y = 0; y < source.height; ++y) {
         const uint8_t* in = source.pixels.data() + std::size_t(y) * sourceWidth * 4;
         for (std::size_t x = 0; x < sourceWidth; ++x) {
             float alpha = in[x * 4 + 3];
             float factor = alpha / 255.0f;
-            premultiplied[x * 4 + 0] = in[x * 4 + 0] * factor;
-            premultiplied[x * 4 + 1] = in[x * 4 + 1] * factor;
-            premultiplied[x * 4 + 2] = in[x * 4 + 2] * factor;
-            premultiplied[x * 4 + 3] = alpha;
+            premultiplied[x] = Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
         }
-        float* target = rows.data() + std::size_t(y) * std::size_t(width) * 4;
+        Pixel4* target = rows.data() + std::size_t(y) * std::size_t(width);
         for (int32_t x = 0; x < width; ++x) {
             const float* weights = &across.weights[std::size_t(x) * std::size_t(across.width)];
-            const float* pixel = premultiplied.data() + std::size_t(across.first[std::size_t(x)]) * 4;
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k, pixel += 4) {
-                r += weights[k] * pixel[0];
-                g += weights[k] * pixel[1];
-                b += weights[k] * pixel[2];
-                a += weights[k] * pixel[3];
-            }
-            target[x * 4 + 0] = r;
-            target[x * 4 + 1] = g;
-            target[x * 4 + 2] = b;
-            target[x * 4 + 3] = a;
+            const Pixel4* pixel = premultiplied.data() + across.first[std::size_t(x)];
+            Pixel4 sum = {0, 0, 0, 0};
+            for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k) sum += weights[k] * pixel[k];
+            target[x] = sum;
         }
     }
 
@@ -110,19 +102,20 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height)
     out.width = width;
     out.height = height;
     out.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
-    const std::size_t rowFloats = std::size_t(width) * 4;
-    std::vector<float> sum(rowFloats);
+    const std::size_t rowPixels = std::size_t(width);
+    std::vector<Pixel4> sums(rowPixels);
     for (int32_t y = 0; y < height; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::fill(sums.begin(), sums.end(), Pixel4{0, 0, 0, 0});
         const float* weights = &down.weights[std::size_t(y) * std::size_t(down.width)];
         for (int32_t k = 0; k < down.count[std::size_t(y)]; ++k) {
-            const float* row = rows.data() + std::size_t(down.first[std::size_t(y)] + k) * rowFloats;
+            const Pixel4* row = rows.data() + std::size_t(down.first[std::size_t(y)] + k) * rowPixels;
             float weight = weights[k];
-            for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += weight * row[i];
+            for (std::size_t i = 0; i < rowPixels; ++i) sums[i] += weight * row[i];
         }
-        uint8_t* target = out.pixels.data() + std::size_t(y) * rowFloats;
+        uint8_t* target = out.pixels.data() + std::size_t(y) * rowPixels * 4;
         for (std::size_t x = 0; x < std::size_t(width); ++x) {
-            float alpha = sum[x * 4 + 3];
+            const Pixel4& sum = sums[x];
+            float alpha = sum[3];
             uint8_t a = toByte(alpha);
             target[x * 4 + 3] = a;
             if (a == 0) {
@@ -130,9 +123,9 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height)
                 continue;
             }
             float factor = 255.0f / std::min(alpha, 255.0f);
-            target[x * 4 + 0] = toByte(sum[x * 4 + 0] * factor);
-            target[x * 4 + 1] = toByte(sum[x * 4 + 1] * factor);
-            target[x * 4 + 2] = toByte(sum[x * 4 + 2] * factor);
+            target[x * 4 + 0] = toByte(sum[0] * factor);
+            target[x * 4 + 1] = toByte(sum[1] * factor);
+            target[x * 4 + 2] = toByte(sum[2] * factor);
         }
     }
     return out;
