@@ -80,20 +80,20 @@ TexturePlace atlasCellPlace(int32_t cell);
 // Any thread. Slot k: page k div 16, column k mod 4, row (k mod 16) div 4.
 TexturePlace detailSlotPlace(int32_t slot);
 
-// The 2,500 mote bases (x, y, z each) from mt19937 seeded with 12345; the same every start.
+// Any thread. The 2,500 mote bases (x, y, z each) from mt19937 seeded with 12345; the same every start.
 std::vector<float> motePositionList();
 
-// A photo quad mesh of n x n cells: (n + 1)^2 vertices of position float2 and uv float2, 6n^2 indices.
+// Any thread. A photo quad mesh of n x n cells: (n + 1)^2 vertices of position float2 and uv float2, 6n^2 indices.
 void buildQuadMesh(int32_t n, std::vector<float>& vertices, std::vector<uint16_t>& indices);
 
-// The membrane skin of an enclosure: vertices of position float3 and normal float3, 32-bit indices;
+// Any thread. The membrane skin of an enclosure: vertices of position float3 and normal float3, 32-bit indices;
 // both empty for a kind without a mesh.
 void buildSkinMesh(const Enclosure& enclosure, std::vector<float>& vertices, std::vector<uint32_t>& indices);
 
-// Appends six ColourVertex (seven floats each) per ray: a flat ribbon turned toward the camera.
+// Any thread. Appends six ColourVertex (seven floats each) per ray: a flat ribbon turned toward the camera.
 void appendRayRibbon(const Ray& ray, const Float3& camera, std::vector<float>& out);
 
-// The blit's crop of a width x height view into a windowWidth x windowHeight window: fills the
+// Any thread. The blit's crop of a width x height view into a windowWidth x windowHeight window: fills the
 // window and cuts off, centred, what does not fit. Writes UvOffset then UvScale.
 void blitCrop(int width, int height, int windowWidth, int windowHeight, float uv[4]);
 

@@ -214,8 +214,17 @@ bool Gfx::createDevice(const AdapterId* adapter, std::string& error)
     adapterName = renderer ? renderer : "";
     if (epoxy_has_gl_extension("GL_EXT_memory_object"))
     {
-        glGetUnsignedBytevEXT(GL_DEVICE_UUID_EXT, adapterLuid.bytes.data());
-        adapterLuid.known = glGetError() == GL_NO_ERROR;
+        // Device UUIDs are indexed; a context spans one device, the first.
+        GLint devices = 0;
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glGetIntegerv(GL_NUM_DEVICE_UUIDS_EXT, &devices);
+        if (devices > 0)
+        {
+            glGetUnsignedBytei_vEXT(GL_DEVICE_UUID_EXT, 0, adapterLuid.bytes.data());
+            adapterLuid.known = glGetError() == GL_NO_ERROR;
+        }
     }
 
     // Rows are stored top first as the Scene's images are, and depth runs 0..1 (reversed by Proj).

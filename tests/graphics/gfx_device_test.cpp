@@ -35,6 +35,11 @@ const std::array<uint8_t, 4> background = {10, 15, 20, 255};
 TEST_F(GfxTest, CreatedDeviceHoldsEveryFixedObject)
 {
     EXPECT_FALSE(gfx->adapterName.empty());
+    // A driver that reports device identities gives one for the adapter in use.
+    if (epoxy_has_gl_extension("GL_EXT_memory_object"))
+    {
+        EXPECT_TRUE(gfx->adapterLuid.known);
+    }
     EXPECT_TRUE(gfx->multisampleCount == 4 || gfx->multisampleCount == 1);
     EXPECT_GE(gfx->atlasPages, 1);
     EXPECT_EQ(gfx->atlasMipLevels, 13);

@@ -283,3 +283,36 @@ TEST_F(GfxViewTest, ComfortVignetteFollowsTheEyesOwnProjection)
             << c.vignette << "/" << c.fade;
     }
 }
+
+TEST_F(GfxViewTest, DetailImageFadesInOverItsThumbnail)
+{
+    // Slot 21 (page 1, column 1, row 1) shows cell 0 from clock 10: yellow over magenta replaces
+    // the thumbnail's red over green once 0.35 s have passed.
+    gfx->uploadDetail(21, twoColourTile({255, 255, 0}, {255, 0, 255}, 1024));
+    gfx->generateMips();
+    gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -2})});
+    FrameDraw request;
+    request.instanceCount = 1;
+    struct Case
+    {
+        float clock;
+        std::array<int, 4> top, bottom;
+    };
+    const Case cases[] = {
+        {10.0f, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {10.175f, {255, 128, 0, 255}, {128, 128, 128, 255}},
+        {11.0f, {255, 255, 0, 255}, {255, 0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        Frame frame = plainFrame();
+        frame.HDTile[5].y = 0;
+        frame.HDTime[5].y = 10;
+        frame.Clock = c.clock;
+        const std::vector<uint8_t> pixels = draw({}, request, frame);
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 32, 18), c.top, 10))
+            << c.clock << ": " << describe(pixelAt(pixels, viewWidth, 32, 18));
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 32, 30), c.bottom, 10))
+            << c.clock << ": " << describe(pixelAt(pixels, viewWidth, 32, 30));
+    }
+}
