@@ -215,6 +215,19 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
     }
 }
 
+TEST_F(SettingsHome, OverlongLineIsSkippedWhole)
+{
+    // A damaged file with a line of several megabytes: that line is dropped, its neighbours are read.
+    const std::string path =
+        home.write("long.ini", "count=250\nfilter=" + std::string(3 << 20, 'x') + "\nseed=9\nfog=7");
+    Settings settings;
+    ASSERT_TRUE(readSettingsFile(path, settings, false));
+    EXPECT_EQ(settings.count, 250);
+    EXPECT_EQ(settings.filter, "");
+    EXPECT_EQ(settings.seed, 9);
+    EXPECT_EQ(settings.fog, 7.0f);
+}
+
 TEST_F(SettingsHome, MissingFileChangesNothing)
 {
     Settings settings;
