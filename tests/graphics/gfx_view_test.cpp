@@ -316,3 +316,59 @@ TEST_F(GfxViewTest, DetailImageFadesInOverItsThumbnail)
             << c.clock << ": " << describe(pixelAt(pixels, viewWidth, 32, 30));
     }
 }
+
+TEST_F(GfxViewTest, PhotoPlacementFollowsBlendWrapAndFacing)
+{
+    // A 0.3 m blue photo 3 m ahead, where the 64-column view is 4.8 m wide: x metres lands at
+    // column 32 + x / 2.4 x 32. The centre of its blue columns along the middle row says where it is.
+    struct Case
+    {
+        const char* name;
+        float fromX, toX, phase;
+        bool wrap;
+        Float4 normal;
+        float facing;
+        float column; // -1: nothing drawn
+    };
+    const Case cases[] = {
+        // Mix 0.5 with stagger 0.6: phase 0 is at t = 0.896 of its way, phase 1 at t = 0.104.
+        {"early item", -1, 1, 0.0f, false, {0, 0, 1, 0}, 0, 32 + 0.792f / 2.4f * 32},
+        {"late item", -1, 1, 1.0f, false, {0, 0, 1, 0}, 0, 32 - 0.792f / 2.4f * 32},
+        // 10.5 m out in a 10 m wrap box comes back at 0.5 m.
+        {"wrapped", 10.5f, 10.5f, 0.0f, true, {0, 0, 1, 0}, 0, 32 + 0.5f / 2.4f * 32},
+        // Facing the camera whatever its normal, or edge-on when it keeps the layout's orientation.
+        {"facing camera", 0, 0, 0.0f, false, {1, 0, 0, 0}, 0, 32},
+        {"edge-on", 0, 0, 0.0f, false, {1, 0, 0, 0}, 1, -1},
+    };
+    FrameDraw request;
+    request.instanceCount = 1;
+    for (const Case& c : cases)
+    {
+        Inst inst = photoAt(0, 1, {c.fromX, 0, -3});
+        inst.to.x = c.toX;
+        inst.tile.z = c.phase;
+        inst.nfrom = inst.nto = c.normal;
+        Frame frame = plainFrame();
+        frame.Mix = c.wrap ? 1.0f : 0.5f;
+        frame.Stagger = 0.6f;
+        frame.Size = 0.3f;
+        frame.Facing = c.facing;
+        frame.WrapOn = c.wrap ? 1.0f : 0.0f;
+        frame.Wrap = {10, 10, 10};
+        const std::vector<uint8_t> pixels = draw({inst}, request, frame);
+        float sum = 0, count = 0;
+        for (int x = 0; x < viewWidth; ++x)
+            if (pixelAt(pixels, viewWidth, x, viewHeight / 2)[2] > 128)
+            {
+                sum += static_cast<float>(x) + 0.5f;
+                count += 1;
+            }
+        if (c.column < 0)
+        {
+            EXPECT_EQ(count, 0) << c.name;
+            continue;
+        }
+        ASSERT_GT(count, 0) << c.name;
+        EXPECT_NEAR(sum / count, c.column, 1.0f) << c.name;
+    }
+}
