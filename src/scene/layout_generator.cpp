@@ -27,10 +27,8 @@ constexpr int maxCocoonShells = 8;
 // floor-ed value to int, clamped to lo .. hi; NaN gives lo.
 int toInt(double value, int lo, int hi)
 {
-    if (!(value >= lo))
-        return lo;
-    if (value > hi)
-        return hi;
+    if (!(value >= lo)) return lo;
+    if (value > hi) return hi;
     return static_cast<int>(value);
 }
 
@@ -38,8 +36,7 @@ int toInt(double value, int lo, int hi)
 // (cbrt(27) can come out a hair above 3), and a lattice side must not jump by one.
 int ceilCubeRoot(int n)
 {
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     int64_t side = static_cast<int64_t>(std::cbrt(static_cast<double>(n)));
     while (side > 0 && (side - 1) * (side - 1) * (side - 1) >= n)
         --side;
@@ -90,12 +87,11 @@ Margins placeCocoon(int n, const Settings& settings, const AspectFunction& aspec
         const float r = radius[k];
         int shellCount = n - start;
         if (k < shells - 1)
-            shellCount = toInt(std::floor(static_cast<double>(n) * static_cast<double>(r * r) / sumOfSquares + 0.5),
-                               0, n);
-        if (shellCount <= 0)
-            continue;
-        const int bands =
-            toInt(std::floor(pi / std::sqrt(4.0f * pi / static_cast<float>(shellCount)) + 0.5f), 1, shellCount);
+            shellCount = toInt(
+                std::floor(static_cast<double>(n) * static_cast<double>(r * r) / sumOfSquares + 0.5), 0, n);
+        if (shellCount <= 0) continue;
+        const int bands = toInt(std::floor(pi / std::sqrt(4.0f * pi / static_cast<float>(shellCount)) + 0.5f),
+                                1, shellCount);
         const float bandAngle = pi / static_cast<float>(bands);
         std::vector<float> latitude(bands), lengths(bands);
         for (int b = 0; b < bands; ++b) {
@@ -104,15 +100,16 @@ Margins placeCocoon(int n, const Settings& settings, const AspectFunction& aspec
         }
         const auto rows = fillRows(start, shellCount, lengths, aspect);
         for (int b = 0; b < bands; ++b) {
-            const float theta0 = twoPi * itemHash(static_cast<uint32_t>(b), seed + 1u + 31u * static_cast<uint32_t>(k));
+            const float theta0 =
+                twoPi * itemHash(static_cast<uint32_t>(b), seed + 1u + 31u * static_cast<uint32_t>(k));
             const float cosPhi = std::cos(latitude[b]);
             const float sinPhi = std::sin(latitude[b]);
             for (const RowSlot& slot : rows[b]) {
-                if (slot.index < 0 || slot.index >= n)
-                    continue;
+                if (slot.index < 0 || slot.index >= n) continue;
                 const float theta = slot.centre / cosPhi + theta0;
                 const Float3 u = {std::cos(theta) * cosPhi, sinPhi, std::sin(theta) * cosPhi};
-                const float rho = r * (1.0f + 0.004f * (itemHash(static_cast<uint32_t>(slot.index), 4) - 0.5f));
+                const float rho =
+                    r * (1.0f + 0.004f * (itemHash(static_cast<uint32_t>(slot.index), 4) - 0.5f));
                 Placement& p = out.placements[slot.index];
                 p.pos = {rho * u.x, rho * u.y, rho * u.z};
                 p.normal = {-u.x, -u.y, -u.z};
@@ -138,7 +135,8 @@ Margins placeCyclorama(int n, const Settings& settings, const AspectFunction& as
     // With no items the row formula would divide by zero; one row keeps the row height defined.
     int rowCount = 1;
     if (n > 0)
-        rowCount = toInt(std::floor(height / std::sqrt(circumference * height / static_cast<float>(n)) + 0.5f), 1, n);
+        rowCount = toInt(
+            std::floor(height / std::sqrt(circumference * height / static_cast<float>(n)) + 0.5f), 1, n);
     const float rowHeight = height / static_cast<float>(rowCount);
 
     if (n > 0) {
@@ -147,8 +145,7 @@ Margins placeCyclorama(int n, const Settings& settings, const AspectFunction& as
             const float y = (static_cast<float>(r) + 0.5f) * rowHeight - height / 2.0f;
             const float offset = circumference * itemHash(static_cast<uint32_t>(r), seed + 6u);
             for (const RowSlot& slot : rows[r]) {
-                if (slot.index < 0 || slot.index >= n)
-                    continue;
+                if (slot.index < 0 || slot.index >= n) continue;
                 const float theta = (offset + slot.centre) / radius;
                 const float c = std::cos(theta), s = std::sin(theta);
                 Placement& p = out.placements[slot.index];
@@ -169,14 +166,14 @@ Margins placeCyclorama(int n, const Settings& settings, const AspectFunction& as
 Margins placeRoom(int n, const Settings& settings, const AspectFunction& aspect, LayoutResult& out)
 {
     // Outward directions of the six faces, in the order they take items.
-    static constexpr Float3 faceDirections[6] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    static constexpr Float3 faceDirections[6] = {{0, 0, -1}, {1, 0, 0},  {0, 0, 1},
+                                                 {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
     const float side = 9.0f * settings.spread;
     const float span = side + 0.3f;
     int start = 0;
     for (int f = 0; f < 6; ++f) {
         const int faceCount = n / 6 + (f < n % 6 ? 1 : 0);
-        if (faceCount <= 0)
-            continue;
+        if (faceCount <= 0) continue;
         const Float3 d = faceDirections[f];
         const Float3 normal = {-d.x, -d.y, -d.z};
         // The same frame the shader lays a tiled quad in, so rows run along the quads' width.
@@ -190,8 +187,7 @@ Margins placeRoom(int n, const Settings& settings, const AspectFunction& aspect,
         for (int k = 0; k < rowCount; ++k) {
             const float v = span / 2.0f - (static_cast<float>(k) + 0.5f) * rowHeight;
             for (const RowSlot& slot : rows[k]) {
-                if (slot.index < 0 || slot.index >= n)
-                    continue;
+                if (slot.index < 0 || slot.index >= n) continue;
                 const float along = slot.centre - span / 2.0f;
                 Placement& p = out.placements[slot.index];
                 p.pos = {along * right.x + half * d.x + v * up.x, along * right.y + half * d.y + v * up.y,
@@ -238,8 +234,7 @@ void placeTunnel(int n, float s, float spread, LayoutResult& out)
     for (int i = 0; i < n; ++i) {
         const int ring = i / perRing, k = i % perRing;
         float theta = twoPi * static_cast<float>(k) / static_cast<float>(perRing);
-        if (ring & 1)
-            theta += pi / static_cast<float>(perRing);
+        if (ring & 1) theta += pi / static_cast<float>(perRing);
         const float c = std::cos(theta), sn = std::sin(theta);
         setFree(out.placements[i], r * c, r * sn, -static_cast<float>(ring) * s, -c, -sn, 0.0f);
     }
@@ -265,8 +260,7 @@ void placeGalaxy(int n, float s, int32_t seed, LayoutResult& out)
 
 void placeLattice(int n, float s, LayoutResult& out)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     const int side = ceilCubeRoot(n);
     const int layerSize = side * side;
     const int layers = static_cast<int>(std::ceil(static_cast<double>(n) / static_cast<double>(layerSize)));
@@ -316,8 +310,7 @@ void placeTorus(int n, float s, LayoutResult& out)
 
 void placeWall(int n, float s, LayoutResult& out)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     const int cols = static_cast<int>(std::ceil(std::sqrt(1.7 * static_cast<double>(n))));
     const int rows = static_cast<int>(std::ceil(static_cast<double>(n) / static_cast<double>(cols)));
     const float step = 1.05f * s;
@@ -344,8 +337,7 @@ void placeWhirlpool(int n, float s, LayoutResult& out)
 
 void applyJitter(int n, float s, const Settings& settings, LayoutResult& out)
 {
-    if (!(settings.jitter > 0.0f))
-        return;
+    if (!(settings.jitter > 0.0f)) return;
     const float amount = settings.jitter * s * 1.6f;
     const uint32_t seed = static_cast<uint32_t>(settings.seed);
     for (int i = 0; i < n; ++i) {
@@ -369,8 +361,7 @@ void turn(float& a, float& b, float alpha)
 
 void applyTwist(int n, float twist, char axis, Float3 lo, Float3 hi, LayoutResult& out)
 {
-    if (twist == 0.0f)
-        return;
+    if (twist == 0.0f) return;
     const bool aboutY = axis == 'y';
     const float low = aboutY ? lo.y : lo.z;
     const float high = aboutY ? hi.y : hi.z;
@@ -397,8 +388,7 @@ std::vector<std::vector<RowSlot>> fillRows(int firstIndex, int count, const std:
 {
     const int rowCount = static_cast<int>(rowLengths.size());
     std::vector<std::vector<RowSlot>> rows(rowCount);
-    if (rowCount == 0)
-        return rows;
+    if (rowCount == 0) return rows;
     count = std::max(count, 0);
 
     double total = 0.0;
@@ -447,11 +437,11 @@ std::vector<std::vector<RowSlot>> fillRows(int firstIndex, int count, const std:
     return rows;
 }
 
-void generateLayout(int layout, int count, const Settings& settings, const AspectFunction& aspect, LayoutResult& out)
+void generateLayout(int layout, int count, const Settings& settings, const AspectFunction& aspect,
+                    LayoutResult& out)
 {
     const int n = std::max(count, 0);
-    if (layout < 0 || layout >= layoutCount)
-        layout = 0;
+    if (layout < 0 || layout >= layoutCount) layout = 0;
     out.placements.assign(n, Placement{});
     out.enclosure = Enclosure{};
     out.extents = Float3{};
@@ -461,18 +451,42 @@ void generateLayout(int layout, int count, const Settings& settings, const Aspec
     const float s = 1.3f * settings.spread;
     Margins margins{{2.0f * s, 2.0f * s, 2.0f * s}, freeExtentFloor};
     switch (layout) {
-    case 0: margins = placeCocoon(n, settings, itemAspect, out); break;
-    case 1: margins = placeCyclorama(n, settings, itemAspect, out); break;
-    case 2: margins = placeRoom(n, settings, itemAspect, out); break;
-    case 3: placeSphere(n, s, out); break;
-    case 4: placeHelix(n, s, settings.spread, out); break;
-    case 5: placeTunnel(n, s, settings.spread, out); break;
-    case 6: placeGalaxy(n, s, settings.seed, out); break;
-    case 7: placeLattice(n, s, out); break;
-    case 8: placeCloud(n, s, settings.seed, out); break;
-    case 9: placeTorus(n, s, out); break;
-    case 10: placeWall(n, s, out); break;
-    default: placeWhirlpool(n, s, out); break;
+    case 0:
+        margins = placeCocoon(n, settings, itemAspect, out);
+        break;
+    case 1:
+        margins = placeCyclorama(n, settings, itemAspect, out);
+        break;
+    case 2:
+        margins = placeRoom(n, settings, itemAspect, out);
+        break;
+    case 3:
+        placeSphere(n, s, out);
+        break;
+    case 4:
+        placeHelix(n, s, settings.spread, out);
+        break;
+    case 5:
+        placeTunnel(n, s, settings.spread, out);
+        break;
+    case 6:
+        placeGalaxy(n, s, settings.seed, out);
+        break;
+    case 7:
+        placeLattice(n, s, out);
+        break;
+    case 8:
+        placeCloud(n, s, settings.seed, out);
+        break;
+    case 9:
+        placeTorus(n, s, out);
+        break;
+    case 10:
+        placeWall(n, s, out);
+        break;
+    default:
+        placeWhirlpool(n, s, out);
+        break;
     }
 
     applyJitter(n, s, settings, out);

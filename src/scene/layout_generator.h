@@ -23,10 +23,10 @@ struct Placement
 // The enclosing surface the renderer draws as the membrane skin; unused fields stay 0.
 struct Enclosure
 {
-    int32_t kind = 0;     // 0 none, 1 sphere, 2 cylinder (open, vertical axis), 3 box (cube)
-    float radius = 0.0f;  // sphere or cylinder radius, metres
-    float height = 0.0f;  // cylinder height, metres, centred on y = 0
-    float size = 0.0f;    // the cube's side, metres
+    int32_t kind = 0;    // 0 none, 1 sphere, 2 cylinder (open, vertical axis), 3 box (cube)
+    float radius = 0.0f; // sphere or cylinder radius, metres
+    float height = 0.0f; // cylinder height, metres, centred on y = 0
+    float size = 0.0f;   // the cube's side, metres
 };
 
 struct LayoutResult

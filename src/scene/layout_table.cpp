@@ -4,7 +4,6 @@
 int layoutIndex(std::string_view id)
 {
     for (int i = 0; i < layoutCount; ++i)
-        if (id == layoutTable[i].id)
-            return i;
+        if (id == layoutTable[i].id) return i;
     return -1;
 }

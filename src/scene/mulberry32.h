@@ -34,9 +34,7 @@ inline uint32_t mulberryStateFrom(double v)
 inline int pickIndex(float u, int count)
 {
     const float product = u * static_cast<float>(count);
-    if (!(product >= 0.0f))
-        return 0;
-    if (product >= static_cast<float>(count - 1))
-        return count - 1;
+    if (!(product >= 0.0f)) return 0;
+    if (product >= static_cast<float>(count - 1)) return count - 1;
     return static_cast<int>(product);
 }

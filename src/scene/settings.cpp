@@ -11,24 +11,15 @@ namespace {
 
 // The number members in settings-table order (also their order in the files).
 constexpr std::array<std::pair<std::string_view, float Settings::*>, 19> floatMembers = {{
-    {"spread", &Settings::spread},
-    {"twist", &Settings::twist},
-    {"jitter", &Settings::jitter},
-    {"gap", &Settings::gap},
-    {"shells", &Settings::shells},
-    {"facing", &Settings::facing},
-    {"opacity", &Settings::opacity},
-    {"size", &Settings::size},
-    {"sizeVar", &Settings::sizeVar},
-    {"pulse", &Settings::pulse},
-    {"membrane", &Settings::membrane},
-    {"frame", &Settings::frame},
-    {"softEdge", &Settings::softEdge},
-    {"fog", &Settings::fog},
-    {"cruise", &Settings::cruise},
-    {"drift", &Settings::drift},
-    {"driftSpeed", &Settings::driftSpeed},
-    {"morph", &Settings::morph},
+    {"spread", &Settings::spread},         {"twist", &Settings::twist},
+    {"jitter", &Settings::jitter},         {"gap", &Settings::gap},
+    {"shells", &Settings::shells},         {"facing", &Settings::facing},
+    {"opacity", &Settings::opacity},       {"size", &Settings::size},
+    {"sizeVar", &Settings::sizeVar},       {"pulse", &Settings::pulse},
+    {"membrane", &Settings::membrane},     {"frame", &Settings::frame},
+    {"softEdge", &Settings::softEdge},     {"fog", &Settings::fog},
+    {"cruise", &Settings::cruise},         {"drift", &Settings::drift},
+    {"driftSpeed", &Settings::driftSpeed}, {"morph", &Settings::morph},
     {"stagger", &Settings::stagger},
 }};
 
@@ -50,8 +41,7 @@ template <typename Table>
 typename Table::value_type::second_type findMember(const Table& table, std::string_view key)
 {
     for (const auto& [name, member] : table)
-        if (name == key)
-            return member;
+        if (name == key) return member;
     return nullptr;
 }
 
@@ -95,8 +85,8 @@ const std::string* Settings::stringByKey(std::string_view key) const
 
 bool isGlobalSetting(std::string_view key)
 {
-    return key == "photoFolder" || key == "collection" || key == "open" || key == "comfort" || key == "still" ||
-           key == "room" || key == "share";
+    return key == "photoFolder" || key == "collection" || key == "open" || key == "comfort" ||
+           key == "still" || key == "room" || key == "share";
 }
 
 void Settings::load()

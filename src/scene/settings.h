@@ -9,42 +9,42 @@
 // Each member's name is also its key in the settings files; members stand in file-table order.
 struct Settings
 {
-    int32_t count = 1000;            // items in the swarm, 12 to 20,000
-    std::string layout = "cocoon";   // id of one of the twelve layouts
-    int32_t seed = 1;                // layout seed; a reshuffle picks 1 to 99,999
-    float spread = 1.0f;             // spacing scale of the layouts
-    float twist = 0.0f;              // turns about the layout's axis
-    float jitter = 0.0f;             // scatter, 0 to 1
-    float gap = 0.0f;                // gap between tiled photos
-    float shells = 1.0f;             // cocoon layers, 1 to 6
-    float facing = 0.0f;             // 0 toward the viewer, 1 along the shape
-    std::string order = "random";    // arrangement order id
-    std::string blend = "solid";     // "solid", "ghost", "glow" or "screen"
+    int32_t count = 1000;          // items in the swarm, 12 to 20,000
+    std::string layout = "cocoon"; // id of one of the twelve layouts
+    int32_t seed = 1;              // layout seed; a reshuffle picks 1 to 99,999
+    float spread = 1.0f;           // spacing scale of the layouts
+    float twist = 0.0f;            // turns about the layout's axis
+    float jitter = 0.0f;           // scatter, 0 to 1
+    float gap = 0.0f;              // gap between tiled photos
+    float shells = 1.0f;           // cocoon layers, 1 to 6
+    float facing = 0.0f;           // 0 toward the viewer, 1 along the shape
+    std::string order = "random";  // arrangement order id
+    std::string blend = "solid";   // "solid", "ghost", "glow" or "screen"
     float opacity = 0.8f;
-    float size = 0.7f;               // image size, metres
+    float size = 0.7f; // image size, metres
     float sizeVar = 0.3f;
-    float pulse = 0.0f;              // breathing
-    float membrane = 0.9f;           // metres; 0 is off
-    float frame = 0.0f;              // paper border
+    float pulse = 0.0f;    // breathing
+    float membrane = 0.9f; // metres; 0 is off
+    float frame = 0.0f;    // paper border
     float softEdge = 0.0f;
-    float fog = 70.0f;               // visibility, metres
-    bool sharp = true;               // full-detail copies near the viewer
-    bool blendEdges = false;         // far-to-near drawing
-    float cruise = 0.0f;             // cruise speed, m/s; 0 when not cruising
-    float drift = 0.3f;              // drift amplitude
-    float driftSpeed = 1.0f;         // rate of the drift time
-    float morph = 1.8f;              // seconds of the blend to a new layout
+    float fog = 70.0f;       // visibility, metres
+    bool sharp = true;       // full-detail copies near the viewer
+    bool blendEdges = false; // far-to-near drawing
+    float cruise = 0.0f;     // cruise speed, m/s; 0 when not cruising
+    float drift = 0.3f;      // drift amplitude
+    float driftSpeed = 1.0f; // rate of the drift time
+    float morph = 1.8f;      // seconds of the blend to a new layout
     float stagger = 0.6f;
-    bool endless = true;             // the shape is tiled so it never runs out
-    bool still = false;              // stop motion
+    bool endless = true; // the shape is tiled so it never runs out
+    bool still = false;  // stop motion
     bool comfort = true;
-    bool room = false;               // "Your room" (true) or "Deep water" (false) background
-    bool share = false;              // share the collections with the headset
-    std::string photoFolder;         // UTF-8 path of the folder holding the collections
-    std::string collection;          // open collection; empty for all photos
-    std::string open;                // recent collections joined with "|"
-    std::string group;               // column the photos are grouped by
-    std::string filter;              // the tag filter text
+    bool room = false;       // "Your room" (true) or "Deep water" (false) background
+    bool share = false;      // share the collections with the headset
+    std::string photoFolder; // UTF-8 path of the folder holding the collections
+    std::string collection;  // open collection; empty for all photos
+    std::string open;        // recent collections joined with "|"
+    std::string group;       // column the photos are grouped by
+    std::string filter;      // the tag filter text
 
     // Main thread only. The member named by key (exact, case-sensitive), or null.
     // floatByKey names the 19 number members, boolByKey sharp, blendEdges, endless, still and

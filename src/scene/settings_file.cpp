@@ -39,20 +39,16 @@ bool parseInt32Prefix(const std::string& text, int32_t& value)
     while (at < text.size() && isCSpace(text[at]))
         ++at;
     bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     int64_t magnitude = 0;
     std::size_t digits = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
         magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > int64_t(INT32_MAX) + 1)
-            return false;
+        if (magnitude > int64_t(INT32_MAX) + 1) return false;
     }
-    if (digits == 0)
-        return false;
+    if (digits == 0) return false;
     const int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < INT32_MIN || signedValue > INT32_MAX)
-        return false;
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
     value = static_cast<int32_t>(signedValue);
     return true;
 }
@@ -73,8 +69,7 @@ bool parseFloatPrefix(const std::string& text, float& value)
     char* end = nullptr;
     errno = 0;
     const float parsed = strtof_l(start, &end, cLocale());
-    if (end == start || errno == ERANGE || !std::isfinite(parsed))
-        return false;
+    if (end == start || errno == ERANGE || !std::isfinite(parsed)) return false;
     value = parsed;
     return true;
 }
@@ -82,22 +77,17 @@ bool parseFloatPrefix(const std::string& text, float& value)
 void applyLine(std::string_view line, Settings& settings, bool perCollectionOnly)
 {
     const std::size_t equals = line.find('=');
-    if (line.empty() || equals == std::string_view::npos)
-        return;
+    if (line.empty() || equals == std::string_view::npos) return;
     const std::string_view key = line.substr(0, equals);
     std::string value(line.substr(equals + 1));
-    if (!value.empty() && value.back() == '\r')
-        value.pop_back();
-    if (perCollectionOnly && isGlobalSetting(key))
-        return;
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (perCollectionOnly && isGlobalSetting(key)) return;
 
     if (key == "count" || key == "seed") {
         int32_t number = 0;
-        if (parseInt32Prefix(value, number))
-            (key == "count" ? settings.count : settings.seed) = number;
+        if (parseInt32Prefix(value, number)) (key == "count" ? settings.count : settings.seed) = number;
     } else if (key == "photoFolder") {
-        if (!value.empty())
-            settings.photoFolder = std::move(value);
+        if (!value.empty()) settings.photoFolder = std::move(value);
     } else if (key == "collection") {
         settings.collection = std::move(value);
     } else if (key == "open") {
@@ -116,8 +106,7 @@ void applyLine(std::string_view line, Settings& settings, bool perCollectionOnly
         *flag = value == "1";
     } else if (float* number = settings.floatByKey(key)) {
         float parsed = 0.0f;
-        if (parseFloatPrefix(value, parsed))
-            *number = parsed;
+        if (parseFloatPrefix(value, parsed)) *number = parsed;
     }
 }
 
@@ -148,8 +137,8 @@ void addLine(std::string& out, std::string_view key, std::string_view value)
 void addTextLine(std::string& out, std::string_view key, const std::string& value)
 {
     if (holdsLineBreak(value)) {
-        logLine("Settings: the %.*s value holds a line break, so it was not saved", static_cast<int>(key.size()),
-                key.data());
+        logLine("Settings: the %.*s value holds a line break, so it was not saved",
+                static_cast<int>(key.size()), key.data());
         return;
     }
     addLine(out, key, value);
@@ -174,8 +163,8 @@ std::string collectionSettingsPath(std::string_view collectionName)
     } else {
         for (char c : collectionName) {
             const unsigned char byte = static_cast<unsigned char>(c);
-            const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                              c == '-' || c == '_' || byte >= 0x80;
+            const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == ' ' || c == '-' || c == '_' || byte >= 0x80;
             path += keep ? c : '_';
         }
     }
@@ -186,8 +175,7 @@ std::string collectionSettingsPath(std::string_view collectionName)
 bool readSettingsFile(const std::string& path, Settings& settings, bool perCollectionOnly)
 {
     FILE* file = openFileUtf8(path, "rb");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     std::string line;
     bool overlong = false;
     char chunk[65536];
@@ -195,8 +183,7 @@ bool readSettingsFile(const std::string& path, Settings& settings, bool perColle
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         for (std::size_t i = 0; i < got; ++i) {
             if (chunk[i] == '\n') {
-                if (!overlong)
-                    applyLine(line, settings, perCollectionOnly);
+                if (!overlong) applyLine(line, settings, perCollectionOnly);
                 line.clear();
                 overlong = false;
             } else if (!overlong) {
@@ -209,16 +196,12 @@ bool readSettingsFile(const std::string& path, Settings& settings, bool perColle
             }
         }
     }
-    if (!overlong)
-        applyLine(line, settings, perCollectionOnly);
+    if (!overlong) applyLine(line, settings, perCollectionOnly);
     std::fclose(file);
 
-    if (layoutIndex(settings.layout) < 0)
-        settings.layout = "cocoon";
-    if (settings.count < minCount)
-        settings.count = minCount;
-    if (settings.count > maxCount)
-        settings.count = maxCount;
+    if (layoutIndex(settings.layout) < 0) settings.layout = "cocoon";
+    if (settings.count < minCount) settings.count = minCount;
+    if (settings.count > maxCount) settings.count = maxCount;
     return true;
 }
 
@@ -246,16 +229,14 @@ std::string settingsFileText(const Settings& settings, bool perCollectionOnly)
     }
     for (const SettingGroup& group : settingsTable())
         for (const SettingItem& item : group.items)
-            if (const float* number = settings.floatByKey(item.key))
-                addLine(out, item.key, formatG(*number));
+            if (const float* number = settings.floatByKey(item.key)) addLine(out, item.key, formatG(*number));
     return out;
 }
 
 void writeSettingsFile(const std::string& path, const Settings& settings, bool perCollectionOnly)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        makeDirectories(path.substr(0, slash));
+    if (slash != std::string::npos && slash > 0) makeDirectories(path.substr(0, slash));
     if (!writeFileAtomically(path, settingsFileText(settings, perCollectionOnly)))
         logLine("Settings: couldn't write %s", path.c_str());
 }

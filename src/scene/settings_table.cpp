@@ -9,12 +9,14 @@ namespace {
 
 constexpr const char* times = "\xC3\x97"; // U+00D7, the multiplication sign
 
-SettingItem slider(const char* key, const char* label, float min, float max, float step, bool relayout = false)
+SettingItem slider(const char* key, const char* label, float min, float max, float step,
+                   bool relayout = false)
 {
     return SettingItem{key, label, SettingKind::slider, min, max, step, {}, nullptr, relayout};
 }
 
-SettingItem choice(const char* key, const char* label, std::vector<std::pair<const char*, const char*>> options)
+SettingItem choice(const char* key, const char* label,
+                   std::vector<std::pair<const char*, const char*>> options)
 {
     return SettingItem{key, label, SettingKind::choice, 0.0f, 0.0f, 0.0f, std::move(options), nullptr, false};
 }
@@ -44,21 +46,22 @@ std::vector<SettingGroup> buildTable()
                                   {"sequence", "Sequence"},
                                   {"echo", "Echo"}}),
                       }});
-    groups.push_back({"Effects",
-                      {
-                          choice("blend", "Blending",
-                                 {{"solid", "Solid"}, {"ghost", "Ghost"}, {"glow", "Glow"}, {"screen", "Screen"}}),
-                          slider("opacity", "Opacity", 0.02f, 1.0f, 0.01f),
-                          slider("size", "Image size", 0.15f, 3.0f, 0.01f),
-                          slider("sizeVar", "Size variety", 0.0f, 1.0f, 0.01f),
-                          slider("pulse", "Breathing", 0.0f, 1.0f, 0.01f),
-                          slider("membrane", "Membrane", 0.0f, 1.5f, 0.01f),
-                          slider("frame", "Paper border", 0.0f, 3.0f, 0.01f),
-                          slider("softEdge", "Soft edges", 0.0f, 1.0f, 0.01f),
-                          toggle("blendEdges", "Blend edges", "Neighbouring photos melt into each other"),
-                          toggle("sharp", "Sharp close-ups", "Swap in full-detail copies of the photos nearest you"),
-                          slider("fog", "Visibility", 15.0f, 400.0f, 1.0f),
-                      }});
+    groups.push_back(
+        {"Effects",
+         {
+             choice("blend", "Blending",
+                    {{"solid", "Solid"}, {"ghost", "Ghost"}, {"glow", "Glow"}, {"screen", "Screen"}}),
+             slider("opacity", "Opacity", 0.02f, 1.0f, 0.01f),
+             slider("size", "Image size", 0.15f, 3.0f, 0.01f),
+             slider("sizeVar", "Size variety", 0.0f, 1.0f, 0.01f),
+             slider("pulse", "Breathing", 0.0f, 1.0f, 0.01f),
+             slider("membrane", "Membrane", 0.0f, 1.5f, 0.01f),
+             slider("frame", "Paper border", 0.0f, 3.0f, 0.01f),
+             slider("softEdge", "Soft edges", 0.0f, 1.0f, 0.01f),
+             toggle("blendEdges", "Blend edges", "Neighbouring photos melt into each other"),
+             toggle("sharp", "Sharp close-ups", "Swap in full-detail copies of the photos nearest you"),
+             slider("fog", "Visibility", 15.0f, 400.0f, 1.0f),
+         }});
     groups.push_back({"Motion",
                       {
                           toggle("comfort", "Comfort mode", "Gentle swimming, dimmed edges, jump to photos"),
@@ -88,8 +91,7 @@ std::string formatNumber(const char* format, double value)
 {
     char buffer[64];
     const int written = std::snprintf(buffer, sizeof buffer, format, value);
-    if (written < 0)
-        return {};
+    if (written < 0) return {};
     return std::string(buffer);
 }
 
@@ -101,63 +103,44 @@ std::string percentText(double value)
 std::string sliderValueText(const Settings& settings, std::string_view key)
 {
     const float* member = settings.floatByKey(key);
-    if (member == nullptr)
-        return {};
+    if (member == nullptr) return {};
     // Thresholds are compared in float, the member's own precision, so a value stored as the
     // float nearest a threshold is not below it.
     const float f = *member;
     const double v = f;
-    if (key == "spread" || key == "drift" || key == "driftSpeed")
-        return formatNumber("%.2f", v) + times;
+    if (key == "spread" || key == "drift" || key == "driftSpeed") return formatNumber("%.2f", v) + times;
     if (key == "twist") {
         std::string text = f > 0.0f ? "+" : "";
         text += formatNumber("%.2f turns", v);
         return text;
     }
-    if (key == "jitter" || key == "opacity" || key == "sizeVar" || key == "pulse")
-        return percentText(v);
-    if (key == "gap")
-        return f < 0.005f ? "touching" : percentText(v);
-    if (key == "shells")
-        return f < 1.5f ? "1 layer" : formatNumber("%.0f layers", v);
+    if (key == "jitter" || key == "opacity" || key == "sizeVar" || key == "pulse") return percentText(v);
+    if (key == "gap") return f < 0.005f ? "touching" : percentText(v);
+    if (key == "shells") return f < 1.5f ? "1 layer" : formatNumber("%.0f layers", v);
     if (key == "facing") {
-        if (f < 0.02f)
-            return "toward you";
-        if (f > 0.98f)
-            return "along the shape";
+        if (f < 0.02f) return "toward you";
+        if (f > 0.98f) return "along the shape";
         return percentText(v) + " shape";
     }
-    if (key == "size")
-        return formatNumber("%.2f m", v);
-    if (key == "membrane")
-        return f < 0.01f ? "off" : formatNumber("%.2f m", v);
-    if (key == "frame")
-        return f < 0.01f ? "none" : formatNumber("%.1f", v);
-    if (key == "softEdge")
-        return f < 0.01f ? "crisp" : percentText(v);
-    if (key == "fog")
-        return formatNumber("%.0f m", v);
-    if (key == "cruise")
-        return formatNumber("%.1f m/s", v);
-    if (key == "morph")
-        return formatNumber("%.1f s", v);
-    if (key == "stagger")
-        return formatNumber("%.2f", v);
+    if (key == "size") return formatNumber("%.2f m", v);
+    if (key == "membrane") return f < 0.01f ? "off" : formatNumber("%.2f m", v);
+    if (key == "frame") return f < 0.01f ? "none" : formatNumber("%.1f", v);
+    if (key == "softEdge") return f < 0.01f ? "crisp" : percentText(v);
+    if (key == "fog") return formatNumber("%.0f m", v);
+    if (key == "cruise") return formatNumber("%.1f m/s", v);
+    if (key == "morph") return formatNumber("%.1f s", v);
+    if (key == "stagger") return formatNumber("%.2f", v);
     return {};
 }
 
 int32_t sliderToCount(float position)
 {
     double x = position;
-    if (!(x > 0.0))
-        x = 0.0;
-    if (x > 1.0)
-        x = 1.0;
+    if (!(x > 0.0)) x = 0.0;
+    if (x > 1.0) x = 1.0;
     const double a = 12.0 * std::pow(countRange, x);
-    if (a < 100.0)
-        return static_cast<int32_t>(std::floor(a + 0.5));
-    if (a < 1000.0)
-        return static_cast<int32_t>(std::floor(a / 10.0 + 0.5)) * 10;
+    if (a < 100.0) return static_cast<int32_t>(std::floor(a + 0.5));
+    if (a < 1000.0) return static_cast<int32_t>(std::floor(a / 10.0 + 0.5)) * 10;
     return static_cast<int32_t>(std::floor(a / 50.0 + 0.5)) * 50;
 }
 

@@ -19,15 +19,15 @@ enum class SettingKind : int32_t
 
 struct SettingItem
 {
-    const char* key;    // the Settings member's key
-    const char* label;  // shown to the user
+    const char* key;   // the Settings member's key
+    const char* label; // shown to the user
     SettingKind kind;
-    float min;          // sliders only; 0 for the others
+    float min; // sliders only; 0 for the others
     float max;
     float step;
     std::vector<std::pair<const char*, const char*>> options; // choices only: (option key, label)
-    const char* help;   // toggles only: the line shown with it; null for the others
-    bool relayout;      // a change rebuilds the layout; otherwise it only saves the settings
+    const char* help; // toggles only: the line shown with it; null for the others
+    bool relayout;    // a change rebuilds the layout; otherwise it only saves the settings
 };
 
 struct SettingGroup

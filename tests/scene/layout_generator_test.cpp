@@ -41,7 +41,8 @@ float length(Float3 v)
 
 std::string_view placementBytes(const LayoutResult& result)
 {
-    return {reinterpret_cast<const char*>(result.placements.data()), result.placements.size() * sizeof(Placement)};
+    return {reinterpret_cast<const char*>(result.placements.data()),
+            result.placements.size() * sizeof(Placement)};
 }
 
 // A fingerprint of every bit of a result: placements, extents and enclosure.
@@ -160,7 +161,8 @@ TEST(LayoutFigures, FreeLayoutsWithAThousandItems)
     LayoutResult tunnel = generate(5, 1000);
     EXPECT_EQ(tunnel.placements[23].pos.z, 0.0f);
     EXPECT_FLOAT_EQ(tunnel.placements[24].pos.z, -s);
-    EXPECT_NEAR(std::atan2(tunnel.placements[24].pos.y, tunnel.placements[24].pos.x), 3.14159265f / 24.0f, 1e-5f);
+    EXPECT_NEAR(std::atan2(tunnel.placements[24].pos.y, tunnel.placements[24].pos.x), 3.14159265f / 24.0f,
+                1e-5f);
 
     // Lattice: 10 x 10 x 10 with a step of 2.08 m, centred on the origin.
     LayoutResult lattice = generate(7, 1000);
@@ -296,10 +298,18 @@ TEST(LayoutEdges, EmptyAndSingleItemForEveryShape)
     };
     const Enclosure none{};
     const Expected expected[layoutCount] = {
-        {{10, 10, 10}, {1, 5.06f, 0, 0}}, {{12, 24, 12}, {2, 6.04f, 72, 0}}, {{9, 9, 9}, {3, 0, 0, 9.08f}},
-        {{30, 30, 30}, none},             {{30, 30, 30}, none},              {{30, 30, 30}, none},
-        {{30, 30, 30}, none},             {{30, 30, 30}, none},              {{30, 30, 30}, none},
-        {{30, 30, 30}, none},             {{30, 30, 30}, none},              {{30, 30, 30}, none},
+        {{10, 10, 10}, {1, 5.06f, 0, 0}},
+        {{12, 24, 12}, {2, 6.04f, 72, 0}},
+        {{9, 9, 9}, {3, 0, 0, 9.08f}},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
+        {{30, 30, 30}, none},
     };
     for (int layout = 0; layout < layoutCount; ++layout) {
         SCOPED_TRACE(layoutTable[layout].id);
@@ -358,7 +368,8 @@ TEST(LayoutEdges, SeedMovesOnlySeededParts)
     two.seed = 2;
     for (int layout = 0; layout < layoutCount; ++layout) {
         const bool seeded = layout == 0 || layout == 1 || layout == 6 || layout == 8;
-        EXPECT_EQ(placementBytes(generate(layout, 500, one)) != placementBytes(generate(layout, 500, two)), seeded)
+        EXPECT_EQ(placementBytes(generate(layout, 500, one)) != placementBytes(generate(layout, 500, two)),
+                  seeded)
             << layoutTable[layout].id;
     }
     // Jitter is seeded too, so with jitter every shape moves.
@@ -471,12 +482,13 @@ TEST(LayoutEdges, AspectIsAskedTwicePerRealItemOnly)
         for (int count : {1, 7, 1000}) {
             std::map<int, int> calls;
             LayoutResult result;
-            generateLayout(layout, count, Settings{},
-                           [&](int i) {
-                               ++calls[i];
-                               return 1.0f;
-                           },
-                           result);
+            generateLayout(
+                layout, count, Settings{},
+                [&](int i) {
+                    ++calls[i];
+                    return 1.0f;
+                },
+                result);
             EXPECT_EQ(static_cast<int>(calls.size()), count);
             EXPECT_EQ(calls.begin()->first, 0);
             EXPECT_EQ(calls.rbegin()->first, count - 1);
@@ -501,17 +513,22 @@ TEST(LayoutGolden, OutputHashes)
     varied.shells = 3.0f;
     const uint64_t expected[layoutCount][4] = {
         {0xe33d33538317646ull, 0xfd39c4041325377bull, 0x52e99e0af1989d4cull, 0x7e0a123bd13f3c3cull}, // cocoon
-        {0x52c3873717b5b187ull, 0xad6615a55f4dcfadull, 0xe01355248666875full, 0x7f63949cdaa9fd51ull}, // cyclorama
+        {0x52c3873717b5b187ull, 0xad6615a55f4dcfadull, 0xe01355248666875full,
+         0x7f63949cdaa9fd51ull}, // cyclorama
         {0xab4176a41875eed3ull, 0x54086546688521e6ull, 0xc3bcefeb06a3f425ull, 0x5d91c5f7f318902bull}, // room
-        {0xfd16504b3aa6e434ull, 0x654dbbc4443969cdull, 0x10824c8be68ff477ull, 0xee3b287e8b63d936ull}, // sphere
+        {0xfd16504b3aa6e434ull, 0x654dbbc4443969cdull, 0x10824c8be68ff477ull,
+         0xee3b287e8b63d936ull},                                                                     // sphere
         {0x1b3ce9c87eaa7cdull, 0x199db11161c73fe8ull, 0x7dbfbd7e66dfb394ull, 0x635de57e3ed5970full}, // helix
-        {0x536f7d001834883dull, 0xc35c7f012b3bb379ull, 0x66e36ae88537b2b3ull, 0xacca0959a8b0cdaeull}, // tunnel
+        {0x536f7d001834883dull, 0xc35c7f012b3bb379ull, 0x66e36ae88537b2b3ull,
+         0xacca0959a8b0cdaeull},                                                                     // tunnel
         {0xcd6c946dc7c81074ull, 0xc0e5e77be00d0d5ull, 0x5cb9a4e31116c693ull, 0x39e82b72074e0a54ull}, // galaxy
-        {0xa617e7fcf90bd8bdull, 0xbc722be3b3b1d590ull, 0x17911ebaea19e1b0ull, 0x92bcd5e5fc69661bull}, // lattice
-        {0x3ba6e8d2212b3deull, 0xdfe082e13a9f7846ull, 0x2554940b9f08c105ull, 0x159f83129368d5adull}, // cloud
+        {0xa617e7fcf90bd8bdull, 0xbc722be3b3b1d590ull, 0x17911ebaea19e1b0ull,
+         0x92bcd5e5fc69661bull}, // lattice
+        {0x3ba6e8d2212b3deull, 0xdfe082e13a9f7846ull, 0x2554940b9f08c105ull, 0x159f83129368d5adull},  // cloud
         {0x8cbaa592f6cd0821ull, 0x1d467a23c49d4770ull, 0xb575f18e8e7135aaull, 0x38302807e9b72eefull}, // torus
-        {0xfc61d577d1ab3274ull, 0x5a1cee84d3a58678ull, 0xd22834fe2a2c0ca2ull, 0x33c8cfcf406cd06ull}, // wall
-        {0x21ef79d2eb9f8f7eull, 0x114143428dac9e58ull, 0x34bac4dbf022b2a5ull, 0xbf762f7305411edcull}, // whirlpool
+        {0xfc61d577d1ab3274ull, 0x5a1cee84d3a58678ull, 0xd22834fe2a2c0ca2ull, 0x33c8cfcf406cd06ull},  // wall
+        {0x21ef79d2eb9f8f7eull, 0x114143428dac9e58ull, 0x34bac4dbf022b2a5ull,
+         0xbf762f7305411edcull}, // whirlpool
     };
     for (int layout = 0; layout < layoutCount; ++layout) {
         const uint64_t got[4] = {resultHash(generate(layout, 1, Settings{}, mixedAspect)),
@@ -519,7 +536,7 @@ TEST(LayoutGolden, OutputHashes)
                                  resultHash(generate(layout, 1000, Settings{}, mixedAspect)),
                                  resultHash(generate(layout, 777, varied, mixedAspect))};
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(got[k], expected[layout][k]) << layoutTable[layout].id << " case " << k << " got 0x"
-                                                   << std::hex << got[k];
+            EXPECT_EQ(got[k], expected[layout][k])
+                << layoutTable[layout].id << " case " << k << " got 0x" << std::hex << got[k];
     }
 }

@@ -44,8 +44,9 @@ TEST(SettingsTable, GroupsItemsAndBindings)
             relayouts += item.relayout ? 1 : 0;
         }
     }
-    EXPECT_EQ(numberKeys, "spread twist jitter gap shells facing opacity size sizeVar pulse membrane frame softEdge "
-                          "fog cruise drift driftSpeed morph stagger ");
+    EXPECT_EQ(numberKeys,
+              "spread twist jitter gap shells facing opacity size sizeVar pulse membrane frame softEdge "
+              "fog cruise drift driftSpeed morph stagger ");
     EXPECT_EQ(relayouts, 4); // spread, twist, jitter, shells
 
     const SettingItem& order = table[0].items[6];
@@ -125,8 +126,8 @@ TEST(CountSlider, PositionsToCounts)
         float position;
         int32_t count;
     };
-    const Case cases[] = {{0.0f, 12}, {1.0f, 20000}, {-3.0f, 12}, {2.0f, 20000},
-                          {0.3f, 110}, {0.5f, 490}, {0.8f, 4550}, {0.1f, 25}};
+    const Case cases[] = {{0.0f, 12},  {1.0f, 20000}, {-3.0f, 12},  {2.0f, 20000},
+                          {0.3f, 110}, {0.5f, 490},   {0.8f, 4550}, {0.1f, 25}};
     for (const Case& c : cases)
         EXPECT_EQ(sliderToCount(c.position), c.count) << c.position;
     EXPECT_EQ(countToSlider(12), 0.0f);

@@ -47,21 +47,22 @@ class SettingsHome : public ::testing::Test
 };
 
 // The defaults as the global file holds them, line by line.
-const char* const defaultGlobalText = "count=1000\nseed=1\nlayout=cocoon\norder=random\nblend=solid\nsharp=1\n"
-                                      "blendEdges=0\nendless=1\ngroup=\nfilter=\nstill=0\ncomfort=1\nroom=0\n"
-                                      "share=0\nphotoFolder=\ncollection=\nopen=\nspread=1\ntwist=0\njitter=0\n"
-                                      "gap=0\nshells=1\nfacing=0\nopacity=0.8\nsize=0.7\nsizeVar=0.3\npulse=0\n"
-                                      "membrane=0.9\nframe=0\nsoftEdge=0\nfog=70\ncruise=0\ndrift=0.3\n"
-                                      "driftSpeed=1\nmorph=1.8\nstagger=0.6\n";
+const char* const defaultGlobalText =
+    "count=1000\nseed=1\nlayout=cocoon\norder=random\nblend=solid\nsharp=1\n"
+    "blendEdges=0\nendless=1\ngroup=\nfilter=\nstill=0\ncomfort=1\nroom=0\n"
+    "share=0\nphotoFolder=\ncollection=\nopen=\nspread=1\ntwist=0\njitter=0\n"
+    "gap=0\nshells=1\nfacing=0\nopacity=0.8\nsize=0.7\nsizeVar=0.3\npulse=0\n"
+    "membrane=0.9\nframe=0\nsoftEdge=0\nfog=70\ncruise=0\ndrift=0.3\n"
+    "driftSpeed=1\nmorph=1.8\nstagger=0.6\n";
 
 } // namespace
 
 TEST(SettingsKeys, AccessorsNameExactlyTheirMembers)
 {
     Settings settings;
-    const char* numberKeys[] = {"spread", "twist", "jitter", "gap", "shells", "facing", "opacity",
-                                "size", "sizeVar", "pulse", "membrane", "frame", "softEdge", "fog",
-                                "cruise", "drift", "driftSpeed", "morph", "stagger"};
+    const char* numberKeys[] = {
+        "spread",   "twist", "jitter",   "gap", "shells", "facing", "opacity",    "size",  "sizeVar", "pulse",
+        "membrane", "frame", "softEdge", "fog", "cruise", "drift",  "driftSpeed", "morph", "stagger"};
     for (const char* key : numberKeys)
         EXPECT_NE(settings.floatByKey(key), nullptr) << key;
     EXPECT_EQ(settings.floatByKey("fog"), &settings.fog);
@@ -91,11 +92,12 @@ TEST(SettingsFileText, DefaultsGiveTheDocumentedLines)
     EXPECT_EQ(settingsFileText(settings, false), defaultGlobalText);
 
     // A collection file holds the same lines without the seven global ones.
-    EXPECT_EQ(settingsFileText(settings, true),
-              "count=1000\nseed=1\nlayout=cocoon\norder=random\nblend=solid\nsharp=1\nblendEdges=0\nendless=1\n"
-              "group=\nfilter=\nspread=1\ntwist=0\njitter=0\ngap=0\nshells=1\nfacing=0\nopacity=0.8\nsize=0.7\n"
-              "sizeVar=0.3\npulse=0\nmembrane=0.9\nframe=0\nsoftEdge=0\nfog=70\ncruise=0\ndrift=0.3\n"
-              "driftSpeed=1\nmorph=1.8\nstagger=0.6\n");
+    EXPECT_EQ(
+        settingsFileText(settings, true),
+        "count=1000\nseed=1\nlayout=cocoon\norder=random\nblend=solid\nsharp=1\nblendEdges=0\nendless=1\n"
+        "group=\nfilter=\nspread=1\ntwist=0\njitter=0\ngap=0\nshells=1\nfacing=0\nopacity=0.8\nsize=0.7\n"
+        "sizeVar=0.3\npulse=0\nmembrane=0.9\nframe=0\nsoftEdge=0\nfog=70\ncruise=0\ndrift=0.3\n"
+        "driftSpeed=1\nmorph=1.8\nstagger=0.6\n");
 }
 
 TEST(SettingsFileText, NumbersUseShortestPrintfG)
@@ -105,8 +107,9 @@ TEST(SettingsFileText, NumbersUseShortestPrintfG)
         float value;
         const char* text;
     };
-    const Case cases[] = {{-0.25f, "twist=-0.25"}, {123.456789f, "twist=123.457"}, {0.00001f, "twist=1e-05"},
-                          {1.8f, "twist=1.8"},     {70.0f, "twist=70"},         {1234567.0f, "twist=1.23457e+06"},
+    const Case cases[] = {{-0.25f, "twist=-0.25"},   {123.456789f, "twist=123.457"},
+                          {0.00001f, "twist=1e-05"}, {1.8f, "twist=1.8"},
+                          {70.0f, "twist=70"},       {1234567.0f, "twist=1.23457e+06"},
                           {-0.0f, "twist=-0"}};
     for (const Case& c : cases) {
         Settings settings;
@@ -151,11 +154,14 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
         {"count below range", "count=5\n", false, [](const Settings& s) { EXPECT_EQ(s.count, 12); }},
         {"count above range", "count=99999\n", false, [](const Settings& s) { EXPECT_EQ(s.count, 20000); }},
         {"count letters only", "count=many\n", false, [](const Settings& s) { EXPECT_EQ(s.count, 1000); }},
-        {"count with trailing word", "count= 250 photos\n", false, [](const Settings& s) { EXPECT_EQ(s.count, 250); }},
-        {"count beyond 32 bits", "count=99999999999\n", false, [](const Settings& s) { EXPECT_EQ(s.count, 1000); }},
+        {"count with trailing word", "count= 250 photos\n", false,
+         [](const Settings& s) { EXPECT_EQ(s.count, 250); }},
+        {"count beyond 32 bits", "count=99999999999\n", false,
+         [](const Settings& s) { EXPECT_EQ(s.count, 1000); }},
         {"seed signed", "seed=-17\n", false, [](const Settings& s) { EXPECT_EQ(s.seed, -17); }},
         {"seed plus sign", "seed=+42x\n", false, [](const Settings& s) { EXPECT_EQ(s.seed, 42); }},
-        {"unknown layout", "layout=Cocoon\n", false, [](const Settings& s) { EXPECT_EQ(s.layout, "cocoon"); }},
+        {"unknown layout", "layout=Cocoon\n", false,
+         [](const Settings& s) { EXPECT_EQ(s.layout, "cocoon"); }},
         {"flags need exactly 1", "sharp=true\nendless=\nroom=1\nblendEdges=1\n", false,
          [](const Settings& s) {
              EXPECT_FALSE(s.sharp);
@@ -163,8 +169,8 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
              EXPECT_TRUE(s.room);
              EXPECT_TRUE(s.blendEdges);
          }},
-        {"empty photo folder keeps the old one, empty collection selects all",
-         "photoFolder=\ncollection=\n", false,
+        {"empty photo folder keeps the old one, empty collection selects all", "photoFolder=\ncollection=\n",
+         false,
          [](const Settings& s) {
              EXPECT_EQ(s.photoFolder, "/photos");
              EXPECT_EQ(s.collection, "");
@@ -192,7 +198,8 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
         {"lines without a key or equals sign", "\n\nnothing here\n=5\nunknown=1\n", false,
          [](const Settings& s) { EXPECT_EQ(s.count, 1000); }},
         {"collection file ignores global keys",
-         "photoFolder=/elsewhere\ncollection=x\nopen=x\ncomfort=0\nstill=1\nroom=1\nshare=1\ngroup=artist\n", true,
+         "photoFolder=/elsewhere\ncollection=x\nopen=x\ncomfort=0\nstill=1\nroom=1\nshare=1\ngroup=artist\n",
+         true,
          [](const Settings& s) {
              EXPECT_EQ(s.photoFolder, "/photos");
              EXPECT_EQ(s.collection, "start");
