@@ -113,6 +113,19 @@ TEST(PhotoDecoder, EveryOrientationOfTheTable)
     }
 }
 
+TEST(PhotoDecoder, HeifPicturesAreTurnedByTheirOwnBoxesOnce)
+{
+    // Stored 60 x 40 with the boxes of orientation 6: libheif turns it, nothing else does.
+    ScratchFolder folder;
+    std::string path = folder.path + "/turned.avif";
+    writeFileBytes(path, encodeAvif(quadrantPicture(60, 40), 6));
+    Image out;
+    float aspect = 0.0f;
+    ASSERT_TRUE(decodePhoto(path, 48, 48, out, aspect));
+    EXPECT_EQ(aspect, 40.0f / 60.0f);
+    expectQuadrants(out, quadrantBlue, quadrantRed, quadrantWhite, quadrantGreen);
+}
+
 TEST(PhotoDecoder, ReducedDecodingAsksForTwiceTheTargetInThePicturesProportions)
 {
     struct Case

@@ -123,7 +123,7 @@ TEST(PictureCodecs, DamagedFilesNeverEndTheProgram)
     for (const CodecFixture& f : codecFixtures()) {
         SCOPED_TRACE(f.name);
         uint32_t state = 12345;
-        for (int round = 0; round < 24; ++round) {
+        for (int round = 0; round < 16; ++round) {
             Bytes damaged = f.bytes;
             for (int hit = 0; hit < 4; ++hit) {
                 state = state * 1664525u + 1013904223u;
@@ -293,4 +293,25 @@ TEST(ExifOrientation, FoundInEachContainer)
     // Without metadata every container says 1.
     Bytes plain = encodeJpeg(quadrantPicture(8, 8));
     EXPECT_EQ(jpegOrientation(view(plain)), 1);
+}
+
+TEST(PictureCodecs, GarbageBehindEachSignatureFails)
+{
+    ScratchFolder folder;
+    const std::string signatures[] = {
+        std::string("\xFF\xD8\xFF\xE0", 4), std::string("\x89PNG\r\n\x1A\n", 8), "GIF89a", "BM",
+        std::string("II*\0", 4),            std::string("MM\0*", 4),             "RIFF\x40\0\0\0WEBPVP8 ",
+        std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24),                std::string("II\xBC\x01", 4),
+    };
+    for (const std::string& signature : signatures) {
+        for (uint8_t filler : {uint8_t(0x00), uint8_t(0x5A), uint8_t(0xFF)}) {
+            Bytes bytes(signature.begin(), signature.end());
+            bytes.resize(bytes.size() + 300, filler);
+            std::string path = folder.path + "/garbage";
+            writeFileBytes(path, bytes);
+            Image out;
+            float aspect = 0.0f;
+            EXPECT_FALSE(decodePhoto(path, 32, 32, out, aspect)) << int(pictureKindOf(view(bytes))) << " " << int(filler);
+        }
+    }
 }

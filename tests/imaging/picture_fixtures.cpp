@@ -233,7 +233,7 @@ Bytes encodeBmp(const Image& image, int kind)
     return b;
 }
 
-Bytes encodeAvif(const Image& image)
+Bytes encodeAvif(const Image& image, int orientation)
 {
     Bytes bytes;
     heif_context* context = heif_context_alloc();
@@ -254,7 +254,10 @@ Bytes encodeAvif(const Image& image)
             std::memcpy(plane + std::size_t(y) * std::size_t(stride),
                         &image.pixels[std::size_t(y) * std::size_t(image.width) * 4], std::size_t(image.width) * 4);
         heif_encoder_set_lossy_quality(encoder, 90);
-        ok = heif_context_encode_image(context, picture, encoder, nullptr, &handle).code == heif_error_Ok;
+        heif_encoding_options* options = heif_encoding_options_alloc();
+        options->image_orientation = heif_orientation(orientation);
+        ok = heif_context_encode_image(context, picture, encoder, options, &handle).code == heif_error_Ok;
+        heif_encoding_options_free(options);
     }
     heif_writer writer{1, appendHeifBytes};
     if (ok) ok = heif_context_write(context, &writer, &bytes).code == heif_error_Ok;

@@ -34,9 +34,10 @@ Bytes encodeTiff(const Image& image, const std::string& scratchPath);
 // kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette of the
 // picture's first 256 colours, bottom-up.
 Bytes encodeBmp(const Image& image, int kind);
-// Through libheif's AV1 encoder; an empty result when this machine's libheif has none. (The HEIC
-// fixture is a stored file: the HEVC encoder keeps allocations until the process ends.)
-Bytes encodeAvif(const Image& image);
+// Through libheif's AV1 encoder, with the orientation stored as libheif's rotation and mirror boxes;
+// an empty result when this machine's libheif has none. (The HEIC fixture is a stored file: the
+// HEVC encoder keeps allocations until the process ends.)
+Bytes encodeAvif(const Image& image, int orientation = 1);
 
 // A TIFF-structured EXIF block holding one orientation entry of the given type (3 SHORT, 4 LONG).
 Bytes exifBlock(bool littleEndian, uint16_t type, uint32_t value);
