@@ -94,9 +94,11 @@ void FloatCanvas::fillRadialGradient(float x0, float y0, float r0, float x1, flo
                 if (disc < 0.0f) continue;
                 float root = std::sqrt(disc);
                 float first = (bq - root) / a, second = (bq + root) / a;
+                // The larger root unless its circle would have a negative radius; then the smaller,
+                // and no colour when that one's radius is negative too.
                 t = std::max(first, second);
                 if (r0 + t * dr < 0.0f) t = std::min(first, second);
-                if (t < 0.0f) continue;
+                if (r0 + t * dr < 0.0f) continue;
             }
             FloatColour c;
             float alpha;
