@@ -187,6 +187,7 @@ class Gfx : public GpuSink
     GLuint atlas = 0, detail = 0, atlasView = 0, detailView = 0;
     int32_t atlasPages = 0, atlasMipLevels = 0, detailMipLevels = 0;
     bool atlasDirty = false, detailDirty = false;
+    uint32_t atlasDirtyPages = 0, detailDirtyPages = 0; // bit p: page p's mips are out of date
     int32_t atlasFailedPages = 0;            // smallest page count whose texture could not be made; 0 none
     GLuint anisoSampler = 0, linearSampler = 0;
     BlendState blendStates[4];               // opaque, alpha, additive, screen
@@ -218,6 +219,7 @@ class Gfx : public GpuSink
     void uploadSurface(cairo_surface_t* surface, GLuint texture);
     void drawPhotos(const FrameDraw& draw, Frame& frame);
     void releaseWindowTargets();
+    void generatePageMips(GLuint texture, int levels, uint32_t pages);
     void drawRays(const Frame& frame, const FrameDraw& draw);
     void drawPanel(const FrameDraw& draw);
 };

@@ -470,8 +470,9 @@ bool Gfx::makeTextureArray(int size, int slices, bool arrayView, GLuint& texture
         deleteTexture(made);
         return false;
     }
-    glClearTexImage(made, 0, GL_RGBA, GL_FLOAT, tileBackgroundFloat);
-    glGenerateTextureMipmap(made);
+    // Every level cleared to one colour is already its own mip chain.
+    for (int level = 0; level < levels; ++level)
+        glClearTexImage(made, level, GL_RGBA, GL_FLOAT, tileBackgroundFloat);
     texture = made;
     view = made;
     mipCount = levels;

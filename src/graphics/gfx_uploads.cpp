@@ -159,13 +159,18 @@ void Gfx::ensureAtlasPages(int32_t pages)
                 pages * 256, pages, atlasPages * 256);
         return;
     }
-    // New pages start as tile background; old pages then get their top level back.
-    glClearTexImage(grown, 0, GL_RGBA, GL_FLOAT, tileBackgroundFloat);
-    glGenerateTextureMipmap(grown);
+    // New pages start as tile background on every level (a uniform page is its own mip chain);
+    // old pages come across whole, mips included, so only pages still waiting for mips need them.
+    for (int level = 0; level < levels; ++level)
+        glClearTexImage(grown, level, GL_RGBA, GL_FLOAT, tileBackgroundFloat);
     if (atlas)
     {
-        glCopyImageSubData(atlas, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, grown, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0,
-                           atlasPageSize, atlasPageSize, atlasPages);
+        for (int level = 0; level < std::min(levels, atlasMipLevels); ++level)
+        {
+            const int side = atlasPageSize >> level;
+            glCopyImageSubData(atlas, GL_TEXTURE_2D_ARRAY, level, 0, 0, 0, grown, GL_TEXTURE_2D_ARRAY, level, 0, 0,
+                               0, side, side, atlasPages);
+        }
         glDeleteTextures(1, &atlas);
     }
     atlas = grown;
@@ -191,6 +196,7 @@ void Gfx::uploadThumb(int32_t cell, const Image& tile, const std::vector<Image>&
     glTextureSubImage3D(atlas, 0, place.x, place.y, place.page, atlasCellSize, atlasCellSize, 1, GL_RGBA,
                         GL_UNSIGNED_BYTE, tile.pixels.data());
     atlasDirty = true;
+    atlasDirtyPages |= 1u << place.page;
 }
 
 bool Gfx::wantsMipLevels()
@@ -210,16 +216,36 @@ void Gfx::uploadDetail(int32_t slot, const Image& image)
     glTextureSubImage3D(detail, 0, place.x, place.y, place.page, detailCellSize, detailCellSize, 1, GL_RGBA,
                         GL_UNSIGNED_BYTE, image.pixels.data());
     detailDirty = true;
+    detailDirtyPages |= 1u << place.page;
+}
+
+void Gfx::generatePageMips(GLuint texture, int levels, uint32_t pages)
+{
+    // A view of one slice confines the mip generation to that page: regenerating a whole array of
+    // up to 32 pages costs far more than the few pages written between two calls.
+    for (int page = 0; page < 32; ++page)
+    {
+        if (!(pages & (1u << page)))
+            continue;
+        GLuint slice = 0;
+        glGenTextures(1, &slice);
+        glTextureView(slice, GL_TEXTURE_2D, texture, GL_RGBA8, 0, static_cast<GLuint>(levels),
+                      static_cast<GLuint>(page), 1);
+        glGenerateTextureMipmap(slice);
+        glDeleteTextures(1, &slice);
+    }
 }
 
 void Gfx::generateMips()
 {
     if (atlasDirty && atlasView)
-        glGenerateTextureMipmap(atlasView);
+        generatePageMips(atlasView, atlasMipLevels, atlasDirtyPages);
     if (detailDirty && detailView)
-        glGenerateTextureMipmap(detailView);
+        generatePageMips(detailView, detailMipLevels, detailDirtyPages);
     atlasDirty = false;
     detailDirty = false;
+    atlasDirtyPages = 0;
+    detailDirtyPages = 0;
 }
 
 void Gfx::uploadInstances(std::span<const Inst> records)
