@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,7 +47,7 @@ struct BlendState
 
 struct DepthState
 {
-    bool test = false;  // compare with GREATER_EQUAL (depth is reversed)
+    bool test = false; // compare with GREATER_EQUAL (depth is reversed)
     bool write = false;
 };
 
@@ -83,11 +84,12 @@ TexturePlace detailSlotPlace(int32_t slot);
 // Any thread. The 2,500 mote bases (x, y, z each) from mt19937 seeded with 12345; the same every start.
 std::vector<float> motePositionList();
 
-// Any thread. A photo quad mesh of n x n cells: (n + 1)^2 vertices of position float2 and uv float2, 6n^2 indices.
+// Any thread. A photo quad mesh of n x n cells: (n + 1)^2 vertices of position float2 and uv float2, 6n^2
+// indices.
 void buildQuadMesh(int32_t n, std::vector<float>& vertices, std::vector<uint16_t>& indices);
 
-// Any thread. The membrane skin of an enclosure: vertices of position float3 and normal float3, 32-bit indices;
-// both empty for a kind without a mesh.
+// Any thread. The membrane skin of an enclosure: vertices of position float3 and normal float3, 32-bit
+// indices; both empty for a kind without a mesh.
 void buildSkinMesh(const Enclosure& enclosure, std::vector<float>& vertices, std::vector<uint32_t>& indices);
 
 // Any thread. Appends six ColourVertex (seven floats each) per ray: a flat ribbon turned toward the camera.
@@ -153,28 +155,28 @@ class Gfx : public GpuSink
     // Members in the renderer's declaration order; every GL, EGL and Cairo object is owned and
     // released by releaseAll. A GL texture is its own shader view, so the ...View members name the
     // same object as their texture and are not deleted on their own.
-    std::string adapterName;                 // GL_RENDERER, logged as "Graphics card: %s"
-    GLuint panelTexture = 0;                 // headset panel, 8-bit RGBA
+    std::string adapterName; // GL_RENDERER, logged as "Graphics card: %s"
+    GLuint panelTexture = 0; // headset panel, 8-bit RGBA
     GLuint panelView = 0;
-    cairo_surface_t* panelBitmap = nullptr;  // the panel's CPU drawing surface
-    GLuint overlayTexture = 0;               // screenshot overlay, premultiplied
+    cairo_surface_t* panelBitmap = nullptr; // the panel's CPU drawing surface
+    GLuint overlayTexture = 0;              // screenshot overlay, premultiplied
     cairo_surface_t* overlayBitmap = nullptr;
     GLuint panelVS = 0, panelPS = 0;
-    GLuint panelVertexBuffer = 0;            // six ColourVertex, 168 bytes, dynamic
+    GLuint panelVertexBuffer = 0; // six ColourVertex, 168 bytes, dynamic
     BlendState panelBlend;
     GLuint overlayVS = 0, overlayPS = 0;
     EGLDisplay device = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
-    AdapterId adapterLuid;                   // the adapter actually used
+    AdapterId adapterLuid; // the adapter actually used
     GLuint swarmVS = 0, backVS = 0, moteVS = 0, lineVS = 0, blitVS = 0;
     GLuint swarmPS = 0, backPS = 0, motePS = 0, linePS = 0, blitPS = 0;
     GLuint swarmProgram = 0, backProgram = 0, moteProgram = 0, lineProgram = 0, blitProgram = 0;
     GLuint panelProgram = 0, overlayProgram = 0;
     GLuint swarmLayout = 0, backLayout = 0, moteLayout = 0, lineLayout = 0; // vertex arrays
-    GLuint emptyLayout = 0;                  // vertex array with no attributes, for the full-screen triangles
-    GLuint frameBuffer = 0;                  // the Frame block, 592 bytes, std140, dynamic
-    GLuint blitBuffer = 0;                   // BlitCB, 16 bytes, dynamic
-    GLuint instanceBuffer = 0;               // 20,000 x 80 bytes, std430 storage, dynamic
+    GLuint emptyLayout = 0;    // vertex array with no attributes, for the full-screen triangles
+    GLuint frameBuffer = 0;    // the Frame block, 592 bytes, std140, dynamic
+    GLuint blitBuffer = 0;     // BlitCB, 16 bytes, dynamic
+    GLuint instanceBuffer = 0; // 20,000 x 80 bytes, std430 storage, dynamic
     GLuint instanceView = 0;
     GLuint quadVertices[2] = {}, quadIndices[2] = {};
     int32_t quadIndexCounts[2] = {};
@@ -183,29 +185,30 @@ class Gfx : public GpuSink
     int32_t skinIndexCount = 0;
     GLuint motePositions = 0, moteCorners = 0;
     GLuint rayBuffer = 0;
-    int32_t rayCapacity = 0;                 // ColourVertex room of rayBuffer
+    int32_t rayCapacity = 0; // ColourVertex room of rayBuffer
     GLuint atlas = 0, detail = 0, atlasView = 0, detailView = 0;
     int32_t atlasPages = 0, atlasMipLevels = 0, detailMipLevels = 0;
     bool atlasDirty = false, detailDirty = false;
     uint32_t atlasDirtyPages = 0, detailDirtyPages = 0; // bit p: page p's mips are out of date
-    int32_t atlasFailedPages = 0;            // smallest page count whose texture could not be made; 0 none
+    int32_t atlasFailedPages = 0; // smallest page count whose texture could not be made; 0 none
     GLuint anisoSampler = 0, linearSampler = 0;
-    BlendState blendStates[4];               // opaque, alpha, additive, screen
+    BlendState blendStates[4]; // opaque, alpha, additive, screen
     DepthState depthWrite, depthTest, depthOff;
     RasterState rasterState;
-    std::vector<float> rayVertices;          // scratch: seven floats per ColourVertex
+    std::vector<float> rayVertices; // scratch: seven floats per ColourVertex
     int32_t multisampleCount = 4;
     SDL_Window* window = nullptr;
     int32_t windowWidth = 0, windowHeight = 0;
-    GLuint backBufferTexture = 0;            // stands in for the swap chain's buffer: rows top first
-    GLuint backBufferTarget = 0;             // framebuffer over backBufferTexture
-    GLuint windowOverlayTexture = 0;         // the window drawing's pixels, laid over the back buffer
-    GLuint windowQuad = 0;                   // six ColourVertex covering the screen in clip space
-    std::vector<uint8_t> presentPixels;      // scratch for copying the back buffer to the window
-    DrawContext d2dContext;                  // lent to the canvas; targets one surface at a time
-    cairo_surface_t* windowBitmap = nullptr; // the window's CPU drawing surface
-    PangoFontMap* writeFactory = nullptr;    // shared font map, lent to the canvas
-    std::string shaderSource;                // the program text compiled by createDevice
+    GLuint backBufferTexture = 0;       // stands in for the swap chain's buffer: rows top first
+    GLuint backBufferTarget = 0;        // framebuffer over backBufferTexture
+    GLuint windowOverlayTexture = 0;    // the window drawing's pixels, laid over the back buffer
+    GLuint windowQuad = 0;              // six ColourVertex covering the screen in clip space
+    std::vector<uint8_t> presentPixels; // scratch for copying the back buffer to the window
+    std::chrono::steady_clock::time_point lastPresent; // when the last frame reached the window
+    DrawContext d2dContext;                            // lent to the canvas; targets one surface at a time
+    cairo_surface_t* windowBitmap = nullptr;           // the window's CPU drawing surface
+    PangoFontMap* writeFactory = nullptr;              // shared font map, lent to the canvas
+    std::string shaderSource;                          // the program text compiled by createDevice
 
   private:
     bool makeContext(std::string& error);

@@ -13,8 +13,7 @@
 #include "graphics/shader_source.h"
 #include "imaging/image.h"
 
-namespace
-{
+namespace {
 constexpr int32_t frameBytes = 592;
 constexpr int32_t blitBytes = 16;
 constexpr int32_t instanceBytes = 80;
@@ -26,50 +25,43 @@ const float tileBackgroundFloat[4] = {tileBackground[0] / 255.0f, tileBackground
 
 void deleteBuffer(GLuint& name)
 {
-    if (name)
-        glDeleteBuffers(1, &name);
+    if (name) glDeleteBuffers(1, &name);
     name = 0;
 }
 
 void deleteTexture(GLuint& name)
 {
-    if (name)
-        glDeleteTextures(1, &name);
+    if (name) glDeleteTextures(1, &name);
     name = 0;
 }
 
 void deleteShader(GLuint& name)
 {
-    if (name)
-        glDeleteShader(name);
+    if (name) glDeleteShader(name);
     name = 0;
 }
 
 void deleteProgram(GLuint& name)
 {
-    if (name)
-        glDeleteProgram(name);
+    if (name) glDeleteProgram(name);
     name = 0;
 }
 
 void deleteVertexArray(GLuint& name)
 {
-    if (name)
-        glDeleteVertexArrays(1, &name);
+    if (name) glDeleteVertexArrays(1, &name);
     name = 0;
 }
 
 void deleteSampler(GLuint& name)
 {
-    if (name)
-        glDeleteSamplers(1, &name);
+    if (name) glDeleteSamplers(1, &name);
     name = 0;
 }
 
 void deleteSurface(cairo_surface_t*& surface)
 {
-    if (surface)
-        cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
     surface = nullptr;
 }
 
@@ -78,8 +70,7 @@ bool supportsSamples(GLenum format, int samples)
 {
     GLint count = 0;
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
-    if (count <= 0)
-        return false;
+    if (count <= 0) return false;
     std::vector<GLint> counts(static_cast<size_t>(count));
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts.data());
     return std::find(counts.begin(), counts.end(), samples) != counts.end();
@@ -149,8 +140,7 @@ std::vector<float> motePositionList()
 {
     std::mt19937 generator(moteSeed);
     std::vector<float> positions(static_cast<size_t>(moteCount) * 3);
-    for (float& coordinate : positions)
-    {
+    for (float& coordinate : positions) {
         // The top 24 bits as a fraction of 2^24: uniform in [0, 1), exact in a float.
         const float unit = static_cast<float>(generator() >> 8) * (1.0f / 16777216.0f);
         coordinate = unit * 40.0f - 20.0f;
@@ -172,30 +162,29 @@ bool Gfx::makeContext(std::string& error)
     if (getPlatformDisplay)
         device = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (device == EGL_NO_DISPLAY || !eglInitialize(device, &major, &minor))
-    {
+    if (device == EGL_NO_DISPLAY || !eglInitialize(device, &major, &minor)) {
         device = EGL_NO_DISPLAY;
         error = "DirectX (DXGI 1.6) is not available.";
         return false;
     }
-    if (!eglBindAPI(EGL_OPENGL_API))
-    {
+    if (!eglBindAPI(EGL_OPENGL_API)) {
         error = "Couldn't start Direct3D 11 on the graphics card.";
         return false;
     }
     // 4.6 first, then 4.5 alone: the programs need nothing beyond 4.5.
-    for (EGLint wantedMinor : {6, 5})
-    {
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, wantedMinor,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+    for (EGLint wantedMinor : {6, 5}) {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     4,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     wantedMinor,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                      EGL_NONE};
         context = eglCreateContext(device, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-        if (context != EGL_NO_CONTEXT)
-            break;
+        if (context != EGL_NO_CONTEXT) break;
     }
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context) ||
-        epoxy_gl_version() < 45)
-    {
+        epoxy_gl_version() < 45) {
         error = "Couldn't start Direct3D 11 on the graphics card.";
         return false;
     }
@@ -207,21 +196,17 @@ bool Gfx::createDevice(const AdapterId* adapter, std::string& error)
     // EGL's surfaceless platform offers the default device only; a wanted adapter that is not the
     // one we get is treated like one that was not found.
     (void)adapter;
-    if (!makeContext(error))
-        return false;
+    if (!makeContext(error)) return false;
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     adapterName = renderer ? renderer : "";
-    if (epoxy_has_gl_extension("GL_EXT_memory_object"))
-    {
+    if (epoxy_has_gl_extension("GL_EXT_memory_object")) {
         // Device UUIDs are indexed; a context spans one device, the first.
         GLint devices = 0;
-        while (glGetError() != GL_NO_ERROR)
-        {
+        while (glGetError() != GL_NO_ERROR) {
         }
         glGetIntegerv(GL_NUM_DEVICE_UUIDS_EXT, &devices);
-        if (devices > 0)
-        {
+        if (devices > 0) {
             glGetUnsignedBytei_vEXT(GL_DEVICE_UUID_EXT, 0, adapterLuid.bytes.data());
             adapterLuid.known = glGetError() == GL_NO_ERROR;
         }
@@ -230,15 +215,13 @@ bool Gfx::createDevice(const AdapterId* adapter, std::string& error)
     // Rows are stored top first as the Scene's images are, and depth runs 0..1 (reversed by Proj).
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
 
-    if (!createPrograms(error))
-        return false;
+    if (!createPrograms(error)) return false;
 
     frameBuffer = makeDynamicBuffer(frameBytes);
     blitBuffer = makeDynamicBuffer(blitBytes);
     instanceBuffer = makeDynamicBuffer(static_cast<size_t>(maxInstances) * instanceBytes);
     instanceView = instanceBuffer;
-    if (!frameBuffer || !instanceView)
-    {
+    if (!frameBuffer || !instanceView) {
         error = "Couldn't create GPU buffers.";
         return false;
     }
@@ -254,13 +237,11 @@ bool Gfx::createDevice(const AdapterId* adapter, std::string& error)
 
     ensureAtlasPages(1);
 
-    if (!makeTextureArray(atlasPageSize, 2, true, detail, detailView, detailMipLevels))
-    {
+    if (!makeTextureArray(atlasPageSize, 2, true, detail, detailView, detailMipLevels)) {
         error = "Couldn't create the detail texture.";
         return false;
     }
-    if (!atlas)
-    {
+    if (!atlas) {
         error = "Couldn't create the photo atlas.";
         return false;
     }
@@ -286,33 +267,25 @@ bool Gfx::createPrograms(std::string& error)
         {"PanelVS", "PanelPS", &panelVS, &panelPS, &panelProgram},
         {"OverlayVS", "OverlayPS", &overlayVS, &overlayPS, &overlayProgram},
     };
-    for (const Pair& pair : pairs)
-    {
+    for (const Pair& pair : pairs) {
         if (!compileShaderPair(pair.vertexEntry, pair.pixelEntry, *pair.vertexShader, *pair.pixelShader,
                                *pair.program, error))
             return false;
         // Each input layout follows its vertex program, as it is made from that program's inputs.
-        if (pair.program == &swarmProgram)
-        {
+        if (pair.program == &swarmProgram) {
             swarmLayout = makeLayout();
             addAttribute(swarmLayout, 0, 2, 0, 0);
             addAttribute(swarmLayout, 1, 2, 8, 0);
-        }
-        else if (pair.program == &backProgram)
-        {
+        } else if (pair.program == &backProgram) {
             backLayout = makeLayout();
             addAttribute(backLayout, 0, 3, 0, 0);
             addAttribute(backLayout, 1, 3, 12, 0);
-        }
-        else if (pair.program == &moteProgram)
-        {
+        } else if (pair.program == &moteProgram) {
             moteLayout = makeLayout();
             addAttribute(moteLayout, 0, 2, 0, 0);
             addAttribute(moteLayout, 1, 3, 0, 1);
             glVertexArrayBindingDivisor(moteLayout, 1, 1);
-        }
-        else if (pair.program == &lineProgram)
-        {
+        } else if (pair.program == &lineProgram) {
             lineLayout = makeLayout();
             addAttribute(lineLayout, 0, 3, 0, 0);
             addAttribute(lineLayout, 1, 4, 12, 0);
@@ -325,8 +298,7 @@ bool Gfx::createPrograms(std::string& error)
 void Gfx::createMeshes()
 {
     const int32_t divisions[2] = {denseQuadDivisions, coarseQuadDivisions};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         std::vector<float> vertices;
         std::vector<uint16_t> indices;
         buildQuadMesh(divisions[i], vertices, indices);
@@ -348,8 +320,7 @@ void Gfx::createFixedStates()
     glCreateSamplers(1, &linearSampler);
     glSamplerParameteri(linearSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(linearSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (GLuint sampler : {anisoSampler, linearSampler})
-    {
+    for (GLuint sampler : {anisoSampler, linearSampler}) {
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
@@ -370,8 +341,7 @@ void Gfx::createFixedStates()
 void Gfx::applyBlend(const BlendState& state)
 {
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!state.enable)
-    {
+    if (!state.enable) {
         glDisablei(GL_BLEND, 0);
         return;
     }
@@ -382,8 +352,7 @@ void Gfx::applyBlend(const BlendState& state)
 
 void Gfx::applyDepth(const DepthState& state)
 {
-    if (!state.test)
-    {
+    if (!state.test) {
         glDisable(GL_DEPTH_TEST);
         return;
     }
@@ -414,13 +383,11 @@ bool Gfx::compileShader(const std::string& source, const char* entry, GLenum sta
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE)
-        return true;
+    if (ok == GL_TRUE) return true;
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 0)), '\0');
-    if (length > 0)
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+    if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
     error = std::string("Shader ") + entry + " failed: " + (log.empty() ? "unknown error" : log);
     deleteShader(shader);
@@ -439,14 +406,12 @@ bool Gfx::compileShaderPair(const char* vertexEntry, const char* pixelEntry, GLu
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE)
-        return true;
+    if (ok == GL_TRUE) return true;
     // GL checks the pair only when linking; the message names the pixel program like a compile failure.
     GLint length = 0;
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 0)), '\0');
-    if (length > 0)
-        glGetProgramInfoLog(program, length, nullptr, log.data());
+    if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
     error = std::string("Shader ") + pixelEntry + " failed: " + (log.empty() ? "unknown error" : log);
     deleteProgram(program);
@@ -458,15 +423,13 @@ bool Gfx::makeTextureArray(int size, int slices, bool arrayView, GLuint& texture
     const int levels = static_cast<int>(std::floor(std::log2(std::max(size, 1)))) + 1;
     GLuint made = 0;
     glCreateTextures(arrayView ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, 1, &made);
-    while (glGetError() != GL_NO_ERROR)
-    {
+    while (glGetError() != GL_NO_ERROR) {
     }
     if (arrayView)
         glTextureStorage3D(made, levels, GL_RGBA8, size, size, slices);
     else
         glTextureStorage2D(made, levels, GL_RGBA8, size, size);
-    if (!made || glGetError() != GL_NO_ERROR)
-    {
+    if (!made || glGetError() != GL_NO_ERROR) {
         deleteTexture(made);
         return false;
     }
@@ -481,8 +444,7 @@ bool Gfx::makeTextureArray(int size, int slices, bool arrayView, GLuint& texture
 
 void Gfx::writeDynamicBuffer(GLuint buffer, const void* data, size_t bytes)
 {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     // Orphan the old storage so the driver never waits for draws that still read it.
     glInvalidateBufferData(buffer);
     glNamedBufferSubData(buffer, 0, static_cast<GLsizeiptr>(bytes), data);
@@ -490,10 +452,8 @@ void Gfx::writeDynamicBuffer(GLuint buffer, const void* data, size_t bytes)
 
 void Gfx::releaseAll()
 {
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
-    if (context != EGL_NO_CONTEXT)
-    {
+    if (d2dContext.drawing()) d2dContext.endDraw();
+    if (context != EGL_NO_CONTEXT) {
         // Another renderer's context that was current stays current afterwards.
         const EGLContext previous = eglGetCurrentContext();
         const EGLDisplay previousDisplay = eglGetCurrentDisplay();
@@ -510,8 +470,7 @@ void Gfx::releaseAll()
         deleteBuffer(motePositions);
         deleteBuffer(skinIndices);
         deleteBuffer(skinVertices);
-        for (int i = 1; i >= 0; --i)
-        {
+        for (int i = 1; i >= 0; --i) {
             deleteBuffer(quadIndices[i]);
             deleteBuffer(quadVertices[i]);
         }
@@ -524,8 +483,8 @@ void Gfx::releaseAll()
         for (GLuint* program : {&overlayProgram, &panelProgram, &blitProgram, &lineProgram, &moteProgram,
                                 &backProgram, &swarmProgram})
             deleteProgram(*program);
-        for (GLuint* shader : {&blitPS, &linePS, &motePS, &backPS, &swarmPS, &blitVS, &lineVS, &moteVS, &backVS,
-                               &swarmVS, &overlayPS, &overlayVS, &panelPS, &panelVS})
+        for (GLuint* shader : {&blitPS, &linePS, &motePS, &backPS, &swarmPS, &blitVS, &lineVS, &moteVS,
+                               &backVS, &swarmVS, &overlayPS, &overlayVS, &panelPS, &panelVS})
             deleteShader(*shader);
         deleteBuffer(panelVertexBuffer);
         deleteTexture(overlayTexture);
@@ -541,8 +500,7 @@ void Gfx::releaseAll()
     deleteSurface(panelBitmap);
     // The display is shared by every context of the process, so it is left initialised.
     device = EGL_NO_DISPLAY;
-    if (writeFactory)
-        g_object_unref(writeFactory);
+    if (writeFactory) g_object_unref(writeFactory);
     writeFactory = nullptr;
     window = nullptr;
     rayCapacity = 0;

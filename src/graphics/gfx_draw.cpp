@@ -7,8 +7,7 @@
 
 #include "imaging/image.h"
 
-namespace
-{
+namespace {
 constexpr int32_t colourVertexFloats = 7; // position float3, colour float4: 28 bytes
 
 Float3 subtract(const Float3& a, const Float3& b)
@@ -25,8 +24,7 @@ Float3 cross(const Float3& a, const Float3& b)
 Float3 normalised(const Float3& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length <= 1e-8f)
-        return {};
+    if (length <= 1e-8f) return {};
     return {v.x / length, v.y / length, v.z / length};
 }
 
@@ -58,8 +56,7 @@ void Gfx::clearTarget(GLuint framebuffer, bool depth)
     const float background[4] = {tileBackground[0] / 255.0f, tileBackground[1] / 255.0f,
                                  tileBackground[2] / 255.0f, 1.0f};
     glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, background);
-    if (depth)
-    {
+    if (depth) {
         glDepthMask(GL_TRUE);
         const float far = 0.0f; // reversed depth: the far plane is 0
         glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &far);
@@ -68,8 +65,7 @@ void Gfx::clearTarget(GLuint framebuffer, bool depth)
 
 void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, const FrameDraw& draw)
 {
-    if (context == EGL_NO_CONTEXT || !target.colourTarget)
-        return;
+    if (context == EGL_NO_CONTEXT || !target.colourTarget) return;
     frame.View = view.View;
     frame.Proj = view.Proj;
     frame.CamR = {view.View.m[0][0], view.View.m[0][1], view.View.m[0][2]};
@@ -84,8 +80,7 @@ void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, con
     applyRaster();
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer);
 
-    if (draw.skin && skinIndexCount > 0)
-    {
+    if (draw.skin && skinIndexCount > 0) {
         glUseProgram(backProgram);
         glBindVertexArray(backLayout);
         glVertexArrayVertexBuffer(backLayout, 0, skinVertices, 0, 24);
@@ -94,10 +89,8 @@ void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, con
         applyDepth(depthWrite);
         glDrawElements(GL_TRIANGLES, skinIndexCount, GL_UNSIGNED_INT, nullptr);
     }
-    if (draw.instanceCount > 0)
-        drawPhotos(draw, frame);
-    if (draw.motes)
-    {
+    if (draw.instanceCount > 0) drawPhotos(draw, frame);
+    if (draw.motes) {
         glUseProgram(moteProgram);
         glBindVertexArray(moteLayout);
         glVertexArrayVertexBuffer(moteLayout, 0, moteCorners, 0, 8);
@@ -106,12 +99,9 @@ void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, con
         applyDepth(depthTest);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, moteCount);
     }
-    if (draw.panel && panelTexture && panelVertexBuffer)
-        drawPanel(draw);
-    if (!draw.rays.empty())
-        drawRays(frame, draw);
-    if (frame.Vignette > 0.001f || frame.Fade > 0.001f)
-    {
+    if (draw.panel && panelTexture && panelVertexBuffer) drawPanel(draw);
+    if (!draw.rays.empty()) drawRays(frame, draw);
+    if (frame.Vignette > 0.001f || frame.Fade > 0.001f) {
         glUseProgram(overlayProgram);
         glBindVertexArray(emptyLayout);
         applyBlend(blendStates[1]);
@@ -120,8 +110,7 @@ void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, con
     }
 
     // Leave nothing bound, so the finished view and the atlas can be read elsewhere.
-    for (GLuint unit = 0; unit < 4; ++unit)
-    {
+    for (GLuint unit = 0; unit < 4; ++unit) {
         glBindTextureUnit(unit, 0);
         glBindSampler(unit, 0);
     }
@@ -131,11 +120,11 @@ void Gfx::drawView(ViewTarget& target, const CameraView& view, Frame& frame, con
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (multisampleCount > 1)
-        glBlitNamedFramebuffer(target.colourTarget, target.resolvedTarget, 0, 0, target.width, target.height, 0, 0,
-                               target.width, target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitNamedFramebuffer(target.colourTarget, target.resolvedTarget, 0, 0, target.width, target.height,
+                               0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     else
-        glCopyImageSubData(target.colourTexture, GL_RENDERBUFFER, 0, 0, 0, 0, target.resolvedTexture, GL_TEXTURE_2D,
-                           0, 0, 0, 0, target.width, target.height, 1);
+        glCopyImageSubData(target.colourTexture, GL_RENDERBUFFER, 0, 0, 0, 0, target.resolvedTexture,
+                           GL_TEXTURE_2D, 0, 0, 0, 0, target.width, target.height, 1);
 }
 
 void Gfx::drawPhotos(const FrameDraw& draw, Frame& frame)
@@ -154,8 +143,7 @@ void Gfx::drawPhotos(const FrameDraw& draw, Frame& frame)
     glBindSampler(2, anisoSampler);
 
     auto drawOnce = [&](float edgePass, const BlendState& blend, const DepthState& depth) {
-        if (edgePass != frame.EdgePass)
-        {
+        if (edgePass != frame.EdgePass) {
             frame.EdgePass = edgePass;
             writeDynamicBuffer(frameBuffer, &frame, sizeof(Frame));
         }
@@ -163,13 +151,11 @@ void Gfx::drawPhotos(const FrameDraw& draw, Frame& frame)
         applyDepth(depth);
         glDrawElementsInstanced(GL_TRIANGLES, quadIndexCounts[mesh], GL_UNSIGNED_SHORT, nullptr, count);
     };
-    if (draw.softEdges && mode == 0)
-    {
+    if (draw.softEdges && mode == 0) {
         // Opaque middles with depth writes first, then the feathered borders blended over them.
         drawOnce(1.0f, blendStates[0], depthWrite);
         drawOnce(2.0f, blendStates[1], depthTest);
-    }
-    else if (draw.softEdges)
+    } else if (draw.softEdges)
         drawOnce(3.0f, blendStates[mode], depthTest);
     else
         drawOnce(frame.EdgePass, blendStates[mode], mode == 0 ? depthWrite : depthTest);
@@ -181,8 +167,7 @@ void Gfx::drawPanel(const FrameDraw& draw)
     const int corner[6] = {0, 1, 2, 0, 2, 3};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float vertices[6 * colourVertexFloats];
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         const Float3& p = draw.panelCorners[corner[i]];
         const float* texcoord = uv[corner[i]];
         const float vertex[colourVertexFloats] = {p.x, p.y, p.z, texcoord[0], texcoord[1], 0.0f, 0.0f};
@@ -205,17 +190,14 @@ void Gfx::drawRays(const Frame& frame, const FrameDraw& draw)
     for (const Ray& ray : draw.rays)
         appendRayRibbon(ray, frame.Cam, rayVertices);
     const int32_t count = static_cast<int32_t>(rayVertices.size()) / colourVertexFloats;
-    if (count > rayCapacity)
-    {
-        if (rayBuffer)
-            glDeleteBuffers(1, &rayBuffer);
+    if (count > rayCapacity) {
+        if (rayBuffer) glDeleteBuffers(1, &rayBuffer);
         rayBuffer = 0;
         rayCapacity = 0;
         glCreateBuffers(1, &rayBuffer);
-        if (!rayBuffer)
-            return;
-        glNamedBufferData(rayBuffer, static_cast<GLsizeiptr>(2 * count * colourVertexFloats * sizeof(float)), nullptr,
-                          GL_DYNAMIC_DRAW);
+        if (!rayBuffer) return;
+        glNamedBufferData(rayBuffer, static_cast<GLsizeiptr>(2 * count * colourVertexFloats * sizeof(float)),
+                          nullptr, GL_DYNAMIC_DRAW);
         rayCapacity = 2 * count;
     }
     writeDynamicBuffer(rayBuffer, rayVertices.data(), rayVertices.size() * sizeof(float));

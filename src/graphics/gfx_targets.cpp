@@ -8,17 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "graphics/png_writer.h"
 
-namespace
-{
+namespace {
 constexpr int32_t panelVertexBytes = 168; // six ColourVertex of 28 bytes
 
 void clearErrors()
 {
-    while (glGetError() != GL_NO_ERROR)
-    {
+    while (glGetError() != GL_NO_ERROR) {
     }
 }
 
@@ -27,10 +26,8 @@ GLuint makeTexture2D(int width, int height)
     GLuint texture = 0;
     clearErrors();
     glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-    if (texture)
-        glTextureStorage2D(texture, 1, GL_RGBA8, width, height);
-    if (texture && glGetError() != GL_NO_ERROR)
-    {
+    if (texture) glTextureStorage2D(texture, 1, GL_RGBA8, width, height);
+    if (texture && glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);
         texture = 0;
     }
@@ -40,8 +37,7 @@ GLuint makeTexture2D(int width, int height)
 cairo_surface_t* makeSurface(int width, int height)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-    {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
@@ -55,14 +51,13 @@ std::vector<uint8_t> readTexture(GLuint texture, int width, int height, GLenum f
     clearErrors();
     glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &actualWidth);
     glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &actualHeight);
-    if (glGetError() != GL_NO_ERROR || actualWidth != width || actualHeight != height)
-        return {};
+    if (glGetError() != GL_NO_ERROR || actualWidth != width || actualHeight != height) return {};
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glGetTextureImage(texture, 0, format, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
-    if (glGetError() != GL_NO_ERROR)
-        return {};
+    glGetTextureImage(texture, 0, format, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()),
+                      pixels.data());
+    if (glGetError() != GL_NO_ERROR) return {};
     return pixels;
 }
 } // namespace
@@ -70,16 +65,14 @@ std::vector<uint8_t> readTexture(GLuint texture, int width, int height, GLenum f
 void blitCrop(int width, int height, int windowWidth, int windowHeight, float uv[4])
 {
     const float source = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const float window = static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(windowHeight, 1));
-    if (source > window)
-    {
+    const float window =
+        static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(windowHeight, 1));
+    if (source > window) {
         uv[0] = (1.0f - window / source) / 2.0f;
         uv[1] = 0.0f;
         uv[2] = window / source;
         uv[3] = 1.0f;
-    }
-    else
-    {
+    } else {
         uv[0] = 0.0f;
         uv[1] = (1.0f - source / window) / 2.0f;
         uv[2] = 1.0f;
@@ -89,40 +82,36 @@ void blitCrop(int width, int height, int windowWidth, int windowHeight, float uv
 
 bool Gfx::ensureViewTarget(ViewTarget& target, int width, int height)
 {
-    if (target.colourTexture && target.width == width && target.height == height)
-        return true;
+    if (target.colourTexture && target.width == width && target.height == height) return true;
     releaseViewTarget(target);
-    if (context == EGL_NO_CONTEXT || width < 1 || height < 1)
-        return false;
+    if (context == EGL_NO_CONTEXT || width < 1 || height < 1) return false;
     clearErrors();
     glCreateRenderbuffers(1, &target.colourTexture);
     glCreateRenderbuffers(1, &target.depthTexture);
-    if (multisampleCount > 1)
-    {
-        glNamedRenderbufferStorageMultisample(target.colourTexture, multisampleCount, GL_RGBA8, width, height);
-        glNamedRenderbufferStorageMultisample(target.depthTexture, multisampleCount, GL_DEPTH_COMPONENT32F, width,
+    if (multisampleCount > 1) {
+        glNamedRenderbufferStorageMultisample(target.colourTexture, multisampleCount, GL_RGBA8, width,
                                               height);
-    }
-    else
-    {
+        glNamedRenderbufferStorageMultisample(target.depthTexture, multisampleCount, GL_DEPTH_COMPONENT32F,
+                                              width, height);
+    } else {
         glNamedRenderbufferStorage(target.colourTexture, GL_RGBA8, width, height);
         glNamedRenderbufferStorage(target.depthTexture, GL_DEPTH_COMPONENT32F, width, height);
     }
     const bool stored = glGetError() == GL_NO_ERROR;
     target.resolvedTexture = makeTexture2D(width, height);
-    if (!stored || !target.resolvedTexture)
-    {
+    if (!stored || !target.resolvedTexture) {
         releaseViewTarget(target);
         return false;
     }
     glCreateFramebuffers(1, &target.colourTarget);
-    glNamedFramebufferRenderbuffer(target.colourTarget, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colourTexture);
-    glNamedFramebufferRenderbuffer(target.colourTarget, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depthTexture);
+    glNamedFramebufferRenderbuffer(target.colourTarget, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   target.colourTexture);
+    glNamedFramebufferRenderbuffer(target.colourTarget, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                   target.depthTexture);
     glCreateFramebuffers(1, &target.resolvedTarget);
     glNamedFramebufferTexture(target.resolvedTarget, GL_COLOR_ATTACHMENT0, target.resolvedTexture, 0);
     if (glCheckNamedFramebufferStatus(target.colourTarget, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
-        glCheckNamedFramebufferStatus(target.resolvedTarget, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    {
+        glCheckNamedFramebufferStatus(target.resolvedTarget, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         releaseViewTarget(target);
         return false;
     }
@@ -135,26 +124,19 @@ bool Gfx::ensureViewTarget(ViewTarget& target, int width, int height)
 
 void Gfx::releaseViewTarget(ViewTarget& target)
 {
-    if (context != EGL_NO_CONTEXT)
-    {
-        if (target.colourTarget)
-            glDeleteFramebuffers(1, &target.colourTarget);
-        if (target.resolvedTarget)
-            glDeleteFramebuffers(1, &target.resolvedTarget);
-        if (target.colourTexture)
-            glDeleteRenderbuffers(1, &target.colourTexture);
-        if (target.depthTexture)
-            glDeleteRenderbuffers(1, &target.depthTexture);
-        if (target.resolvedTexture)
-            glDeleteTextures(1, &target.resolvedTexture);
+    if (context != EGL_NO_CONTEXT) {
+        if (target.colourTarget) glDeleteFramebuffers(1, &target.colourTarget);
+        if (target.resolvedTarget) glDeleteFramebuffers(1, &target.resolvedTarget);
+        if (target.colourTexture) glDeleteRenderbuffers(1, &target.colourTexture);
+        if (target.depthTexture) glDeleteRenderbuffers(1, &target.depthTexture);
+        if (target.resolvedTexture) glDeleteTextures(1, &target.resolvedTexture);
     }
     target = ViewTarget();
 }
 
 bool Gfx::attachWindow(SDL_Window* sdlWindow)
 {
-    if (context == EGL_NO_CONTEXT || !sdlWindow)
-        return false;
+    if (context == EGL_NO_CONTEXT || !sdlWindow) return false;
     window = sdlWindow;
     // Presenting copies pixels into the window's own surface; SDL must not put a renderer of its
     // own (and a GL context) behind that surface.
@@ -163,8 +145,7 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
     SDL_GetWindowSize(sdlWindow, &width, &height);
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
-    if (!writeFactory)
-        writeFactory = pango_cairo_font_map_new();
+    if (!writeFactory) writeFactory = pango_cairo_font_map_new();
     createWindowTargets();
     return backBufferTarget != 0 && writeFactory != nullptr;
 }
@@ -173,19 +154,18 @@ void Gfx::createWindowTargets()
 {
     backBufferTexture = makeTexture2D(windowWidth, windowHeight);
     windowOverlayTexture = makeTexture2D(windowWidth, windowHeight);
-    if (!backBufferTexture || !windowOverlayTexture)
-    {
+    if (!backBufferTexture || !windowOverlayTexture) {
         releaseWindowTargets();
         return;
     }
     glCreateFramebuffers(1, &backBufferTarget);
     glNamedFramebufferTexture(backBufferTarget, GL_COLOR_ATTACHMENT0, backBufferTexture, 0);
     windowBitmap = makeSurface(windowWidth, windowHeight);
-    if (!windowQuad)
-    {
+    if (!windowQuad) {
         // Clip-space corners (top-left first, as the panel quad) with their uv in the colour.
-        const float quad[6][7] = {{-1, 1, 0.5f, 0, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 0, 0}, {1, -1, 0.5f, 1, 1, 0, 0},
-                                  {-1, 1, 0.5f, 0, 0, 0, 0}, {1, -1, 0.5f, 1, 1, 0, 0}, {-1, -1, 0.5f, 0, 1, 0, 0}};
+        const float quad[6][7] = {{-1, 1, 0.5f, 0, 0, 0, 0}, {1, 1, 0.5f, 1, 0, 0, 0},
+                                  {1, -1, 0.5f, 1, 1, 0, 0}, {-1, 1, 0.5f, 0, 0, 0, 0},
+                                  {1, -1, 0.5f, 1, 1, 0, 0}, {-1, -1, 0.5f, 0, 1, 0, 0}};
         glCreateBuffers(1, &windowQuad);
         glNamedBufferStorage(windowQuad, sizeof quad, quad, 0);
     }
@@ -193,28 +173,21 @@ void Gfx::createWindowTargets()
 
 void Gfx::releaseWindowTargets()
 {
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
-    if (windowBitmap)
-        cairo_surface_destroy(windowBitmap);
+    if (d2dContext.drawing()) d2dContext.endDraw();
+    if (windowBitmap) cairo_surface_destroy(windowBitmap);
     windowBitmap = nullptr;
-    if (backBufferTarget)
-        glDeleteFramebuffers(1, &backBufferTarget);
-    if (backBufferTexture)
-        glDeleteTextures(1, &backBufferTexture);
-    if (windowOverlayTexture)
-        glDeleteTextures(1, &windowOverlayTexture);
+    if (backBufferTarget) glDeleteFramebuffers(1, &backBufferTarget);
+    if (backBufferTexture) glDeleteTextures(1, &backBufferTexture);
+    if (windowOverlayTexture) glDeleteTextures(1, &windowOverlayTexture);
     backBufferTarget = backBufferTexture = windowOverlayTexture = 0;
 }
 
 void Gfx::resize(int width, int height)
 {
-    if (!window)
-        return;
+    if (!window) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (width == windowWidth && height == windowHeight)
-        return;
+    if (width == windowWidth && height == windowHeight) return;
     releaseWindowTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFlush();
@@ -225,8 +198,7 @@ void Gfx::resize(int width, int height)
 
 void Gfx::blitToWindow(GLuint view, int width, int height)
 {
-    if (!backBufferTarget || !view)
-        return;
+    if (!backBufferTarget || !view) return;
     float uv[4];
     blitCrop(width, height, windowWidth, windowHeight, uv);
     writeDynamicBuffer(blitBuffer, uv, sizeof uv);
@@ -251,27 +223,22 @@ void Gfx::blitToWindow(GLuint view, int width, int height)
 
 void Gfx::clearWindow()
 {
-    if (backBufferTarget)
-        clearTarget(backBufferTarget, false);
+    if (backBufferTarget) clearTarget(backBufferTarget, false);
 }
 
 bool Gfx::beginWindowDraw()
 {
-    if (!windowBitmap)
-        return false;
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
+    if (!windowBitmap) return false;
+    if (d2dContext.drawing()) d2dContext.endDraw();
     // The drawing is a layer over the view already in the back buffer, so it starts transparent.
-    if (!d2dContext.beginDraw(windowBitmap))
-        return false;
+    if (!d2dContext.beginDraw(windowBitmap)) return false;
     d2dContext.clear(Colour{0, 0, 0, 0});
     return true;
 }
 
 void Gfx::endWindowDraw()
 {
-    if (!d2dContext.drawing() || !windowBitmap || !backBufferTarget)
-        return;
+    if (!d2dContext.drawing() || !windowBitmap || !backBufferTarget) return;
     d2dContext.endDraw();
     uploadSurface(windowBitmap, windowOverlayTexture);
 
@@ -303,17 +270,13 @@ void Gfx::endWindowDraw()
 
 bool Gfx::ensureHeadsetPanel(int width, int height)
 {
-    if (panelBitmap)
-        return true;
-    if (context == EGL_NO_CONTEXT || width < 1 || height < 1)
-        return false;
+    if (panelBitmap) return true;
+    if (context == EGL_NO_CONTEXT || width < 1 || height < 1) return false;
     panelTexture = makeTexture2D(width, height);
     panelView = panelTexture;
     panelBitmap = panelTexture ? makeSurface(width, height) : nullptr;
-    if (!panelTexture || !panelBitmap)
-    {
-        if (panelTexture)
-            glDeleteTextures(1, &panelTexture);
+    if (!panelTexture || !panelBitmap) {
+        if (panelTexture) glDeleteTextures(1, &panelTexture);
         panelTexture = panelView = 0;
         return false;
     }
@@ -324,12 +287,9 @@ bool Gfx::ensureHeadsetPanel(int width, int height)
 
 bool Gfx::beginPanelDraw()
 {
-    if (!panelBitmap)
-        return false;
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
-    if (!d2dContext.beginDraw(panelBitmap))
-        return false;
+    if (!panelBitmap) return false;
+    if (d2dContext.drawing()) d2dContext.endDraw();
+    if (!d2dContext.beginDraw(panelBitmap)) return false;
     d2dContext.setTransform(1, 0, 0);
     d2dContext.clear(Colour{0, 0, 0, 0});
     return true;
@@ -337,37 +297,28 @@ bool Gfx::beginPanelDraw()
 
 void Gfx::endPanelDraw()
 {
-    if (!d2dContext.drawing() || !panelBitmap)
-        return;
+    if (!d2dContext.drawing() || !panelBitmap) return;
     d2dContext.endDraw();
     uploadSurface(panelBitmap, panelTexture);
 }
 
 bool Gfx::ensureOverlayTarget(int width, int height, float scale, float offsetX, float offsetY)
 {
-    if (context == EGL_NO_CONTEXT || width < 1 || height < 1)
-        return false;
+    if (context == EGL_NO_CONTEXT || width < 1 || height < 1) return false;
     if (!overlayTexture || !overlayBitmap || cairo_image_surface_get_width(overlayBitmap) != width ||
-        cairo_image_surface_get_height(overlayBitmap) != height)
-    {
-        if (overlayTexture)
-            glDeleteTextures(1, &overlayTexture);
-        if (overlayBitmap)
-            cairo_surface_destroy(overlayBitmap);
+        cairo_image_surface_get_height(overlayBitmap) != height) {
+        if (overlayTexture) glDeleteTextures(1, &overlayTexture);
+        if (overlayBitmap) cairo_surface_destroy(overlayBitmap);
         overlayTexture = makeTexture2D(width, height);
         overlayBitmap = overlayTexture ? makeSurface(width, height) : nullptr;
-        if (!overlayTexture || !overlayBitmap)
-        {
-            if (overlayTexture)
-                glDeleteTextures(1, &overlayTexture);
+        if (!overlayTexture || !overlayBitmap) {
+            if (overlayTexture) glDeleteTextures(1, &overlayTexture);
             overlayTexture = 0;
             return false;
         }
     }
-    if (d2dContext.drawing())
-        d2dContext.endDraw();
-    if (!d2dContext.beginDraw(overlayBitmap))
-        return false;
+    if (d2dContext.drawing()) d2dContext.endDraw();
+    if (!d2dContext.beginDraw(overlayBitmap)) return false;
     d2dContext.clear(Colour{0, 0, 0, 0});
     // A point p of the panel lands at p x scale + offset.
     d2dContext.setTransform(scale, offsetX, offsetY);
@@ -376,8 +327,7 @@ bool Gfx::ensureOverlayTarget(int width, int height, float scale, float offsetX,
 
 void Gfx::endOverlayDraw()
 {
-    if (!d2dContext.drawing() || !overlayBitmap)
-        return;
+    if (!d2dContext.drawing() || !overlayBitmap) return;
     d2dContext.setTransform(1, 0, 0);
     d2dContext.endDraw();
     uploadSurface(overlayBitmap, overlayTexture);
@@ -399,28 +349,23 @@ void Gfx::uploadSurface(cairo_surface_t* surface, GLuint texture)
 
 bool Gfx::saveScreenshot(GLuint texture, int width, int height, const std::string& path, GLuint overlay)
 {
-    if (context == EGL_NO_CONTEXT || !texture || width < 1 || height < 1)
-        return false;
+    if (context == EGL_NO_CONTEXT || !texture || width < 1 || height < 1) return false;
     std::vector<uint8_t> pixels = readTexture(texture, width, height, GL_RGBA);
-    if (pixels.empty())
-        return false;
+    if (pixels.empty()) return false;
     // The RGBA view becomes opaque BGRA.
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
+    for (size_t i = 0; i < pixels.size(); i += 4) {
         std::swap(pixels[i], pixels[i + 2]);
         pixels[i + 3] = 255;
     }
-    if (overlay)
-    {
+    if (overlay) {
         // Premultiplied BGRA over the view; an overlay that cannot be read is left out.
         const std::vector<uint8_t> over = readTexture(overlay, width, height, GL_BGRA);
-        for (size_t i = 0; i < over.size(); i += 4)
-        {
+        for (size_t i = 0; i < over.size(); i += 4) {
             const unsigned alpha = over[i + 3];
-            if (alpha == 0)
-                continue;
+            if (alpha == 0) continue;
             for (size_t c = 0; c < 3; ++c)
-                pixels[i + c] = static_cast<uint8_t>(std::min(255u, pixels[i + c] * (255u - alpha) / 255u + over[i + c]));
+                pixels[i + c] =
+                    static_cast<uint8_t>(std::min(255u, pixels[i + c] * (255u - alpha) / 255u + over[i + c]));
         }
     }
     return writePngBgra(path, width, height, pixels);
@@ -428,35 +373,39 @@ bool Gfx::saveScreenshot(GLuint texture, int width, int height, const std::strin
 
 void Gfx::present(bool vsync)
 {
-    // The window's SDL surface has no vertical sync of its own to choose.
-    (void)vsync;
-    if (context == EGL_NO_CONTEXT)
-        return;
-    if (!window || !backBufferTexture)
-    {
+    if (context == EGL_NO_CONTEXT) return;
+    if (!window || !backBufferTexture) {
         glFlush();
         return;
     }
     presentPixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glGetTextureImage(backBufferTexture, 0, GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(presentPixels.size()),
-                      presentPixels.data());
+    glGetTextureImage(backBufferTexture, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      static_cast<GLsizei>(presentPixels.size()), presentPixels.data());
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     // SDL may make a context of its own current while it sets up the window's surface.
     eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-    if (!surface)
-        return;
+    if (!surface) return;
     // Both are stored top row first, so the rows go across unflipped; a surface of another size
     // (a resize not yet seen) takes the part both share.
     const int width = std::min(windowWidth, surface->w);
     const int height = std::min(windowHeight, surface->h);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGRA32, presentPixels.data(), windowWidth * 4,
                       surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // The window's surface has no vertical sync of its own: with vsync, frames are paced to the
+    // display's refresh rate (60 Hz when unknown) so the main loop does not spin.
+    const auto now = std::chrono::steady_clock::now();
+    if (vsync) {
+        SDL_DisplayMode mode = {};
+        const int hertz =
+            SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        const auto due = lastPresent + std::chrono::microseconds(1000000 / hertz);
+        if (due > now) std::this_thread::sleep_until(due);
+    }
+    lastPresent = std::chrono::steady_clock::now();
     SDL_UpdateWindowSurface(window);
     eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
 }

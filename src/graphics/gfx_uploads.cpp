@@ -10,8 +10,7 @@
 #include "scene/inst.h"
 #include "scene/layout_generator.h"
 
-namespace
-{
+namespace {
 constexpr float pi = 3.14159265358979f;
 
 const float tileBackgroundFloat[4] = {tileBackground[0] / 255.0f, tileBackground[1] / 255.0f,
@@ -24,43 +23,36 @@ void pushVertex(std::vector<float>& out, float x, float y, float z, float nx, fl
 
 void buildSphere(float radius, std::vector<float>& vertices, std::vector<uint32_t>& indices)
 {
-    for (int i = 0; i <= 110; ++i)
-    {
+    for (int i = 0; i <= 110; ++i) {
         const float theta = pi * static_cast<float>(i) / 110.0f;
-        for (int j = 0; j <= 160; ++j)
-        {
+        for (int j = 0; j <= 160; ++j) {
             const float phi = 2.0f * pi * static_cast<float>(j) / 160.0f;
-            const float x = -std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+            const float x = -std::sin(theta) * std::cos(phi), y = std::cos(theta),
+                        z = std::sin(theta) * std::sin(phi);
             pushVertex(vertices, radius * x, radius * y, radius * z, x, y, z);
         }
     }
     for (uint32_t i = 0; i < 110; ++i)
-        for (uint32_t j = 0; j < 160; ++j)
-        {
+        for (uint32_t j = 0; j < 160; ++j) {
             const uint32_t h = 161 * i + j;
             // The pole bands carry one triangle per cell: the other would be degenerate.
-            if (i != 0)
-                indices.insert(indices.end(), {h + 1, h, h + 162});
-            if (i != 109)
-                indices.insert(indices.end(), {h, h + 161, h + 162});
+            if (i != 0) indices.insert(indices.end(), {h + 1, h, h + 162});
+            if (i != 109) indices.insert(indices.end(), {h, h + 161, h + 162});
         }
 }
 
 void buildCylinder(float radius, float height, std::vector<float>& vertices, std::vector<uint32_t>& indices)
 {
-    for (int i = 0; i <= 96; ++i)
-    {
+    for (int i = 0; i <= 96; ++i) {
         const float y = height / 2.0f - height * static_cast<float>(i) / 96.0f;
-        for (int j = 0; j <= 192; ++j)
-        {
+        for (int j = 0; j <= 192; ++j) {
             const float phi = 2.0f * pi * static_cast<float>(j) / 192.0f;
             const float s = std::sin(phi), c = std::cos(phi);
             pushVertex(vertices, radius * s, y, radius * c, s, 0.0f, c);
         }
     }
     for (uint32_t i = 0; i < 96; ++i)
-        for (uint32_t j = 0; j < 192; ++j)
-        {
+        for (uint32_t j = 0; j < 192; ++j) {
             const uint32_t a = 193 * i + j;
             indices.insert(indices.end(), {a, a + 193, a + 1, a + 193, a + 194, a + 1});
         }
@@ -77,12 +69,10 @@ void buildBox(float side, std::vector<float>& vertices, std::vector<uint32_t>& i
         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
-    for (const Face& face : faces)
-    {
+    for (const Face& face : faces) {
         const uint32_t first = static_cast<uint32_t>(vertices.size() / 6);
         for (int a = 0; a <= 48; ++a)
-            for (int b = 0; b <= 48; ++b)
-            {
+            for (int b = 0; b <= 48; ++b) {
                 const float fu = (static_cast<float>(b) / 48.0f - 0.5f) * side;
                 const float fv = (static_cast<float>(a) / 48.0f - 0.5f) * side;
                 float p[3];
@@ -91,8 +81,7 @@ void buildBox(float side, std::vector<float>& vertices, std::vector<uint32_t>& i
                 pushVertex(vertices, p[0], p[1], p[2], face.n[0], face.n[1], face.n[2]);
             }
         for (uint32_t a = 0; a < 48; ++a)
-            for (uint32_t b = 0; b < 48; ++b)
-            {
+            for (uint32_t b = 0; b < 48; ++b) {
                 const uint32_t q = first + 49 * a + b;
                 indices.insert(indices.end(), {q, q + 49, q + 1, q + 1, q + 49, q + 50});
             }
@@ -106,18 +95,16 @@ void buildQuadMesh(int32_t n, std::vector<float>& vertices, std::vector<uint16_t
     indices.clear();
     const float step = 1.0f / static_cast<float>(n);
     for (int j = 0; j <= n; ++j)
-        for (int k = 0; k <= n; ++k)
-        {
+        for (int k = 0; k <= n; ++k) {
             const float u = static_cast<float>(k) * step, v = static_cast<float>(j) * step;
             vertices.insert(vertices.end(), {u - 0.5f, 0.5f - v, u, 1.0f - v});
         }
     for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k)
-        {
+        for (int k = 0; k < n; ++k) {
             const auto a = static_cast<uint16_t>((n + 1) * j + k);
             const auto b = static_cast<uint16_t>(a + n + 1);
-            indices.insert(indices.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
-                                           static_cast<uint16_t>(b + 1)});
+            indices.insert(indices.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1),
+                                           b, static_cast<uint16_t>(b + 1)});
         }
 }
 
@@ -136,24 +123,18 @@ void buildSkinMesh(const Enclosure& enclosure, std::vector<float>& vertices, std
 void Gfx::ensureAtlasPages(int32_t pages)
 {
     pages = std::max(std::min(pages, maxAtlasPages()), 1);
-    if (atlasPages >= pages || !context)
-        return;
+    if (atlasPages >= pages || !context) return;
     // A size the driver refused once is not tried again (a texture that large fails every time).
-    if (atlasFailedPages != 0 && pages >= atlasFailedPages)
-        return;
+    if (atlasFailedPages != 0 && pages >= atlasFailedPages) return;
 
     GLuint grown = 0;
     const int levels = static_cast<int>(std::log2(atlasPageSize)) + 1;
-    while (glGetError() != GL_NO_ERROR)
-    {
+    while (glGetError() != GL_NO_ERROR) {
     }
     glCreateTextures(GL_TEXTURE_2D_ARRAY, 1, &grown);
-    if (grown)
-        glTextureStorage3D(grown, levels, GL_RGBA8, atlasPageSize, atlasPageSize, pages);
-    if (!grown || glGetError() != GL_NO_ERROR)
-    {
-        if (grown)
-            glDeleteTextures(1, &grown);
+    if (grown) glTextureStorage3D(grown, levels, GL_RGBA8, atlasPageSize, atlasPageSize, pages);
+    if (!grown || glGetError() != GL_NO_ERROR) {
+        if (grown) glDeleteTextures(1, &grown);
         atlasFailedPages = pages;
         logLine("Graphics: couldn't make room for %d photos (%d atlas pages); showing the first %d",
                 pages * 256, pages, atlasPages * 256);
@@ -163,13 +144,11 @@ void Gfx::ensureAtlasPages(int32_t pages)
     // old pages come across whole, mips included, so only pages still waiting for mips need them.
     for (int level = 0; level < levels; ++level)
         glClearTexImage(grown, level, GL_RGBA, GL_FLOAT, tileBackgroundFloat);
-    if (atlas)
-    {
-        for (int level = 0; level < std::min(levels, atlasMipLevels); ++level)
-        {
+    if (atlas) {
+        for (int level = 0; level < std::min(levels, atlasMipLevels); ++level) {
             const int side = atlasPageSize >> level;
-            glCopyImageSubData(atlas, GL_TEXTURE_2D_ARRAY, level, 0, 0, 0, grown, GL_TEXTURE_2D_ARRAY, level, 0, 0,
-                               0, side, side, atlasPages);
+            glCopyImageSubData(atlas, GL_TEXTURE_2D_ARRAY, level, 0, 0, 0, grown, GL_TEXTURE_2D_ARRAY, level,
+                               0, 0, 0, side, side, atlasPages);
         }
         glDeleteTextures(1, &atlas);
     }
@@ -189,8 +168,7 @@ void Gfx::uploadThumb(int32_t cell, const Image& tile, const std::vector<Image>&
         return;
     const TexturePlace place = atlasCellPlace(cell);
     ensureAtlasPages(place.page + 1);
-    if (place.page >= atlasPages)
-        return;
+    if (place.page >= atlasPages) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTextureSubImage3D(atlas, 0, place.x, place.y, place.page, atlasCellSize, atlasCellSize, 1, GL_RGBA,
@@ -223,10 +201,8 @@ void Gfx::generatePageMips(GLuint texture, int levels, uint32_t pages)
 {
     // A view of one slice confines the mip generation to that page: regenerating a whole array of
     // up to 32 pages costs far more than the few pages written between two calls.
-    for (int page = 0; page < 32; ++page)
-    {
-        if (!(pages & (1u << page)))
-            continue;
+    for (int page = 0; page < 32; ++page) {
+        if (!(pages & (1u << page))) continue;
         GLuint slice = 0;
         glGenTextures(1, &slice);
         glTextureView(slice, GL_TEXTURE_2D, texture, GL_RGBA8, 0, static_cast<GLuint>(levels),
@@ -238,10 +214,8 @@ void Gfx::generatePageMips(GLuint texture, int levels, uint32_t pages)
 
 void Gfx::generateMips()
 {
-    if (atlasDirty && atlasView)
-        generatePageMips(atlasView, atlasMipLevels, atlasDirtyPages);
-    if (detailDirty && detailView)
-        generatePageMips(detailView, detailMipLevels, detailDirtyPages);
+    if (atlasDirty && atlasView) generatePageMips(atlasView, atlasMipLevels, atlasDirtyPages);
+    if (detailDirty && detailView) generatePageMips(detailView, detailMipLevels, detailDirtyPages);
     atlasDirty = false;
     detailDirty = false;
     atlasDirtyPages = 0;
@@ -250,8 +224,7 @@ void Gfx::generateMips()
 
 void Gfx::uploadInstances(std::span<const Inst> records)
 {
-    if (records.empty() || !instanceBuffer)
-        return;
+    if (records.empty() || !instanceBuffer) return;
     const size_t count = std::min(records.size(), static_cast<size_t>(maxInstances));
     writeDynamicBuffer(instanceBuffer, records.data(), count * sizeof(Inst));
 }
@@ -263,20 +236,19 @@ void Gfx::setDenseQuads(bool dense)
 
 void Gfx::setEnclosure(const Enclosure& enclosure)
 {
-    if (skinVertices)
-        glDeleteBuffers(1, &skinVertices);
-    if (skinIndices)
-        glDeleteBuffers(1, &skinIndices);
+    if (skinVertices) glDeleteBuffers(1, &skinVertices);
+    if (skinIndices) glDeleteBuffers(1, &skinIndices);
     skinVertices = skinIndices = 0;
     skinIndexCount = 0;
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     buildSkinMesh(enclosure, vertices, indices);
-    if (indices.empty() || !context)
-        return;
+    if (indices.empty() || !context) return;
     glCreateBuffers(1, &skinVertices);
-    glNamedBufferStorage(skinVertices, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), 0);
+    glNamedBufferStorage(skinVertices, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                         vertices.data(), 0);
     glCreateBuffers(1, &skinIndices);
-    glNamedBufferStorage(skinIndices, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), 0);
+    glNamedBufferStorage(skinIndices, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                         indices.data(), 0);
     skinIndexCount = static_cast<int32_t>(indices.size());
 }

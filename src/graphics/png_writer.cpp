@@ -9,23 +9,21 @@
 
 #include "platform/file_moves.h"
 
-namespace
-{
+namespace {
 // libpng reports errors by longjmp; this frame holds nothing with a destructor.
 bool encode(FILE* file, int width, int height, const uint8_t* pixels)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
+    if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
     for (int y = 0; y < height; ++y)
@@ -38,19 +36,17 @@ bool encode(FILE* file, int width, int height, const uint8_t* pixels)
 
 bool writePngBgra(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels)
 {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return false;
     std::string tempPath;
     FILE* file = createTempFileBeside(path, tempPath);
-    if (!file)
-        return false;
+    if (!file) return false;
     bool ok = encode(file, width, height, pixels.data());
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok)
-        ok = replaceFile(tempPath, path);
-    if (!ok)
-        unlink(tempPath.c_str());
+    if (ok) ok = replaceFile(tempPath, path);
+    if (!ok) unlink(tempPath.c_str());
     return ok;
 }

@@ -12,7 +12,8 @@ struct Inst
     Float4 to;    // target position (m); w unused, stays 0
     Float4 nfrom; // start normal of the blend; w: cell width (m) of a tiled item, 0 for a free one
     Float4 nto;   // target normal; w: cell height (m) of a tiled item, 0 for a free one
-    Float4 tile;  // photo index (atlas cell), aspect (width / height), stagger phase [0, 1), size random [0, 1)
+    Float4
+        tile; // photo index (atlas cell), aspect (width / height), stagger phase [0, 1), size random [0, 1)
 };
 
 static_assert(sizeof(Inst) == 80);

@@ -9,8 +9,7 @@
 
 #include "scene/layout_generator.h"
 
-namespace
-{
+namespace {
 // The level-0 pixels of one cell-sized square of a texture array slice.
 std::vector<uint8_t> readSquare(GLuint texture, int page, int x, int y, int size)
 {
@@ -36,8 +35,7 @@ TEST_F(GfxTest, CreatedDeviceHoldsEveryFixedObject)
 {
     EXPECT_FALSE(gfx->adapterName.empty());
     // A driver that reports device identities gives one for the adapter in use.
-    if (epoxy_has_gl_extension("GL_EXT_memory_object"))
-    {
+    if (epoxy_has_gl_extension("GL_EXT_memory_object")) {
         EXPECT_TRUE(gfx->adapterLuid.known);
     }
     EXPECT_TRUE(gfx->multisampleCount == 4 || gfx->multisampleCount == 1);
@@ -99,8 +97,7 @@ TEST_F(GfxTest, AtlasGrowthKeepsCellsAndClearsTheNewPage)
     EXPECT_TRUE(allPixels(readSquare(gfx->atlas, 2, 3840, 3840, 256), background));
 
     // The atlas never shrinks: 0 and negative counts make sure of one page.
-    for (int pages : {0, -4, 1})
-    {
+    for (int pages : {0, -4, 1}) {
         gfx->ensureAtlasPages(pages);
         EXPECT_EQ(gfx->atlasPages, 3) << pages;
     }
@@ -160,8 +157,7 @@ TEST_F(GfxTest, EnclosureReplacesTheSkinMesh)
         Enclosure enclosure;
         int32_t indices;
     };
-    for (const Case& c : {Case{{1, 5, 0, 0}, 104640}, Case{{3, 0, 0, 4}, 82944}, Case{{0, 0, 0, 0}, 0}})
-    {
+    for (const Case& c : {Case{{1, 5, 0, 0}, 104640}, Case{{3, 0, 0, 4}, 82944}, Case{{0, 0, 0, 0}, 0}}) {
         gfx->setEnclosure(c.enclosure);
         EXPECT_EQ(gfx->skinIndexCount, c.indices) << c.enclosure.kind;
         EXPECT_EQ(gfx->skinIndices != 0, c.indices > 0) << c.enclosure.kind;
@@ -173,39 +169,33 @@ TEST_F(GfxTest, EnclosureReplacesTheSkinMesh)
 // nothing to refuse, and the child only checks that the growth happened.
 TEST(GfxAtlasLimit, RefusedGrowthIsRememberedAndLoggedOnce)
 {
-    if (!eglDeviceExists())
-        GTEST_SKIP() << "no EGL device on this machine";
+    if (!eglDeviceExists()) GTEST_SKIP() << "no EGL device on this machine";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             char folder[] = "/tmp/nuvra-gfx-log-XXXXXX";
-            if (!mkdtemp(folder))
-                std::_Exit(10);
+            if (!mkdtemp(folder)) std::_Exit(10);
             setenv("XDG_DATA_HOME", folder, 1);
             int code = 0;
             {
                 Gfx gfx;
                 std::string error;
-                if (!gfx.createDevice(nullptr, error))
-                    std::_Exit(11);
+                if (!gfx.createDevice(nullptr, error)) std::_Exit(11);
                 gfx.ensureAtlasPages(24);
-                if (gfx.atlasPages != 24)
-                {
+                if (gfx.atlasPages != 24) {
                     code = gfx.atlasPages == 1 && gfx.atlasFailedPages == 24 ? 0 : 12;
                     gfx.ensureAtlasPages(32);
-                    if (gfx.atlasPages != 1 || gfx.atlasFailedPages != 24)
-                        code = 13;
+                    if (gfx.atlasPages != 1 || gfx.atlasFailedPages != 24) code = 13;
                     gfx.ensureAtlasPages(2);
-                    if (gfx.atlasPages != 2)
-                        code = 14;
+                    if (gfx.atlasPages != 2) code = 14;
                     std::ifstream log(std::string(folder) + "/Nuvra/nuvra.log");
                     int found = 0;
                     for (std::string line; std::getline(log, line);)
-                        if (line.find("Graphics: couldn't make room for 6144 photos (24 atlas pages); showing the "
-                                      "first 256") != std::string::npos)
+                        if (line.find(
+                                "Graphics: couldn't make room for 6144 photos (24 atlas pages); showing the "
+                                "first 256") != std::string::npos)
                             ++found;
-                    if (found != 1)
-                        code = 15;
+                    if (found != 1) code = 15;
                 }
             }
             std::filesystem::remove_all(folder);

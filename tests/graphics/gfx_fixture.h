@@ -20,8 +20,7 @@ inline bool eglDeviceExists()
 {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
-        return false;
+    if (!getPlatformDisplay) return false;
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     return display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor);
@@ -32,8 +31,7 @@ class GfxTest : public ::testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        if (!eglDeviceExists())
-            return;
+        if (!eglDeviceExists()) return;
         gfx = std::make_unique<Gfx>();
         std::string error;
         created = gfx->createDevice(nullptr, error);
@@ -44,8 +42,7 @@ class GfxTest : public ::testing::Test
 
     void SetUp() override
     {
-        if (!gfx)
-            GTEST_SKIP() << "no EGL device on this machine";
+        if (!gfx) GTEST_SKIP() << "no EGL device on this machine";
         ASSERT_TRUE(created) << creationError;
     }
 
@@ -61,8 +58,7 @@ inline Image twoColourTile(std::array<uint8_t, 3> top, std::array<uint8_t, 3> bo
     image.width = image.height = size;
     image.pixels.resize(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
+        for (int x = 0; x < size; ++x) {
             const auto& colour = y < size / 2 ? top : bottom;
             uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = colour[0];
@@ -128,8 +124,8 @@ inline std::vector<uint8_t> readView(const ViewTarget& target)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(target.width) * target.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureImage(target.resolvedTexture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()),
-                      pixels.data());
+    glGetTextureImage(target.resolvedTexture, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      static_cast<GLsizei>(pixels.size()), pixels.data());
     return pixels;
 }
 

@@ -18,8 +18,7 @@ TEST(GfxMotes, FirstPositionsComeFromTheSeededTwister)
     EXPECT_NEAR(motes[0], 17.18f, 0.01f);
     EXPECT_NEAR(motes[1], 15.61f, 0.01f);
     EXPECT_NEAR(motes[2], -7.34f, 0.01f);
-    for (float coordinate : motes)
-    {
+    for (float coordinate : motes) {
         EXPECT_GE(coordinate, -20.0f);
         EXPECT_LT(coordinate, 20.0f);
     }
@@ -35,13 +34,12 @@ TEST(GfxAddressing, AtlasCellsAndDetailSlots)
         TexturePlace place;
     };
     const Case cases[] = {
-        {false, 0, {0, 0, 0}},        {false, 15, {0, 3840, 0}},       {false, 16, {0, 0, 256}},
-        {false, 255, {0, 3840, 3840}}, {false, 256, {1, 0, 0}},         {false, 300, {1, 3072, 512}},
-        {false, 8191, {31, 3840, 3840}}, {true, 0, {0, 0, 0}},          {true, 5, {0, 1024, 1024}},
-        {true, 21, {1, 1024, 1024}},  {true, 31, {1, 3072, 3072}},
+        {false, 0, {0, 0, 0}},           {false, 15, {0, 3840, 0}},   {false, 16, {0, 0, 256}},
+        {false, 255, {0, 3840, 3840}},   {false, 256, {1, 0, 0}},     {false, 300, {1, 3072, 512}},
+        {false, 8191, {31, 3840, 3840}}, {true, 0, {0, 0, 0}},        {true, 5, {0, 1024, 1024}},
+        {true, 21, {1, 1024, 1024}},     {true, 31, {1, 3072, 3072}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const TexturePlace place = c.detail ? detailSlotPlace(c.index) : atlasCellPlace(c.index);
         EXPECT_EQ(place.page, c.place.page) << c.detail << " " << c.index;
         EXPECT_EQ(place.x, c.place.x) << c.detail << " " << c.index;
@@ -57,8 +55,7 @@ TEST(GfxMeshes, PhotoQuadsHaveTheirCountsCornersAndWinding)
         size_t vertices;
         size_t indices;
     };
-    for (const Case& c : {Case{8, 81, 384}, Case{3, 16, 54}})
-    {
+    for (const Case& c : {Case{8, 81, 384}, Case{3, 16, 54}}) {
         std::vector<float> vertices;
         std::vector<uint16_t> indices;
         buildQuadMesh(c.n, vertices, indices);
@@ -91,21 +88,17 @@ TEST(GfxMeshes, SkinOfEachEnclosureKind)
         float first[3];
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, 0, 0, {0, 0, 0}},
-        {{1, 5, 0, 0}, 17871, 104640, {0, 5, 0}},
-        {{2, 4, 6, 0}, 18721, 110592, {0, 3, 4}},
-        {{3, 0, 0, 8}, 14406, 82944, {4, -4, 4}},
+        {{0, 0, 0, 0}, 0, 0, {0, 0, 0}},          {{1, 5, 0, 0}, 17871, 104640, {0, 5, 0}},
+        {{2, 4, 6, 0}, 18721, 110592, {0, 3, 4}}, {{3, 0, 0, 8}, 14406, 82944, {4, -4, 4}},
         {{7, 1, 1, 1}, 0, 0, {0, 0, 0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<float> vertices;
         std::vector<uint32_t> indices;
         buildSkinMesh(c.enclosure, vertices, indices);
         ASSERT_EQ(vertices.size(), c.vertices * 6) << c.enclosure.kind;
         ASSERT_EQ(indices.size(), c.indices) << c.enclosure.kind;
-        if (c.vertices == 0)
-            continue;
+        if (c.vertices == 0) continue;
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(vertices[k], c.first[k], 1e-5f) << c.enclosure.kind;
         for (uint32_t index : indices)
@@ -135,11 +128,9 @@ TEST(GfxRays, RibbonFacesTheCameraAndCollapsesWhenDegenerate)
     EXPECT_FLOAT_EQ(out[3 + 3], 0.8f);
 
     // A ray from the camera's own position, or of zero length, has no width.
-    for (const Float3 camera : {Float3{0, 0, -1}, Float3{3, 3, 3}})
-    {
+    for (const Float3 camera : {Float3{0, 0, -1}, Float3{3, 3, 3}}) {
         Ray flat = ray;
-        if (camera.x == 3)
-            flat.to = flat.from;
+        if (camera.x == 3) flat.to = flat.from;
         out.clear();
         appendRayRibbon(flat, camera, out);
         ASSERT_EQ(out.size(), 42u);
@@ -167,8 +158,7 @@ TEST(GfxBlit, CropFillsTheWindowCentred)
         {640, 360, 1280, 720, {0, 0, 1, 1}},
         {100, 0, 100, 100, {0.495f, 0, 0.01f, 1}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         float uv[4];
         blitCrop(c.width, c.height, c.windowWidth, c.windowHeight, uv);
         for (int k = 0; k < 4; ++k)

@@ -10,22 +10,21 @@
 
 #include "scene/layout_generator.h"
 
-namespace
-{
+namespace {
 constexpr int viewWidth = 64;
 constexpr int viewHeight = 48;
 
 bool near(std::array<uint8_t, 4> actual, std::array<int, 4> expected, int tolerance)
 {
     for (int c = 0; c < 4; ++c)
-        if (std::abs(actual[c] - expected[c]) > tolerance)
-            return false;
+        if (std::abs(actual[c] - expected[c]) > tolerance) return false;
     return true;
 }
 
 std::string describe(std::array<uint8_t, 4> p)
 {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+           std::to_string(p[3]);
 }
 
 // Reads a PNG as RGBA; empty when it cannot be read.
@@ -33,12 +32,10 @@ std::vector<uint8_t> readPng(const std::string& path, int& width, int& height)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return pixels;
@@ -50,8 +47,7 @@ class GfxViewTest : public GfxTest
     void SetUp() override
     {
         GfxTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(gfx->ensureViewTarget(target, viewWidth, viewHeight));
         gfx->uploadThumb(0, twoColourTile({255, 0, 0}, {0, 255, 0}), {});
         gfx->uploadThumb(1, twoColourTile({0, 0, 255}, {0, 0, 255}), {});
@@ -60,14 +56,12 @@ class GfxViewTest : public GfxTest
 
     void TearDown() override
     {
-        if (gfx)
-            gfx->releaseViewTarget(target);
+        if (gfx) gfx->releaseViewTarget(target);
     }
 
     std::vector<uint8_t> draw(const std::vector<Inst>& instances, const FrameDraw& request, Frame& frame)
     {
-        if (!instances.empty())
-            gfx->uploadInstances(instances);
+        if (!instances.empty()) gfx->uploadInstances(instances);
         gfx->drawView(target, originCamera(viewWidth, viewHeight), frame, request);
         return readView(target);
     }
@@ -93,26 +87,31 @@ TEST_F(GfxViewTest, EachPassShowsAtTheCentre)
     const Case cases[] = {
         {"nothing drawn", [](FrameDraw&, Frame&) {}, {10, 15, 20, 255}},
         // The inside of a 5 m sphere, unfogged and unstretched: (0.05, 0.065, 0.08) of 255.
-        {"skin", [](FrameDraw& d, Frame&) {
+        {"skin",
+         [](FrameDraw& d, Frame&) {
              gfx->setEnclosure(Enclosure{1, 5, 0, 0});
              d.skin = true;
-         }, {13, 17, 20, 255}},
-        {"full fade", [](FrameDraw& d, Frame& f) {
+         },
+         {13, 17, 20, 255}},
+        {"full fade",
+         [](FrameDraw& d, Frame& f) {
              d.motes = true;
              f.Fade = 1;
-         }, {0, 0, 0, 255}},
+         },
+         {0, 0, 0, 255}},
         // An opaque white ribbon 1 m wide across the middle of the view, 3 m ahead.
-        {"ray", [](FrameDraw& d, Frame&) {
+        {"ray",
+         [](FrameDraw& d, Frame&) {
              Ray ray;
              ray.from = {-5, 0, -3};
              ray.to = {5, 0, -3};
              ray.width = 1;
              ray.colour = {1, 1, 1, 1};
              d.rays = {ray, ray, ray};
-         }, {255, 255, 255, 255}},
+         },
+         {255, 255, 255, 255}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         FrameDraw request;
         Frame frame = plainFrame();
         c.setUp(request, frame);
@@ -148,15 +147,14 @@ TEST_F(GfxViewTest, NearerPhotoWinsWhateverTheOrderAndEdges)
         bool nearFirst;
         bool softEdges;
     };
-    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}})
-    {
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
         FrameDraw request;
         request.instanceCount = 2;
         request.softEdges = c.softEdges;
         Frame frame = plainFrame();
         frame.SoftEdge = c.softEdges ? 0.3f : 0.0f;
-        const std::vector<Inst> instances = c.nearFirst ? std::vector<Inst>{redNear, blueFar}
-                                                        : std::vector<Inst>{blueFar, redNear};
+        const std::vector<Inst> instances =
+            c.nearFirst ? std::vector<Inst>{redNear, blueFar} : std::vector<Inst>{blueFar, redNear};
         const auto centre = pixelAt(draw(instances, request, frame), viewWidth, 32, 18);
         EXPECT_TRUE(near(centre, {255, 0, 0, 255}, 8))
             << "near first " << c.nearFirst << ", soft " << c.softEdges << ": " << describe(centre);
@@ -201,7 +199,8 @@ TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
     const std::string plainPath = std::string(folder) + "/plain.png";
     const std::string overlaidPath = std::string(folder) + "/overlaid.png";
     ASSERT_TRUE(gfx->saveScreenshot(target.resolvedTexture, viewWidth, viewHeight, plainPath, 0));
-    ASSERT_TRUE(gfx->saveScreenshot(target.resolvedTexture, viewWidth, viewHeight, overlaidPath, gfx->overlayTexture));
+    ASSERT_TRUE(gfx->saveScreenshot(target.resolvedTexture, viewWidth, viewHeight, overlaidPath,
+                                    gfx->overlayTexture));
     // A size that is not the texture's fails and writes nothing.
     EXPECT_FALSE(gfx->saveScreenshot(target.resolvedTexture, 10, 10, std::string(folder) + "/wrong.png", 0));
     EXPECT_NE(access((std::string(folder) + "/wrong.png").c_str(), F_OK), 0);
@@ -214,10 +213,10 @@ TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
     const std::vector<uint8_t> overlaid = readPng(overlaidPath, width, height);
     ASSERT_EQ(overlaid.size(), view.size());
     for (int y = 0; y < viewHeight; ++y)
-        for (int x = 0; x < viewWidth; ++x)
-        {
+        for (int x = 0; x < viewWidth; ++x) {
             const bool covered = x >= 8 && x < 16 && y >= 4 && y < 12;
-            const auto expected = covered ? std::array<uint8_t, 4>{0, 0, 255, 255} : pixelAt(view, viewWidth, x, y);
+            const auto expected =
+                covered ? std::array<uint8_t, 4>{0, 0, 255, 255} : pixelAt(view, viewWidth, x, y);
             ASSERT_EQ(pixelAt(overlaid, viewWidth, x, y), expected) << x << "," << y;
         }
     unlink(plainPath.c_str());
@@ -237,8 +236,8 @@ TEST_F(GfxViewTest, HighlightedPhotoGetsAGoldBorder)
         float hi;
         std::array<int, 4> edge;
     };
-    for (const Case c : {Case{0, {201, 161, 91, 255}}, Case{-1, {255, 0, 0, 255}}, Case{1, {255, 0, 0, 255}}})
-    {
+    for (const Case c :
+         {Case{0, {201, 161, 91, 255}}, Case{-1, {255, 0, 0, 255}}, Case{1, {255, 0, 0, 255}}}) {
         Frame frame = plainFrame();
         frame.Hi = c.hi;
         gfx->drawView(target, originCamera(256, 256), frame, request);
@@ -269,8 +268,7 @@ TEST_F(GfxViewTest, ComfortVignetteFollowsTheEyesOwnProjection)
         {0, 1, black, black, black},
         {0.0005f, 0.0005f, background, background, background},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Frame frame = plainFrame();
         frame.Vignette = c.vignette;
         frame.Fade = c.fade;
@@ -278,7 +276,8 @@ TEST_F(GfxViewTest, ComfortVignetteFollowsTheEyesOwnProjection)
         const std::vector<uint8_t> pixels = readView(target);
         const int row = viewHeight / 2;
         EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 0, row), c.leftEdge, 1)) << c.vignette << "/" << c.fade;
-        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, viewWidth / 2, row), c.middle, 1)) << c.vignette << "/" << c.fade;
+        EXPECT_TRUE(near(pixelAt(pixels, viewWidth, viewWidth / 2, row), c.middle, 1))
+            << c.vignette << "/" << c.fade;
         EXPECT_TRUE(near(pixelAt(pixels, viewWidth, viewWidth - 1, row), c.rightEdge, 1))
             << c.vignette << "/" << c.fade;
     }
@@ -303,8 +302,7 @@ TEST_F(GfxViewTest, DetailImageFadesInOverItsThumbnail)
         {10.175f, {255, 128, 0, 255}, {128, 128, 128, 255}},
         {11.0f, {255, 255, 0, 255}, {255, 0, 255, 255}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Frame frame = plainFrame();
         frame.HDTile[5].y = 0;
         frame.HDTime[5].y = 10;
@@ -342,8 +340,7 @@ TEST_F(GfxViewTest, PhotoPlacementFollowsBlendWrapAndFacing)
     };
     FrameDraw request;
     request.instanceCount = 1;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Inst inst = photoAt(0, 1, {c.fromX, 0, -3});
         inst.to.x = c.toX;
         inst.tile.z = c.phase;
@@ -358,13 +355,11 @@ TEST_F(GfxViewTest, PhotoPlacementFollowsBlendWrapAndFacing)
         const std::vector<uint8_t> pixels = draw({inst}, request, frame);
         float sum = 0, count = 0;
         for (int x = 0; x < viewWidth; ++x)
-            if (pixelAt(pixels, viewWidth, x, viewHeight / 2)[2] > 128)
-            {
+            if (pixelAt(pixels, viewWidth, x, viewHeight / 2)[2] > 128) {
                 sum += static_cast<float>(x) + 0.5f;
                 count += 1;
             }
-        if (c.column < 0)
-        {
+        if (c.column < 0) {
             EXPECT_EQ(count, 0) << c.name;
             continue;
         }

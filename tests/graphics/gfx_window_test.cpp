@@ -5,13 +5,13 @@
 #include <SDL.h>
 #include <cairo.h>
 
-namespace
-{
+namespace {
 std::vector<uint8_t> readTexture(GLuint texture, int width, int height)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
+    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()),
+                      pixels.data());
     return pixels;
 }
 
@@ -20,8 +20,7 @@ GLuint bandedTexture(int width, int height, bool acrossWidth)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
+        for (int x = 0; x < width; ++x) {
             const float along = acrossWidth ? (x + 0.5f) / width : (y + 0.5f) / height;
             const bool middle = along > 0.25f && along < 0.75f;
             uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
@@ -41,8 +40,7 @@ bool allOf(const std::vector<uint8_t>& pixels, std::array<uint8_t, 4> colour)
 {
     for (size_t i = 0; i < pixels.size(); i += 4)
         for (int c = 0; c < 4; ++c)
-            if (std::abs(pixels[i + c] - colour[c]) > 2)
-                return false;
+            if (std::abs(pixels[i + c] - colour[c]) > 2) return false;
     return true;
 }
 } // namespace
@@ -63,11 +61,11 @@ TEST_F(GfxTest, WindowBlitShowsTheMiddleOfAnOddlyShapedView)
         int width, height;
         bool acrossWidth;
     };
-    for (const Case c : {Case{80, 40, true}, Case{40, 80, false}})
-    {
+    for (const Case c : {Case{80, 40, true}, Case{40, 80, false}}) {
         const GLuint view = bandedTexture(c.width, c.height, c.acrossWidth);
         gfx->blitToWindow(view, c.width, c.height);
-        EXPECT_TRUE(allOf(readTexture(gfx->backBufferTexture, 40, 40), {0, 255, 0, 255})) << c.width << "x" << c.height;
+        EXPECT_TRUE(allOf(readTexture(gfx->backBufferTexture, 40, 40), {0, 255, 0, 255}))
+            << c.width << "x" << c.height;
         glDeleteTextures(1, &view);
     }
 
