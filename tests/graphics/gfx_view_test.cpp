@@ -367,3 +367,45 @@ TEST_F(GfxViewTest, PhotoPlacementFollowsBlendWrapAndFacing)
         EXPECT_NEAR(sum / count, c.column, 1.0f) << c.name;
     }
 }
+
+TEST_F(GfxViewTest, PerViewFieldsComeFromTheCamera)
+{
+    struct Case
+    {
+        int height;
+        float pixAngle;
+    };
+    for (const Case c : {Case{1000, 0.002f}, Case{0, 2.0f}}) {
+        CameraView view = originCamera(viewWidth, viewHeight);
+        // A view turned a quarter about +y: its right is -z and its up stays +y.
+        view.View.m[0][0] = 0;
+        view.View.m[0][2] = -1;
+        view.View.m[2][0] = 1;
+        view.View.m[2][2] = 0;
+        view.Proj.m[1][1] = 1;
+        view.height = c.height;
+        Frame frame = plainFrame();
+        gfx->drawView(target, view, frame, FrameDraw{});
+        EXPECT_FLOAT_EQ(frame.PixAngle, c.pixAngle) << c.height;
+        EXPECT_EQ(frame.CamR.x, 0.0f);
+        EXPECT_EQ(frame.CamR.z, -1.0f);
+        EXPECT_EQ(frame.CamU.y, 1.0f);
+        EXPECT_EQ(frame.View.m[2][0], 1.0f);
+        EXPECT_EQ(frame.Proj.m[1][1], 1.0f);
+    }
+}
+
+TEST_F(GfxViewTest, MotesOnlyBrightenTheWater)
+{
+    FrameDraw request;
+    request.motes = true;
+    const std::vector<uint8_t> pixels = draw({}, request);
+    int brighter = 0;
+    for (int y = 0; y < viewHeight; ++y)
+        for (int x = 0; x < viewWidth; ++x) {
+            const auto p = pixelAt(pixels, viewWidth, x, y);
+            ASSERT_TRUE(p[0] >= 10 && p[1] >= 15 && p[2] >= 20) << x << "," << y << ": " << describe(p);
+            if (p[0] >= 15) ++brighter;
+        }
+    EXPECT_GT(brighter, 0);
+}
