@@ -128,9 +128,18 @@ void decodeThumbnail(benchmark::State& state, const char* name)
     }
 }
 
-void BM_DecodePhotoJpeg4000x3000(benchmark::State& state) { decodeThumbnail(state, "camera-4000x3000.jpg"); }
-void BM_DecodePhotoJpeg6000x4000(benchmark::State& state) { decodeThumbnail(state, "camera-6000x4000.jpg"); }
-void BM_DecodePhotoPng3840x2160(benchmark::State& state) { decodeThumbnail(state, "screen-3840x2160.png"); }
+void BM_DecodePhotoJpeg4000x3000(benchmark::State& state)
+{
+    decodeThumbnail(state, "camera-4000x3000.jpg");
+}
+void BM_DecodePhotoJpeg6000x4000(benchmark::State& state)
+{
+    decodeThumbnail(state, "camera-6000x4000.jpg");
+}
+void BM_DecodePhotoPng3840x2160(benchmark::State& state)
+{
+    decodeThumbnail(state, "screen-3840x2160.png");
+}
 
 BENCHMARK(BM_DecodePhotoJpeg4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhotoJpeg6000x4000)->Unit(benchmark::kMillisecond);
@@ -185,14 +194,15 @@ struct BenchFolder
             }
             unsigned char* jpeg = nullptr;
             unsigned long size = 0;
-            if (tjCompress2(handle, pixels.data(), benchPhotoWidth, 0, benchPhotoHeight, TJPF_RGB, &jpeg, &size,
-                            TJSAMP_420, 85, 0) != 0) {
+            if (tjCompress2(handle, pixels.data(), benchPhotoWidth, 0, benchPhotoHeight, TJPF_RGB, &jpeg,
+                            &size, TJSAMP_420, 85, 0) != 0) {
                 std::abort();
             }
             char name[32];
             std::snprintf(name, sizeof name, "/photo_%04d.jpg", i);
             FILE* file = std::fopen((photos + name).c_str(), "wb");
-            if (file == nullptr || std::fwrite(jpeg, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+            if (file == nullptr || std::fwrite(jpeg, 1, size, file) != size || std::fclose(file) != 0)
+                std::abort();
             tjFree(jpeg);
         }
         tjDestroy(handle);
@@ -287,7 +297,8 @@ BENCHMARK(BM_LoaderWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write-pictures") == 0) return writeBenchPictures(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "--write-pictures") == 0)
+        return writeBenchPictures(argv[2]) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -11,10 +11,14 @@ constexpr uint32_t compressionNone = 0;
 constexpr uint32_t compressionBitFields = 3;
 constexpr uint32_t compressionAlphaBitFields = 6;
 
-uint16_t le16(ByteView b, std::size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint16_t le16(ByteView b, std::size_t at)
+{
+    return uint16_t(b[at] | (b[at + 1] << 8));
+}
 uint32_t le32(ByteView b, std::size_t at)
 {
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
+           (uint32_t(b[at + 3]) << 24);
 }
 
 // One channel of a bit-field pixel: where its bits sit and how to widen them to 8 bits.
@@ -107,7 +111,8 @@ bool readHeader(ByteView b, BmpHeader& h)
     case 24:
         if (h.compression != compressionNone) return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     return true;
 }
@@ -162,8 +167,8 @@ bool decodeBmp(ByteView b, Image& out)
             } else {
                 const uint8_t* s = row + std::size_t(x) * (h.bits / 8);
                 uint32_t pixel = h.bits == 16 ? uint32_t(s[0] | (s[1] << 8))
-                                              : uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16) |
-                                                    (uint32_t(s[3]) << 24);
+                                              : uint32_t(s[0]) | (uint32_t(s[1]) << 8) |
+                                                    (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
                 p[0] = h.red.read(pixel, 0);
                 p[1] = h.green.read(pixel, 0);
                 p[2] = h.blue.read(pixel, 0);

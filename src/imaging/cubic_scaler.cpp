@@ -53,7 +53,8 @@ FilterTaps makeTaps(int32_t sourceSize, int32_t targetSize)
         taps.first[std::size_t(i)] = low;
         taps.count[std::size_t(i)] = high - low;
         float* weights = &taps.weights[std::size_t(i) * std::size_t(taps.width)];
-        for (int32_t j = low; j < high; ++j) weights[j - low] = float(raw[std::size_t(j - low)] / sum);
+        for (int32_t j = low; j < high; ++j)
+            weights[j - low] = float(raw[std::size_t(j - low)] / sum);
     }
     return taps;
 }
@@ -86,14 +87,16 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height)
         for (std::size_t x = 0; x < sourceWidth; ++x) {
             float alpha = in[x * 4 + 3];
             float factor = alpha / 255.0f;
-            premultiplied[x] = Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
+            premultiplied[x] =
+                Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
         }
         Pixel4* target = rows.data() + std::size_t(y) * std::size_t(width);
         for (int32_t x = 0; x < width; ++x) {
             const float* weights = &across.weights[std::size_t(x) * std::size_t(across.width)];
             const Pixel4* pixel = premultiplied.data() + across.first[std::size_t(x)];
             Pixel4 sum = {0, 0, 0, 0};
-            for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k) sum += weights[k] * pixel[k];
+            for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k)
+                sum += weights[k] * pixel[k];
             target[x] = sum;
         }
     }
@@ -110,7 +113,8 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height)
         for (int32_t k = 0; k < down.count[std::size_t(y)]; ++k) {
             const Pixel4* row = rows.data() + std::size_t(down.first[std::size_t(y)] + k) * rowPixels;
             float weight = weights[k];
-            for (std::size_t i = 0; i < rowPixels; ++i) sums[i] += weight * row[i];
+            for (std::size_t i = 0; i < rowPixels; ++i)
+                sums[i] += weight * row[i];
         }
         uint8_t* target = out.pixels.data() + std::size_t(y) * rowPixels * 4;
         for (std::size_t x = 0; x < std::size_t(width); ++x) {

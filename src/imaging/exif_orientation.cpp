@@ -16,11 +16,15 @@ uint16_t read16(const uint8_t* p, bool littleEndian)
 
 uint32_t read32(const uint8_t* p, bool littleEndian)
 {
-    return littleEndian ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
-                        : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return littleEndian
+               ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
+               : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint32_t readBig32(const uint8_t* p) { return read32(p, false); }
+uint32_t readBig32(const uint8_t* p)
+{
+    return read32(p, false);
+}
 
 // Some writers put the JPEG segment's "Exif\0\0" prefix in front of the block in other containers too.
 ByteView skipExifPrefix(ByteView block)
@@ -90,7 +94,8 @@ int32_t pngOrientation(ByteView bytes)
         uint32_t length = readBig32(bytes.data() + at);
         if (length > bytes.size() - at - 12) return 1;
         const uint8_t* type = bytes.data() + at + 4;
-        if (std::memcmp(type, "eXIf", 4) == 0) return tiffBlockOrientation(skipExifPrefix(bytes.subspan(at + 8, length)));
+        if (std::memcmp(type, "eXIf", 4) == 0)
+            return tiffBlockOrientation(skipExifPrefix(bytes.subspan(at + 8, length)));
         // The standard places eXIf before the image data; later chunks are not searched.
         if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return 1;
         at += 12 + std::size_t(length);

@@ -23,7 +23,10 @@ float hexPair(std::string_view text, std::size_t at)
 
 } // namespace
 
-FloatColour parseHexColour(std::string_view text) { return {hexPair(text, 1), hexPair(text, 3), hexPair(text, 5)}; }
+FloatColour parseHexColour(std::string_view text)
+{
+    return {hexPair(text, 1), hexPair(text, 3), hexPair(text, 5)};
+}
 
 void ColourRamp::sample(float t, FloatColour& colour, float& alpha) const
 {
@@ -37,7 +40,8 @@ void ColourRamp::sample(float t, FloatColour& colour, float& alpha) const
         stop = &stops.back();
         if (t < stops.back().t) {
             std::size_t i = 1;
-            while (stops[i].t < t) ++i;
+            while (stops[i].t < t)
+                ++i;
             const ColourStop& before = stops[i - 1];
             const ColourStop& after = stops[i];
             float f = (t - before.t) / std::max(after.t - before.t, 1e-6f);
@@ -52,7 +56,8 @@ void ColourRamp::sample(float t, FloatColour& colour, float& alpha) const
 }
 
 FloatCanvas::FloatCanvas(int32_t w, int32_t h)
-    : width(std::max(w, 0)), height(std::max(h, 0)), pixels(std::size_t(width) * std::size_t(height) * 3, 0.0f)
+    : width(std::max(w, 0)), height(std::max(h, 0)),
+      pixels(std::size_t(width) * std::size_t(height) * 3, 0.0f)
 {
 }
 
@@ -69,7 +74,8 @@ void FloatCanvas::fillRect(float x, float y, float w, float h, const FloatColour
             float alpha = cx * cy * opacity;
             if (!(alpha > 0.0f)) continue;
             float* p = at(column, row);
-            for (int c = 0; c < 3; ++c) p[c] = p[c] + (colour[std::size_t(c)] - p[c]) * alpha;
+            for (int c = 0; c < 3; ++c)
+                p[c] = p[c] + (colour[std::size_t(c)] - p[c]) * alpha;
         }
     }
 }

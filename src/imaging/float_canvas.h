@@ -37,7 +37,10 @@ struct FloatCanvas
 
     FloatCanvas(int32_t width, int32_t height);
 
-    float* at(int32_t x, int32_t y) { return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+    float* at(int32_t x, int32_t y)
+    {
+        return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+    }
 
     // An anti-aliased rectangle from (x, y) to (x + w, y + h): each pixel moves towards colour by its
     // covered area times opacity.
@@ -45,6 +48,6 @@ struct FloatCanvas
 
     // The two-circle (conical) radial gradient from circle 0 to circle 1, at every pixel centre;
     // blended normally, or by screen when screen is set.
-    void fillRadialGradient(float x0, float y0, float r0, float x1, float y1, float r1, const ColourRamp& ramp,
-                            bool screen);
+    void fillRadialGradient(float x0, float y0, float r0, float x1, float y1, float r1,
+                            const ColourRamp& ramp, bool screen);
 };

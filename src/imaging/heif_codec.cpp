@@ -58,7 +58,8 @@ bool decodeHeif(ByteView bytes, Image& out)
 {
     HeifReader reader(bytes);
     if (reader.handle == nullptr) return false;
-    if (!pictureSizeAllowed(heif_image_handle_get_width(reader.handle), heif_image_handle_get_height(reader.handle)))
+    if (!pictureSizeAllowed(heif_image_handle_get_width(reader.handle),
+                            heif_image_handle_get_height(reader.handle)))
         return false;
     HeifImage decoded;
     if (heif_decode_image(reader.handle, &decoded.image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
@@ -72,8 +73,8 @@ bool decodeHeif(ByteView bytes, Image& out)
     const uint8_t* plane = heif_image_get_plane_readonly(decoded.image, heif_channel_interleaved, &stride);
     if (plane == nullptr || stride < width * 4 || !allocatePicture(out, width, height)) return false;
     for (int y = 0; y < height; ++y)
-        std::memcpy(out.pixels.data() + std::size_t(y) * std::size_t(width) * 4, plane + std::size_t(y) * stride,
-                    std::size_t(width) * 4);
+        std::memcpy(out.pixels.data() + std::size_t(y) * std::size_t(width) * 4,
+                    plane + std::size_t(y) * stride, std::size_t(width) * 4);
     if (heif_image_is_premultiplied_alpha(decoded.image)) unpremultiplyPixels(out);
     return true;
 }

@@ -6,7 +6,10 @@
 
 namespace {
 
-uint8_t storeChannel(double v) { return uint8_t(std::clamp(v + 0.5, 0.0, 255.0)); }
+uint8_t storeChannel(double v)
+{
+    return uint8_t(std::clamp(v + 0.5, 0.0, 255.0));
+}
 
 } // namespace
 
@@ -20,7 +23,9 @@ Image resizeImage(const Image& src, int32_t width, int32_t height)
     if (src.width < 1 || src.height < 1) return out;
     const int32_t sw = src.width, sh = src.height;
     const double sx = double(sw) / width, sy = double(sh) / height;
-    auto source = [&](int32_t x, int32_t y) { return &src.pixels[(std::size_t(y) * std::size_t(sw) + std::size_t(x)) * 4]; };
+    auto source = [&](int32_t x, int32_t y) {
+        return &src.pixels[(std::size_t(y) * std::size_t(sw) + std::size_t(x)) * 4];
+    };
     for (int32_t oy = 0; oy < height; ++oy) {
         for (int32_t ox = 0; ox < width; ++ox) {
             uint8_t* p = &out.pixels[(std::size_t(oy) * std::size_t(width) + std::size_t(ox)) * 4];
@@ -33,9 +38,11 @@ Image resizeImage(const Image& src, int32_t width, int32_t height)
                 int64_t count = 0;
                 for (int32_t y = y0; y < y1; ++y)
                     for (int32_t x = x0; x < x1; ++x, ++count)
-                        for (int c = 0; c < 4; ++c) sum[c] += source(x, y)[c];
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += source(x, y)[c];
                 double divisor = count > 1 ? double(count) : 1.0;
-                for (int c = 0; c < 4; ++c) p[c] = storeChannel(sum[c] / divisor);
+                for (int c = 0; c < 4; ++c)
+                    p[c] = storeChannel(sum[c] / divisor);
             } else {
                 double fx = std::clamp((ox + 0.5) * sx - 0.5, 0.0, double(sw - 1));
                 double fy = std::clamp((oy + 0.5) * sy - 0.5, 0.0, double(sh - 1));

@@ -13,14 +13,16 @@ bool runIsolated(const std::function<bool(uint8_t* shared)>& work, std::size_t r
 {
     // One byte in front of the result says the work finished and succeeded.
     std::size_t mappedBytes = resultBytes + 1;
-    void* mapping = mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* mapping =
+        mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) return false;
     auto* shared = static_cast<uint8_t*>(mapping);
     pid_t child = fork();
     if (child == 0) {
         // The child: a fault ends it quietly by the default actions (no crash reporter of the
         // parent's runs here), and a stuck decoder is ended by SIGALRM.
-        for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM}) signal(signalNumber, SIG_DFL);
+        for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM})
+            signal(signalNumber, SIG_DFL);
         alarm(isolatedCallSeconds);
         bool ok = false;
         try {

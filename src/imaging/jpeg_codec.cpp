@@ -39,7 +39,8 @@ bool hasAdobeSegment(ByteView bytes)
         if (marker == 0xDA || marker == 0xD9) return false;
         std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
         if (length < 2 || at + 2 + length > bytes.size()) return false;
-        if (marker == 0xEE && length >= 2 + 5 && std::memcmp(bytes.data() + at + 4, "Adobe", 5) == 0) return true;
+        if (marker == 0xEE && length >= 2 + 5 && std::memcmp(bytes.data() + at + 4, "Adobe", 5) == 0)
+            return true;
         at += 2 + length;
     }
     return false;
@@ -117,8 +118,8 @@ bool decodeJpeg(ByteView bytes, int32_t width, int32_t height, Image& out)
     if (!allocatePicture(out, width, height)) return false;
     bool cmyk = header.colourspace == TJCS_CMYK || header.colourspace == TJCS_YCCK;
     tjhandle decoder = decoderThreadState().factory;
-    int result = tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(),
-                               width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0);
+    int result = tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                               out.pixels.data(), width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0);
     if (result != 0 && !harmlessWarning(decoder)) return false;
     // TurboJPEG picks the largest scale that fits; the caller asked for one of its exact sizes.
     tjscalingfactor* factors = nullptr;
@@ -126,7 +127,8 @@ bool decodeJpeg(ByteView bytes, int32_t width, int32_t height, Image& out)
     factors = tjGetScalingFactors(&count);
     bool exact = false;
     for (int i = 0; factors != nullptr && i < count; ++i)
-        if (TJSCALED(header.width, factors[i]) == width && TJSCALED(header.height, factors[i]) == height) exact = true;
+        if (TJSCALED(header.width, factors[i]) == width && TJSCALED(header.height, factors[i]) == height)
+            exact = true;
     if (!exact) return false;
     if (cmyk) cmykToRgba(out, hasAdobeSegment(bytes));
     return true;

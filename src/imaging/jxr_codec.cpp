@@ -24,18 +24,28 @@ struct JxrLayout
 };
 
 const JxrLayout jxrLayouts[] = {
-    {&GUID_PKPixelFormat24bppRGB, 3, 0, 1, 2, -1, false},  {&GUID_PKPixelFormat24bppBGR, 3, 2, 1, 0, -1, false},
-    {&GUID_PKPixelFormat32bppRGB, 4, 0, 1, 2, -1, false},  {&GUID_PKPixelFormat32bppBGR, 4, 2, 1, 0, -1, false},
-    {&GUID_PKPixelFormat32bppRGBA, 4, 0, 1, 2, 3, false},  {&GUID_PKPixelFormat32bppBGRA, 4, 2, 1, 0, 3, false},
-    {&GUID_PKPixelFormat32bppPRGBA, 4, 0, 1, 2, 3, true},  {&GUID_PKPixelFormat32bppPBGRA, 4, 2, 1, 0, 3, true},
+    {&GUID_PKPixelFormat24bppRGB, 3, 0, 1, 2, -1, false},
+    {&GUID_PKPixelFormat24bppBGR, 3, 2, 1, 0, -1, false},
+    {&GUID_PKPixelFormat32bppRGB, 4, 0, 1, 2, -1, false},
+    {&GUID_PKPixelFormat32bppBGR, 4, 2, 1, 0, -1, false},
+    {&GUID_PKPixelFormat32bppRGBA, 4, 0, 1, 2, 3, false},
+    {&GUID_PKPixelFormat32bppBGRA, 4, 2, 1, 0, 3, false},
+    {&GUID_PKPixelFormat32bppPRGBA, 4, 0, 1, 2, 3, true},
+    {&GUID_PKPixelFormat32bppPBGRA, 4, 2, 1, 0, 3, true},
     {&GUID_PKPixelFormat8bppGray, 1, 0, 0, 0, -1, false},
 };
 
 constexpr uint16_t imageOffsetTag = 0xBCC0, imageByteCountTag = 0xBCC1;
 constexpr uint16_t alphaOffsetTag = 0xBCC2, alphaByteCountTag = 0xBCC3;
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 // The container's first IFD must point at image data (and alpha data, when it has any) that lies
 // wholly inside the file; a cut or damaged container never reaches libjxr.
@@ -59,7 +69,8 @@ bool containerIsWhole(ByteView bytes)
     if (!seen[0] || !seen[1] || values[1] == 0) return false;
     if (values[0] > bytes.size() || bytes.size() - values[0] < values[1]) return false;
     if (seen[2] || seen[3])
-        if (!seen[2] || !seen[3] || values[2] > bytes.size() || bytes.size() - values[2] < values[3]) return false;
+        if (!seen[2] || !seen[3] || values[2] > bytes.size() || bytes.size() - values[2] < values[3])
+            return false;
     return true;
 }
 
@@ -100,7 +111,8 @@ bool decodeInChild(ByteView bytes, int32_t width, int32_t height, uint8_t* targe
 {
     JxrReader reader(bytes);
     int32_t actualWidth = 0, actualHeight = 0;
-    if (!reader.size(actualWidth, actualHeight) || actualWidth != width || actualHeight != height) return false;
+    if (!reader.size(actualWidth, actualHeight) || actualWidth != width || actualHeight != height)
+        return false;
     PKPixelFormatGUID format;
     if (reader.decoder->GetPixelFormat(reader.decoder, &format) < 0) return false;
     const JxrLayout* layout = nullptr;

@@ -28,11 +28,20 @@ struct Mulberry32
     }
 };
 
-Mulberry32 streamA(int32_t seed) { return Mulberry32(seed * 7919.0 + 13.0); }
-Mulberry32 streamB(int32_t seed) { return Mulberry32(seed * 104729.0 + 7.0); }
+Mulberry32 streamA(int32_t seed)
+{
+    return Mulberry32(seed * 7919.0 + 13.0);
+}
+Mulberry32 streamB(int32_t seed)
+{
+    return Mulberry32(seed * 104729.0 + 7.0);
+}
 
 // A draw kept as a float can round up to 1.0; the index it picks stays inside its table.
-int32_t pickIndex(float u, int32_t count) { return std::min(int32_t(std::floor(u * count)), count - 1); }
+int32_t pickIndex(float u, int32_t count)
+{
+    return std::min(int32_t(std::floor(u * count)), count - 1);
+}
 
 // [palettes]
 LandscapePalette palette(const char* name, std::vector<std::string> sky, std::vector<std::string> ridges,
@@ -58,19 +67,21 @@ std::vector<LandscapePalette> buildPalettes()
     all.push_back(palette("Ridge line", {"#1D2E4C", "#4E6D94", "#C4CFD8", "#F0D5AE"},
                           {"#8698AF", "#5F7291", "#3D4D6B", "#212A40"}, 0, 0, 0, false, "#FFF6E4"));
     all.back().peaks = true;
-    all.push_back(palette("Fjord", {"#3771AE", "#7FAED6", "#D4E5EE"}, {"#5A6D80", "#2F4254"}, 22, 54, 74, true, ""));
+    all.push_back(
+        palette("Fjord", {"#3771AE", "#7FAED6", "#D4E5EE"}, {"#5A6D80", "#2F4254"}, 22, 54, 74, true, ""));
     all.back().peaks = true;
-    all.push_back(palette("Dune sea", {"#6A9EC4", "#BFD5DC", "#F0DFC2"}, {"#E3AE7E", "#CC8A55", "#9E5D32"}, 0, 0, 0,
-                          false, "#FFFDF6"));
+    all.push_back(palette("Dune sea", {"#6A9EC4", "#BFD5DC", "#F0DFC2"}, {"#E3AE7E", "#CC8A55", "#9E5D32"}, 0,
+                          0, 0, false, "#FFFDF6"));
     all.back().dunes = true;
-    all.push_back(palette("Monsoon coast", {"#262D33", "#48535A", "#858E91"}, {"#2B3337"}, 24, 32, 36, true, ""));
-    all.push_back(palette("Mesa", {"#386A9A", "#98BBD2", "#EECFA4"}, {"#B97C5E", "#8E4F36", "#552F22"}, 0, 0, 0,
-                          false, "#FFF8E8"));
+    all.push_back(
+        palette("Monsoon coast", {"#262D33", "#48535A", "#858E91"}, {"#2B3337"}, 24, 32, 36, true, ""));
+    all.push_back(palette("Mesa", {"#386A9A", "#98BBD2", "#EECFA4"}, {"#B97C5E", "#8E4F36", "#552F22"}, 0, 0,
+                          0, false, "#FFF8E8"));
     all.back().plateaus = true;
-    all.push_back(palette("Steppe", {"#58688A", "#C99A72", "#F2BE78"}, {"#8A684B", "#5C4535", "#382A24"}, 0, 0, 0,
-                          false, "#FFE6A8"));
-    all.push_back(palette("Crater rim", {"#18132C", "#472C5A", "#A9566B", "#E49B75"}, {"#3A2440", "#1E1428"}, 0, 0,
-                          0, false, "#F6EEDC"));
+    all.push_back(palette("Steppe", {"#58688A", "#C99A72", "#F2BE78"}, {"#8A684B", "#5C4535", "#382A24"}, 0,
+                          0, 0, false, "#FFE6A8"));
+    all.push_back(palette("Crater rim", {"#18132C", "#472C5A", "#A9566B", "#E49B75"}, {"#3A2440", "#1E1428"},
+                          0, 0, 0, false, "#F6EEDC"));
     all.back().stars = all.back().plateaus = true;
     all.push_back(palette("Harbor", {"#090F1E", "#172139", "#3A3350"}, {"#131A2B"}, 7, 11, 20, true, ""));
     all.back().stars = all.back().buildings = true;
@@ -79,12 +90,16 @@ std::vector<LandscapePalette> buildPalettes()
     all.push_back(palette("Pines", {"#0D1828", "#23384F", "#4E6378"}, {"#1D2B3A", "#0B121B"}, 0, 0, 0, false,
                           "#F3EDDA"));
     all.back().stars = true;
-    all.push_back(palette("Glacier", {"#1A2B4D", "#577399", "#AFC1D6"}, {"#DCE5EF", "#6F88A6"}, 28, 50, 82, true, ""));
+    all.push_back(
+        palette("Glacier", {"#1A2B4D", "#577399", "#AFC1D6"}, {"#DCE5EF", "#6F88A6"}, 28, 50, 82, true, ""));
     all.back().peaks = true;
     return all;
 }
 
-FloatColour rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+FloatColour rgb(int r, int g, int b)
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
 
 // [layers] What the layers share: the canvas, the stream, the palette and the horizon.
 struct Painter
@@ -112,7 +127,8 @@ struct Painter
             FloatColour c;
             float alpha;
             ramp.sample((y + 0.5f) / S, c, alpha);
-            for (int32_t x = 0; x < canvas.width; ++x) std::copy(c.begin(), c.end(), canvas.at(x, y));
+            for (int32_t x = 0; x < canvas.width; ++x)
+                std::copy(c.begin(), c.end(), canvas.at(x, y));
         }
     }
 
@@ -145,7 +161,8 @@ struct Painter
                 float alpha = 0.5f * (1.0f - std::clamp((e - (row + 0.5f)) / T, 0.0f, 1.0f));
                 for (int32_t x = columnStart; x < columnEnd; ++x) {
                     float* px = canvas.at(x, row);
-                    for (int ch = 0; ch < 3; ++ch) px[ch] = px[ch] + alpha * c[std::size_t(ch)] * (1.0f - px[ch]);
+                    for (int ch = 0; ch < 3; ++ch)
+                        px[ch] = px[ch] + alpha * c[std::size_t(ch)] * (1.0f - px[ch]);
                 }
             }
         }
@@ -158,10 +175,12 @@ struct Painter
         float cx = u2 * W, cy = H * (0.12f + u3 * (hz - 0.1f));
         float r = std::min(W, H) * (0.02f + 0.045f * u4);
         ColourRamp glow;
-        glow.stops = {{0.0f, 255 / 255.0f, 214 / 255.0f, 170 / 255.0f, 0.55f}, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+        glow.stops = {{0.0f, 255 / 255.0f, 214 / 255.0f, 170 / 255.0f, 0.55f},
+                      {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
         canvas.fillRadialGradient(cx, cy, 0.0f, cx, cy, 8.0f * r, glow, true);
         FloatColour colour = parseHexColour(p.lightColour);
-        int32_t rowStart = std::max(int32_t(cy - r - 1.0f), 0), rowEnd = std::min(int32_t(cy + r + 2.0f), canvas.height);
+        int32_t rowStart = std::max(int32_t(cy - r - 1.0f), 0),
+                rowEnd = std::min(int32_t(cy + r + 2.0f), canvas.height);
         int32_t columnStart = std::max(int32_t(cx - r - 1.0f), 0);
         int32_t columnEnd = std::min(int32_t(cx + r + 2.0f), canvas.width);
         for (int32_t row = rowStart; row < rowEnd; ++row)
@@ -169,7 +188,8 @@ struct Painter
                 float d = std::hypot(column + 0.5f - cx, row + 0.5f - cy);
                 float coverage = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
                 float* px = canvas.at(column, row);
-                for (int ch = 0; ch < 3; ++ch) px[ch] = px[ch] + (colour[std::size_t(ch)] - px[ch]) * coverage;
+                for (int ch = 0; ch < 3; ++ch)
+                    px[ch] = px[ch] + (colour[std::size_t(ch)] - px[ch]) * coverage;
             }
     }
 
@@ -195,7 +215,9 @@ struct Painter
             float f2 = 2.0f + 3.0f * u5, f1 = 6.0f + 5.0f * u6, f3 = 15.0f + 10.0f * u7;
             for (int j = 0; j <= 120; ++j) {
                 float s = j / 120.0f;
-                float w = (0.5f * std::sin(f1 * s + p1) + std::sin(f2 * s + p2) + 0.25f * std::sin(f3 * s + p3)) / 1.75f;
+                float w =
+                    (0.5f * std::sin(f1 * s + p1) + std::sin(f2 * s + p2) + 0.25f * std::sin(f3 * s + p3)) /
+                    1.75f;
                 profile[std::size_t(j)] = std::min((base - ridgeShape(w, s, f2, p2) * a) * H, B);
             }
             FloatColour colour = parseHexColour(p.ridgeColours[k]);
@@ -203,11 +225,13 @@ struct Painter
             for (int32_t x = 0; x < canvas.width; ++x) {
                 float q = (x + 0.5f) / W * 120.0f;
                 int32_t i = std::min(int32_t(std::floor(q)), 119);
-                float top = profile[std::size_t(i)] + (profile[std::size_t(i) + 1] - profile[std::size_t(i)]) * (q - i);
+                float top = profile[std::size_t(i)] +
+                            (profile[std::size_t(i) + 1] - profile[std::size_t(i)]) * (q - i);
                 for (int32_t row = std::max(int32_t(std::floor(top)), 0); row < rowEnd; ++row) {
                     float coverage = std::max(0.0f, std::min(B, float(row + 1)) - std::max(top, float(row)));
                     float* px = canvas.at(x, row);
-                    for (int ch = 0; ch < 3; ++ch) px[ch] = px[ch] + (colour[std::size_t(ch)] - px[ch]) * coverage;
+                    for (int ch = 0; ch < 3; ++ch)
+                        px[ch] = px[ch] + (colour[std::size_t(ch)] - px[ch]) * coverage;
                 }
             }
         }
@@ -246,8 +270,10 @@ struct Painter
             int32_t mirrored = std::clamp(int32_t(m), 0, canvas.height - 1);
             for (int32_t x = 0; x < canvas.width; ++x) {
                 float* px = canvas.at(x, r);
-                const float* from = &copy[(std::size_t(mirrored) * std::size_t(canvas.width) + std::size_t(x)) * 3];
-                for (int ch = 0; ch < 3; ++ch) px[ch] = px[ch] + (from[ch] - px[ch]) * 0.7f;
+                const float* from =
+                    &copy[(std::size_t(mirrored) * std::size_t(canvas.width) + std::size_t(x)) * 3];
+                for (int ch = 0; ch < 3; ++ch)
+                    px[ch] = px[ch] + (from[ch] - px[ch]) * 0.7f;
             }
         }
         for (int32_t r = firstRow; r < canvas.height; ++r) {
@@ -255,7 +281,8 @@ struct Painter
                           std::max(0.0f, std::min(H, float(r + 1)) - std::max(L, float(r)));
             for (int32_t x = 0; x < canvas.width; ++x) {
                 float* px = canvas.at(x, r);
-                for (int ch = 0; ch < 3; ++ch) px[ch] = px[ch] + (c[std::size_t(ch)] - px[ch]) * alpha;
+                for (int ch = 0; ch < 3; ++ch)
+                    px[ch] = px[ch] + (c[std::size_t(ch)] - px[ch]) * alpha;
             }
         }
         for (int i = 0; i < 70; ++i) {
@@ -317,7 +344,8 @@ Image paintLandscape(int32_t seed, int32_t width, int32_t height)
     const std::vector<float>& source = painter.canvas.pixels;
     for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i) {
         for (int c = 0; c < 3; ++c)
-            out.pixels[i * 4 + std::size_t(c)] = uint8_t(std::clamp(source[i * 3 + std::size_t(c)], 0.0f, 1.0f) * 255.0f + 0.5f);
+            out.pixels[i * 4 + std::size_t(c)] =
+                uint8_t(std::clamp(source[i * 3 + std::size_t(c)], 0.0f, 1.0f) * 255.0f + 0.5f);
         out.pixels[i * 4 + 3] = 255;
     }
     return out;

@@ -22,8 +22,8 @@ struct LandscapePalette
 
 struct LandscapeInfo
 {
-    std::string name;     // the palette's name
-    float aspect = 1.0f;  // width / height
+    std::string name;    // the palette's name
+    float aspect = 1.0f; // width / height
     int32_t paletteIndex = 0;
 };
 

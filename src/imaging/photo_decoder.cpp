@@ -50,7 +50,8 @@ bool decodeBytes(ByteView bytes, int32_t width, int32_t height, Image& out, floa
     Image frame;
     bool decoded = false;
     int32_t reducedWidth = 0, reducedHeight = 0;
-    if (reducedDecodeSize(storedWidth, storedHeight, targetWidth, targetHeight, reducedWidth, reducedHeight) &&
+    if (reducedDecodeSize(storedWidth, storedHeight, targetWidth, targetHeight, reducedWidth,
+                          reducedHeight) &&
         closestReducedSize(kind, bytes, info, reducedWidth, reducedHeight) && reducedWidth >= targetWidth &&
         reducedHeight >= targetHeight && reducedWidth < storedWidth)
         decoded = decodePicture(kind, bytes, reducedWidth, reducedHeight, frame);
@@ -100,7 +101,8 @@ void flattenOntoBackground(Image& image)
         uint8_t* p = &image.pixels[i];
         if (p[3] == 255) continue;
         float a = p[3] / 255.0f;
-        for (int c = 0; c < 3; ++c) p[c] = uint8_t(int(p[c] * a + (1.0f - a) * tileBackground[c] + 0.5f));
+        for (int c = 0; c < 3; ++c)
+            p[c] = uint8_t(int(p[c] * a + (1.0f - a) * tileBackground[c] + 0.5f));
         p[3] = 255;
     }
 }

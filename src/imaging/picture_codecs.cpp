@@ -15,7 +15,8 @@ bool startsWith(ByteView bytes, const char* magic, std::size_t length, std::size
 bool isHeifFamily(ByteView bytes)
 {
     if (!startsWith(bytes, "ftyp", 4, 4)) return false;
-    uint32_t boxSize = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    uint32_t boxSize =
+        (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
     if (boxSize < 16) return false;
     std::size_t end = boxSize < bytes.size() ? boxSize : bytes.size();
     static const char* const brands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis",
@@ -62,7 +63,10 @@ bool allocatePicture(Image& image, int32_t width, int32_t height)
     return true;
 }
 
-void unpremultiplyPixels(Image& image) { unpremultiplyBytes(image.pixels.data(), image.pixels.size()); }
+void unpremultiplyPixels(Image& image)
+{
+    unpremultiplyBytes(image.pixels.data(), image.pixels.size());
+}
 
 void unpremultiplyBytes(uint8_t* pixels, std::size_t byteCount)
 {
@@ -82,15 +86,32 @@ bool readPictureInfo(PictureKind kind, ByteView bytes, PictureInfo& info)
     info = PictureInfo{};
     bool ok = false;
     switch (kind) {
-    case PictureKind::jpeg: ok = readJpegInfo(bytes, info); break;
-    case PictureKind::png: ok = readPngInfo(bytes, info); break;
-    case PictureKind::gif: ok = readGifInfo(bytes, info); break;
-    case PictureKind::bmp: ok = readBmpInfo(bytes, info); break;
-    case PictureKind::tiff: ok = readTiffInfo(bytes, info); break;
-    case PictureKind::webp: ok = readWebpInfo(bytes, info); break;
-    case PictureKind::heif: ok = readHeifInfo(bytes, info); break;
-    case PictureKind::jxr: ok = readJxrInfo(bytes, info); break;
-    case PictureKind::unknown: break;
+    case PictureKind::jpeg:
+        ok = readJpegInfo(bytes, info);
+        break;
+    case PictureKind::png:
+        ok = readPngInfo(bytes, info);
+        break;
+    case PictureKind::gif:
+        ok = readGifInfo(bytes, info);
+        break;
+    case PictureKind::bmp:
+        ok = readBmpInfo(bytes, info);
+        break;
+    case PictureKind::tiff:
+        ok = readTiffInfo(bytes, info);
+        break;
+    case PictureKind::webp:
+        ok = readWebpInfo(bytes, info);
+        break;
+    case PictureKind::heif:
+        ok = readHeifInfo(bytes, info);
+        break;
+    case PictureKind::jxr:
+        ok = readJxrInfo(bytes, info);
+        break;
+    case PictureKind::unknown:
+        break;
     }
     return ok && pictureSizeAllowed(info.width, info.height);
 }
@@ -99,11 +120,13 @@ bool closestReducedSize(PictureKind kind, ByteView bytes, const PictureInfo& inf
                         int32_t& height)
 {
     switch (kind) {
-    case PictureKind::jpeg: return closestJpegSize(bytes, info, width, height);
+    case PictureKind::jpeg:
+        return closestJpegSize(bytes, info, width, height);
     case PictureKind::webp:
         // libwebp's decoder scales to any size while it decodes.
         return width >= 1 && height >= 1;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -113,15 +136,32 @@ bool decodePicture(PictureKind kind, ByteView bytes, int32_t width, int32_t heig
     if (!pictureSizeAllowed(width, height)) return false;
     bool ok = false;
     switch (kind) {
-    case PictureKind::jpeg: ok = decodeJpeg(bytes, width, height, out); break;
-    case PictureKind::png: ok = decodePng(bytes, out); break;
-    case PictureKind::gif: ok = decodeGif(bytes, out); break;
-    case PictureKind::bmp: ok = decodeBmp(bytes, out); break;
-    case PictureKind::tiff: ok = decodeTiff(bytes, out); break;
-    case PictureKind::webp: ok = decodeWebp(bytes, width, height, out); break;
-    case PictureKind::heif: ok = decodeHeif(bytes, out); break;
-    case PictureKind::jxr: ok = decodeJxr(bytes, width, height, out); break;
-    case PictureKind::unknown: break;
+    case PictureKind::jpeg:
+        ok = decodeJpeg(bytes, width, height, out);
+        break;
+    case PictureKind::png:
+        ok = decodePng(bytes, out);
+        break;
+    case PictureKind::gif:
+        ok = decodeGif(bytes, out);
+        break;
+    case PictureKind::bmp:
+        ok = decodeBmp(bytes, out);
+        break;
+    case PictureKind::tiff:
+        ok = decodeTiff(bytes, out);
+        break;
+    case PictureKind::webp:
+        ok = decodeWebp(bytes, width, height, out);
+        break;
+    case PictureKind::heif:
+        ok = decodeHeif(bytes, out);
+        break;
+    case PictureKind::jxr:
+        ok = decodeJxr(bytes, width, height, out);
+        break;
+    case PictureKind::unknown:
+        break;
     }
     return ok && out.width >= 1 && out.height >= 1 &&
            out.pixels.size() == std::size_t(out.width) * std::size_t(out.height) * 4;

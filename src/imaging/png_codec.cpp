@@ -33,7 +33,8 @@ bool chunksAreWhole(ByteView bytes)
     std::size_t at = 8;
     while (bytes.size() >= at + 12) {
         const uint8_t* chunk = bytes.data() + at;
-        uint32_t length = (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
+        uint32_t length =
+            (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
         if (length > bytes.size() - at - 12) return false;
         if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
         at += 12 + std::size_t(length);
@@ -60,5 +61,6 @@ bool decodePng(ByteView bytes, Image& out)
     if (!pictureSizeAllowed(reader.image.width, reader.image.height)) return false;
     reader.image.format = PNG_FORMAT_RGBA;
     if (!allocatePicture(out, int32_t(reader.image.width), int32_t(reader.image.height))) return false;
-    return png_image_finish_read(&reader.image, nullptr, out.pixels.data(), png_int_32(out.width) * 4, nullptr) != 0;
+    return png_image_finish_read(&reader.image, nullptr, out.pixels.data(), png_int_32(out.width) * 4,
+                                 nullptr) != 0;
 }

@@ -26,7 +26,10 @@ tmsize_t readMemory(thandle_t handle, void* buffer, tmsize_t size)
     return tmsize_t(count);
 }
 
-tmsize_t writeNothing(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t writeNothing(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
 
 toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
 {
@@ -37,10 +40,19 @@ toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
     return file->at;
 }
 
-int closeNothing(thandle_t) { return 0; }
-toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+int closeNothing(thandle_t)
+{
+    return 0;
+}
+toff_t memorySize(thandle_t handle)
+{
+    return static_cast<MemoryFile*>(handle)->bytes.size();
+}
 
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int quietHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
 
 struct TiffReader
 {

@@ -19,7 +19,8 @@ TEST(CubicScaler, FlatPicturesStayFlatAtEverySize)
             ASSERT_EQ(out.width, c.toWidth);
             ASSERT_EQ(out.height, c.toHeight);
             for (int32_t y = 0; y < out.height; ++y)
-                for (int32_t x = 0; x < out.width; ++x) ASSERT_EQ(pixelAt(out, x, y), colour) << x << "," << y;
+                for (int32_t x = 0; x < out.width; ++x)
+                    ASSERT_EQ(pixelAt(out, x, y), colour) << x << "," << y;
         }
 }
 
@@ -52,9 +53,11 @@ TEST(CubicScaler, LargeReductionsAverageEverySourcePixel)
     // pick a few columns and come out near black or white.
     Image picture = flatPicture(300, 4, {0, 0, 0, 255});
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 2; x < 300; x += 3) std::fill_n(&picture.pixels[(std::size_t(y) * 300 + std::size_t(x)) * 4], 3, 255);
+        for (int32_t x = 2; x < 300; x += 3)
+            std::fill_n(&picture.pixels[(std::size_t(y) * 300 + std::size_t(x)) * 4], 3, 255);
     Image out = scaleCubic(picture, 10, 4);
-    for (int32_t x = 1; x < 9; ++x) EXPECT_NEAR(pixelAt(out, x, 2)[0], 85, 4) << x;
+    for (int32_t x = 1; x < 9; ++x)
+        EXPECT_NEAR(pixelAt(out, x, 2)[0], 85, 4) << x;
 }
 
 TEST(CubicScaler, EmptyInputsGiveAnEmptyImage)

@@ -43,8 +43,8 @@ TEST(Landscape, PalettesAsTabled)
 {
     const auto& palettes = landscapePalettes();
     ASSERT_EQ(palettes.size(), 12u);
-    const char* names[] = {"Salt flat", "Ridge line", "Fjord", "Dune sea", "Monsoon coast", "Mesa",
-                           "Steppe", "Crater rim", "Harbor", "Aurora", "Pines", "Glacier"};
+    const char* names[] = {"Salt flat", "Ridge line", "Fjord",  "Dune sea", "Monsoon coast", "Mesa",
+                           "Steppe",    "Crater rim", "Harbor", "Aurora",   "Pines",         "Glacier"};
     const bool water[] = {true, false, true, false, true, false, false, false, true, true, false, true};
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(palettes[i].name, names[i]);
@@ -68,12 +68,14 @@ TEST(Landscape, EverySeedPicksATabledPaletteAndAspect)
         ASSERT_LT(info.paletteIndex, 12);
         paletteSeen[info.paletteIndex] = true;
         EXPECT_EQ(info.name, landscapePalettes()[std::size_t(info.paletteIndex)].name);
-        EXPECT_NE(std::find(landscapeAspects.begin(), landscapeAspects.end(), info.aspect), landscapeAspects.end());
+        EXPECT_NE(std::find(landscapeAspects.begin(), landscapeAspects.end(), info.aspect),
+                  landscapeAspects.end());
         LandscapeInfo again = landscapeInfo(seed);
         EXPECT_EQ(again.paletteIndex, info.paletteIndex);
         EXPECT_EQ(again.aspect, info.aspect);
     }
-    for (bool seen : paletteSeen) EXPECT_TRUE(seen);
+    for (bool seen : paletteSeen)
+        EXPECT_TRUE(seen);
 }
 
 TEST(Landscape, PaintingIsPinnedPerSeed)
@@ -87,7 +89,7 @@ TEST(Landscape, PaintingIsPinnedPerSeed)
         uint64_t hash;
     };
     const Case cases[] = {
-        {4, 0x9be7bf7ed25e3484}, {18, 0x45adf87058647804}, {5, 0xe7aef051946e829e}, {25, 0xd8b6346ce9af7240},
+        {4, 0x9be7bf7ed25e3484},  {18, 0x45adf87058647804}, {5, 0xe7aef051946e829e}, {25, 0xd8b6346ce9af7240},
         {30, 0x4d2480baaf41a89e}, {17, 0x3dc0680a75882ce8}, {3, 0xfb21637c4e0b6368}, {11, 0x4490aaf0e01daa45},
     };
     for (const Case& c : cases) {
@@ -97,7 +99,8 @@ TEST(Landscape, PaintingIsPinnedPerSeed)
         EXPECT_EQ(hashOf(image), c.hash) << "seed " << c.seed << " palette " << landscapeInfo(c.seed).name
                                          << " hash 0x" << std::hex << hashOf(image);
         EXPECT_EQ(hashOf(paintLandscape(c.seed, 96, 64)), hashOf(image));
-        for (std::size_t i = 3; i < image.pixels.size(); i += 4) ASSERT_EQ(image.pixels[i], 255);
+        for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+            ASSERT_EQ(image.pixels[i], 255);
     }
 }
 
@@ -108,7 +111,8 @@ TEST(Landscape, SamplesAtAnAspectKeepTheLongerSide)
         float aspect;
         int32_t longSide, width, height;
     };
-    const Case cases[] = {{0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256}, {0.67f, 256, 172, 256}};
+    const Case cases[] = {
+        {0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256}, {0.67f, 256, 172, 256}};
     for (const Case& c : cases) {
         Image image = paintSampleAtAspect(5, c.aspect, c.longSide);
         EXPECT_EQ(image.width, c.width);
@@ -127,7 +131,8 @@ TEST(FloatCanvasTest, HexColoursReadPairsInEitherCase)
 TEST(FloatCanvasTest, RampsHoldTheirEndsAndInterpolateBetween)
 {
     ColourRamp ramp;
-    ramp.stops = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+    ramp.stops = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
     struct Case
     {
         float t;
@@ -135,14 +140,15 @@ TEST(FloatCanvasTest, RampsHoldTheirEndsAndInterpolateBetween)
         float alpha;
     };
     const Case cases[] = {
-        {-1.0f, {0, 0, 0}, 0.0f},      {0.0f, {0, 0, 0}, 0.0f},   {0.25f, {0.5f, 0.25f, 0}, 0.5f},
+        {-1.0f, {0, 0, 0}, 0.0f},        {0.0f, {0, 0, 0}, 0.0f}, {0.25f, {0.5f, 0.25f, 0}, 0.5f},
         {0.75f, {1, 0.75f, 0.5f}, 1.0f}, {1.0f, {1, 1, 1}, 1.0f}, {3.0f, {1, 1, 1}, 1.0f},
     };
     for (const Case& c : cases) {
         FloatColour colour;
         float alpha = -1.0f;
         ramp.sample(c.t, colour, alpha);
-        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(colour[std::size_t(k)], c.colour[std::size_t(k)]) << c.t;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(colour[std::size_t(k)], c.colour[std::size_t(k)]) << c.t;
         EXPECT_FLOAT_EQ(alpha, c.alpha) << c.t;
     }
 }
@@ -201,7 +207,8 @@ TEST(ResizeImage, EnlargingInterpolates)
     Image out = resizeImage(source, 4, 1);
     // Positions -0.25 (clamped to 0), 0.25, 0.75 and 1.25 (clamped to 1) between the two pixels.
     const uint8_t expected[] = {0, 64, 191, 255};
-    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(pixel(out, x, 0)[0], expected[x]);
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(pixel(out, x, 0)[0], expected[x]);
     Image tall = resizeImage(gradientPicture(976, 651), 976, 976);
     EXPECT_EQ(tall.width, 976);
     EXPECT_EQ(tall.height, 976);
@@ -212,6 +219,7 @@ TEST(ResizeImage, EmptySourceGivesOpaqueWhite)
 {
     Image out = resizeImage(Image{}, 3, 2);
     ASSERT_EQ(out.pixels.size(), 24u);
-    for (uint8_t byte : out.pixels) EXPECT_EQ(byte, 255);
+    for (uint8_t byte : out.pixels)
+        EXPECT_EQ(byte, 255);
     EXPECT_TRUE(resizeImage(gradientPicture(4, 4), 0, 4).pixels.empty());
 }

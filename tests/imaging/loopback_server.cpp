@@ -16,7 +16,8 @@ LoopbackServer::LoopbackServer(std::vector<std::string> fixedAnswers) : answers(
     address.sin_port = 0;
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 8) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        listen(listener, 8) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
     port = ntohs(address.sin_port);
     thread = std::thread([this] {
@@ -57,7 +58,10 @@ LoopbackServer::~LoopbackServer()
     if (listener >= 0) close(listener);
 }
 
-std::string LoopbackServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
+std::string LoopbackServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(port);
+}
 
 std::vector<std::string> LoopbackServer::requestLines()
 {

@@ -6,8 +6,8 @@
 #include "loopback_server.h"
 #include "picture_fixtures.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 #include <turbojpeg.h>
 
@@ -72,7 +72,8 @@ TEST(PhotoDecoder, OrientationsNotStoredAsShortOrOutsideTheTableCountAsOne)
 {
     ScratchFolder folder;
     const Bytes jpeg = encodeJpeg(quadrantPicture(80, 40));
-    const Bytes exifs[] = {exifBlock(true, 4, 6), exifBlock(false, 4, 6), exifBlock(true, 3, 9), exifBlock(true, 3, 0)};
+    const Bytes exifs[] = {exifBlock(true, 4, 6), exifBlock(false, 4, 6), exifBlock(true, 3, 9),
+                           exifBlock(true, 3, 0)};
     for (const Bytes& exif : exifs) {
         std::string path = folder.path + "/odd.jpg";
         writeFileBytes(path, withExif(jpeg, exif));
@@ -137,13 +138,14 @@ TEST(PhotoDecoder, ReducedDecodingAsksForTwiceTheTargetInThePicturesProportions)
     const Case cases[] = {
         {4000, 3000, 244, 244, true, 651, 488},
         {6000, 4000, 976, 976, true, 2928, 1952},
-        {300, 200, 244, 244, false, 0, 0}, // 300 is not above 488
+        {300, 200, 244, 244, false, 0, 0},     // 300 is not above 488
         {489, 100, 244, 244, true, 2387, 488}, // larger than stored: decoded in full
     };
     for (const Case& c : cases) {
         int32_t width = 0, height = 0;
-        EXPECT_EQ(reducedDecodeSize(c.storedWidth, c.storedHeight, c.targetWidth, c.targetHeight, width, height),
-                  c.reduced);
+        EXPECT_EQ(
+            reducedDecodeSize(c.storedWidth, c.storedHeight, c.targetWidth, c.targetHeight, width, height),
+            c.reduced);
         if (c.reduced) {
             EXPECT_EQ(width, c.width);
             EXPECT_EQ(height, c.height);
@@ -166,7 +168,8 @@ TEST(PhotoDecoder, TransparencyIsFlattenedOntoTheTileBackground)
     // the reduced path; stretched to a square.
     Image picture = flatPicture(300, 200, {255, 255, 255, 128});
     for (int32_t y = 0; y < 200; ++y)
-        for (int32_t x = 0; x < 150; ++x) std::fill_n(&picture.pixels[(std::size_t(y) * 300 + std::size_t(x)) * 4], 4, 0);
+        for (int32_t x = 0; x < 150; ++x)
+            std::fill_n(&picture.pixels[(std::size_t(y) * 300 + std::size_t(x)) * 4], 4, 0);
     std::string path = folder.path + "/glass.png";
     writeFileBytes(path, encodePng(picture));
     Image out;
@@ -182,7 +185,8 @@ TEST(PhotoDecoder, FlatteningFollowsTheBlendRule)
 {
     Image image = flatPicture(4, 1, {0, 0, 0, 0});
     const Rgba inputs[] = {{0, 0, 0, 0}, {255, 255, 255, 128}, {200, 100, 50, 255}, {255, 0, 0, 51}};
-    for (int i = 0; i < 4; ++i) std::memcpy(&image.pixels[std::size_t(i) * 4], inputs[i].data(), 4);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&image.pixels[std::size_t(i) * 4], inputs[i].data(), 4);
     flattenOntoBackground(image);
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgba{10, 15, 20, 255}));
     EXPECT_EQ(pixelAt(image, 1, 0), (Rgba{133, 135, 138, 255}));
@@ -195,7 +199,8 @@ TEST(PhotoDecoder, SharedPicturesAreFetchedScaledWithTheLargerSide)
 {
     const Bytes jpeg = encodeJpeg(quadrantPicture(200, 100));
     const std::string body(jpeg.begin(), jpeg.end());
-    LoopbackServer server({httpAnswer(200, body), httpAnswer(200, body), httpAnswer(404, "no"), httpAnswer(200, "")});
+    LoopbackServer server(
+        {httpAnswer(200, body), httpAnswer(200, body), httpAnswer(404, "no"), httpAnswer(200, "")});
     ASSERT_NE(server.port, 0);
     const std::string source = server.baseUrl() + "/nuvra/c/Trips/file/beach.jpg";
     Image out;
@@ -224,8 +229,8 @@ TEST(PhotoDecoder, UnreachableSharingPcAndMissingFilesFail)
     }
     Image out;
     float aspect = 0.0f;
-    EXPECT_FALSE(decodePhoto("http://127.0.0.1:" + std::to_string(port) + "/nuvra/c/A/file/x.jpg", 244, 244, out,
-                             aspect));
+    EXPECT_FALSE(decodePhoto("http://127.0.0.1:" + std::to_string(port) + "/nuvra/c/A/file/x.jpg", 244, 244,
+                             out, aspect));
     EXPECT_FALSE(decodePhoto("/nonexistent/folder/picture.jpg", 244, 244, out, aspect));
     ScratchFolder folder;
     EXPECT_FALSE(decodePhoto(folder.path, 244, 244, out, aspect)); // a folder, not a picture

@@ -23,7 +23,8 @@ Image codecPicture()
 {
     Image picture = quadrantPicture(40, 30);
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) picture.pixels[(std::size_t(y) * 40 + std::size_t(x)) * 4 + 3] = 0;
+        for (int32_t x = 0; x < 8; ++x)
+            picture.pixels[(std::size_t(y) * 40 + std::size_t(x)) * 4 + 3] = 0;
     return picture;
 }
 
@@ -51,13 +52,16 @@ const std::vector<CodecFixture>& codecFixtures()
     return fixtures;
 }
 
-ByteView view(const Bytes& bytes) { return ByteView(bytes.data(), bytes.size()); }
+ByteView view(const Bytes& bytes)
+{
+    return ByteView(bytes.data(), bytes.size());
+}
 
 } // namespace
 
 TEST(PictureCodecs, EachFormatIsRecognisedByContentAndDecoded)
 {
-        for (const CodecFixture& f : codecFixtures()) {
+    for (const CodecFixture& f : codecFixtures()) {
         SCOPED_TRACE(f.name);
         ASSERT_FALSE(f.bytes.empty());
         EXPECT_EQ(pictureKindOf(view(f.bytes)), f.kind);
@@ -93,7 +97,8 @@ TEST(PictureCodecs, DecodePhotoIgnoresTheFileName)
         float aspect = 0.0f;
         ASSERT_TRUE(decodePhoto(path, 20, 20, out, aspect));
         EXPECT_FLOAT_EQ(aspect, 40.0f / 30.0f);
-        for (std::size_t i = 3; i < out.pixels.size(); i += 4) ASSERT_EQ(out.pixels[i], 255);
+        for (std::size_t i = 3; i < out.pixels.size(); i += 4)
+            ASSERT_EQ(out.pixels[i], 255);
         EXPECT_TRUE(nearColour(pixelAt(out, 14, 14), quadrantWhite, f.tolerance + 8));
         if (f.keepsAlpha) {
             EXPECT_TRUE(nearColour(pixelAt(out, 0, 0), {10, 15, 20, 255}, f.tolerance + 8));
@@ -148,7 +153,8 @@ void patch16(Bytes& b, std::size_t at, uint16_t v, bool big)
 
 void patch32(Bytes& b, std::size_t at, uint32_t v, bool big)
 {
-    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = uint8_t(v >> (big ? 24 - 8 * i : 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = uint8_t(v >> (big ? 24 - 8 * i : 8 * i));
 }
 
 uint32_t crc32Of(const uint8_t* data, std::size_t size)
@@ -156,7 +162,8 @@ uint32_t crc32Of(const uint8_t* data, std::size_t size)
     uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) {
         crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
@@ -197,13 +204,16 @@ Bytes claimHugeSize(const CodecFixture& f)
             uint16_t tag = uint16_t(b[entry] | (b[entry + 1] << 8));
             uint16_t type = uint16_t(b[entry + 2] | (b[entry + 3] << 8));
             if (tag == 256 || tag == 257) {
-                if (type == 3) patch16(b, entry + 8, side, false);
-                else patch32(b, entry + 8, side, false);
+                if (type == 3)
+                    patch16(b, entry + 8, side, false);
+                else
+                    patch32(b, entry + 8, side, false);
             }
         }
         break;
     }
-    default: return {};
+    default:
+        return {};
     }
     return b;
 }
@@ -262,11 +272,16 @@ TEST(ExifOrientation, ReadsOnlyShortValuesOfTheFirstDirectory)
     Bytes badOffset = exifBlock(true, 3, 6);
     badOffset[4] = 0xF0;
     const Case cases[] = {
-        {exifBlock(true, 3, 6), 6},  {exifBlock(false, 3, 8), 8}, {exifBlock(true, 4, 6), 1},
-        {exifBlock(true, 3, 9), 9},  {cut, 1},                    {badOffset, 1},
+        {exifBlock(true, 3, 6), 6},
+        {exifBlock(false, 3, 8), 8},
+        {exifBlock(true, 4, 6), 1},
+        {exifBlock(true, 3, 9), 9},
+        {cut, 1},
+        {badOffset, 1},
         {Bytes{'I', 'I', 42, 0}, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(tiffBlockOrientation(view(c.block)), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(tiffBlockOrientation(view(c.block)), c.expected);
 }
 
 TEST(ExifOrientation, FoundInEachContainer)
@@ -299,9 +314,17 @@ TEST(PictureCodecs, GarbageBehindEachSignatureFails)
 {
     ScratchFolder folder;
     const std::string signatures[] = {
-        std::string("\xFF\xD8\xFF\xE0", 4), std::string("\x89PNG\r\n\x1A\n", 8), "GIF89a", "BM",
-        std::string("II*\0", 4),            std::string("MM\0*", 4),             "RIFF\x40\0\0\0WEBPVP8 ",
-        std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24),                std::string("II\xBC\x01", 4),
+        std::string("\xFF\xD8\xFF\xE0", 4),
+        std::string("\x89PNG\r\n\x1A\n", 8),
+        "GIF89a",
+        "BM",
+        std::string("II*\0", 4),
+        std::string("MM\0*", 4),
+        "RIFF\x40\0\0\0WEBPVP8 ",
+        std::string("\0\0\0\x18"
+                    "ftypheic\0\0\0\0mif1heic",
+                    24),
+        std::string("II\xBC\x01", 4),
     };
     for (const std::string& signature : signatures) {
         for (uint8_t filler : {uint8_t(0x00), uint8_t(0x5A), uint8_t(0xFF)}) {
@@ -311,7 +334,8 @@ TEST(PictureCodecs, GarbageBehindEachSignatureFails)
             writeFileBytes(path, bytes);
             Image out;
             float aspect = 0.0f;
-            EXPECT_FALSE(decodePhoto(path, 32, 32, out, aspect)) << int(pictureKindOf(view(bytes))) << " " << int(filler);
+            EXPECT_FALSE(decodePhoto(path, 32, 32, out, aspect))
+                << int(pictureKindOf(view(bytes))) << " " << int(filler);
         }
     }
 }

@@ -22,7 +22,8 @@ Image flatPicture(int32_t width, int32_t height, Rgba colour)
     image.width = width;
     image.height = height;
     image.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(&image.pixels[i], colour.data(), 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+        std::memcpy(&image.pixels[i], colour.data(), 4);
     return image;
 }
 
@@ -32,8 +33,10 @@ Image quadrantPicture(int32_t width, int32_t height)
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             bool top = y < height / 2, left = x < width / 2;
-            const Rgba& c = top ? (left ? quadrantRed : quadrantGreen) : (left ? quadrantBlue : quadrantWhite);
-            std::memcpy(&image.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4], c.data(), 4);
+            const Rgba& c =
+                top ? (left ? quadrantRed : quadrantGreen) : (left ? quadrantBlue : quadrantWhite);
+            std::memcpy(&image.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4], c.data(),
+                        4);
         }
     return image;
 }
@@ -58,8 +61,8 @@ Bytes encodeJpeg(const Image& image, int quality)
     unsigned char* data = nullptr;
     unsigned long size = 0;
     Bytes bytes;
-    if (tjCompress2(compressor, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &data,
-                    &size, TJSAMP_444, quality, 0) == 0)
+    if (tjCompress2(compressor, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA,
+                    &data, &size, TJSAMP_444, quality, 0) == 0)
         bytes.assign(data, data + size);
     tjFree(data);
     tjDestroy(compressor);
@@ -77,7 +80,8 @@ Bytes encodePng(const Image& image)
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&info, nullptr, &size, 0, image.pixels.data(), 0, nullptr);
     Bytes bytes(size);
-    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0) return {};
+    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0)
+        return {};
     bytes.resize(size);
     return bytes;
 }
@@ -85,10 +89,10 @@ Bytes encodePng(const Image& image)
 Bytes encodeWebp(const Image& image, bool lossless)
 {
     uint8_t* data = nullptr;
-    std::size_t size = lossless ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height,
-                                                         image.width * 4, &data)
-                                : WebPEncodeRGBA(image.pixels.data(), image.width, image.height, image.width * 4,
-                                                 90.0f, &data);
+    std::size_t size =
+        lossless
+            ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height, image.width * 4, &data)
+            : WebPEncodeRGBA(image.pixels.data(), image.width, image.height, image.width * 4, 90.0f, &data);
     Bytes bytes(data, data + size);
     WebPFree(data);
     return bytes;
@@ -113,14 +117,18 @@ heif_error appendHeifBytes(heif_context*, const void* data, size_t size, void* u
 
 void put16(Bytes& b, uint16_t v, bool little)
 {
-    if (little) b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
-    else b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+    if (little)
+        b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    else
+        b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
 }
 
 void put32(Bytes& b, uint32_t v, bool little)
 {
-    if (little) b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-    else b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    if (little)
+        b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    else
+        b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
 }
 
 } // namespace
@@ -173,7 +181,8 @@ Bytes encodeTiff(const Image& image, const std::string& scratchPath)
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(image.height));
     for (int32_t y = 0; y < image.height; ++y)
-        TIFFWriteScanline(tiff, const_cast<uint8_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width) * 4]),
+        TIFFWriteScanline(tiff,
+                          const_cast<uint8_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width) * 4]),
                           uint32_t(y), 0);
     TIFFClose(tiff);
     return readFileBytes(scratchPath);
@@ -187,7 +196,8 @@ Bytes encodeBmp(const Image& image, int kind)
     std::vector<uint32_t> palette;
     if (kind == 2) {
         for (std::size_t i = 0; i < image.pixels.size() && palette.size() < 256; i += 4) {
-            uint32_t bgr = (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) | image.pixels[i + 2];
+            uint32_t bgr = (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) |
+                           image.pixels[i + 2];
             if (std::find(palette.begin(), palette.end(), bgr) == palette.end()) palette.push_back(bgr);
         }
     }
@@ -215,12 +225,14 @@ Bytes encodeBmp(const Image& image, int kind)
         put32(b, 0xFF000000, little);
         b.resize(14 + infoSize, 0);
     }
-    for (uint32_t colour : palette) put32(b, colour, little);
+    for (uint32_t colour : palette)
+        put32(b, colour, little);
     for (int32_t row = 0; row < image.height; ++row) {
         int32_t y = kind == 1 ? row : image.height - 1 - row;
         std::size_t start = b.size();
         for (int32_t x = 0; x < image.width; ++x) {
-            const uint8_t* p = &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+            const uint8_t* p =
+                &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
             if (kind == 0) b.insert(b.end(), {p[2], p[1], p[0]});
             if (kind == 1) b.insert(b.end(), {p[2], p[1], p[0], p[3]});
             if (kind == 2) {
@@ -240,8 +252,8 @@ Bytes encodeAvif(const Image& image, int orientation)
     heif_encoder* encoder = nullptr;
     heif_image* picture = nullptr;
     heif_image_handle* handle = nullptr;
-    bool ok = heif_context_get_encoder_for_format(context, heif_compression_AV1, &encoder)
-                  .code == heif_error_Ok;
+    bool ok =
+        heif_context_get_encoder_for_format(context, heif_compression_AV1, &encoder).code == heif_error_Ok;
     ok = ok && heif_image_create(image.width, image.height, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                                  &picture)
                        .code == heif_error_Ok;
@@ -252,7 +264,8 @@ Bytes encodeAvif(const Image& image, int orientation)
         uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
         for (int32_t y = 0; y < image.height; ++y)
             std::memcpy(plane + std::size_t(y) * std::size_t(stride),
-                        &image.pixels[std::size_t(y) * std::size_t(image.width) * 4], std::size_t(image.width) * 4);
+                        &image.pixels[std::size_t(y) * std::size_t(image.width) * 4],
+                        std::size_t(image.width) * 4);
         heif_encoder_set_lossy_quality(encoder, 90);
         heif_encoding_options* options = heif_encoding_options_alloc();
         options->image_orientation = heif_orientation(orientation);
@@ -271,7 +284,8 @@ Bytes encodeAvif(const Image& image, int orientation)
 Bytes exifBlock(bool littleEndian, uint16_t type, uint32_t value)
 {
     Bytes b;
-    b.insert(b.end(), littleEndian ? std::initializer_list<uint8_t>{'I', 'I'} : std::initializer_list<uint8_t>{'M', 'M'});
+    b.insert(b.end(), littleEndian ? std::initializer_list<uint8_t>{'I', 'I'}
+                                   : std::initializer_list<uint8_t>{'M', 'M'});
     put16(b, 42, littleEndian);
     put32(b, 8, littleEndian);
     put16(b, 1, littleEndian); // one entry
@@ -326,4 +340,3 @@ ScratchFolder::~ScratchFolder()
     std::error_code ignored;
     if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
-
