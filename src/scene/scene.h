@@ -66,6 +66,25 @@ class Scene
     // Frees all detail slots and forgets an outstanding detail request.
     void resetDetailSlots();
 
+    // Ordering. Writes tile.x (photo index) and tile.y (aspect) of instances 0 .. n-1 following the
+    // order setting; a sorted order reuses sortedItems while its size and key still fit.
+    void arrange(int32_t n);
+    // Sort keys of one photo, lower-cased in ASCII except a date; an index outside photos gives
+    // the empty text ("~" for the date key).
+    std::string nameKey(int32_t photo) const;
+    std::string dateKey(int32_t photo) const;
+    std::string folderKey(int32_t photo) const;
+
+    // Tag filter. tagFilter from the filter setting and back (only groupable columns are written).
+    void parseFilterSetting();
+    void storeFilterSetting();
+    // Whether a photo has one of the chosen values in every chosen column but ignoredColumn.
+    bool passesFilter(int32_t photo, const std::string& ignoredColumn) const;
+    // Rebuilds filtered; says so on the status line when nothing of a finished load matches.
+    void applyFilter();
+    // Adds or removes one chosen value, then refilters, rearranges, uploads, saves and reports.
+    void toggleFilterValue(const std::string& column, const std::string& value);
+
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
     std::function<void(const std::string& path)> openFile;                         // installed by the shell
