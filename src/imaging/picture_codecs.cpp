@@ -122,9 +122,7 @@ bool closestReducedSize(PictureKind kind, ByteView bytes, const PictureInfo& inf
     switch (kind) {
     case PictureKind::jpeg:
         return closestJpegSize(bytes, info, width, height);
-    case PictureKind::webp:
-        // libwebp's decoder scales to any size while it decodes.
-        return width >= 1 && height >= 1;
+    case PictureKind::webp: return closestWebpSize(bytes, width, height);
     default:
         return false;
     }

@@ -78,6 +78,7 @@ bool readTiffInfo(ByteView bytes, PictureInfo& info);
 bool decodeTiff(ByteView bytes, Image& out);
 
 bool readWebpInfo(ByteView bytes, PictureInfo& info);
+bool closestWebpSize(ByteView bytes, int32_t& width, int32_t& height);
 bool decodeWebp(ByteView bytes, int32_t width, int32_t height, Image& out);
 
 bool readHeifInfo(ByteView bytes, PictureInfo& info);

@@ -127,6 +127,23 @@ TEST(PhotoDecoder, HeifPicturesAreTurnedByTheirOwnBoxesOnce)
     expectQuadrants(out, quadrantBlue, quadrantRed, quadrantWhite, quadrantGreen);
 }
 
+TEST(PhotoDecoder, AnimationsShowTheirFirstFrame)
+{
+    // A 40 x 20 canvas: the first frame, quadrants of 20 x 20, at (20, 0); the second all red.
+    ScratchFolder folder;
+    std::string path = folder.path + "/moving.webp";
+    writeFileBytes(
+        path, encodeAnimatedWebp(40, 20, quadrantPicture(20, 20), 20, 0, flatPicture(40, 20, quadrantRed)));
+    Image out;
+    float aspect = 0.0f;
+    ASSERT_TRUE(decodePhoto(path, 40, 20, out, aspect));
+    EXPECT_EQ(aspect, 2.0f);
+    EXPECT_TRUE(nearColour(pixelAt(out, 5, 10), {10, 15, 20, 255}, 1)); // left of the frame: uncovered
+    EXPECT_TRUE(nearColour(pixelAt(out, 24, 4), quadrantRed, 12));
+    EXPECT_TRUE(nearColour(pixelAt(out, 35, 4), quadrantGreen, 12));
+    EXPECT_TRUE(nearColour(pixelAt(out, 24, 15), quadrantBlue, 12));
+}
+
 TEST(PhotoDecoder, ReducedDecodingAsksForTwiceTheTargetInThePicturesProportions)
 {
     struct Case

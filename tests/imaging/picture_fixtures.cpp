@@ -100,6 +100,57 @@ Bytes encodeWebp(const Image& image, bool lossless)
 
 namespace {
 
+void put24(Bytes& b, uint32_t v)
+{
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)});
+}
+
+void putChunk(Bytes& b, const char* type, const Bytes& payload)
+{
+    b.insert(b.end(), type, type + 4);
+    uint32_t size = uint32_t(payload.size());
+    b.insert(b.end(), {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)});
+    b.insert(b.end(), payload.begin(), payload.end());
+    if (size & 1) b.push_back(0);
+}
+
+// One frame: its placement and the image chunk of a lossless still encoding (after its RIFF header).
+Bytes animationFrame(const Image& image, int32_t x, int32_t y)
+{
+    Bytes frame;
+    put24(frame, uint32_t(x / 2));
+    put24(frame, uint32_t(y / 2));
+    put24(frame, uint32_t(image.width - 1));
+    put24(frame, uint32_t(image.height - 1));
+    put24(frame, 100); // milliseconds
+    frame.push_back(0);
+    Bytes still = encodeWebp(image, true);
+    frame.insert(frame.end(), still.begin() + 12, still.end());
+    return frame;
+}
+
+} // namespace
+
+Bytes encodeAnimatedWebp(int32_t canvasWidth, int32_t canvasHeight, const Image& first, int32_t x, int32_t y,
+                         const Image& second)
+{
+    Bytes header = {0x12, 0, 0, 0}; // animation and alpha flags
+    put24(header, uint32_t(canvasWidth - 1));
+    put24(header, uint32_t(canvasHeight - 1));
+    Bytes body = {'W', 'E', 'B', 'P'};
+    putChunk(body, "VP8X", header);
+    putChunk(body, "ANIM", Bytes{0, 0, 0, 0, 0, 0});
+    putChunk(body, "ANMF", animationFrame(first, x, y));
+    putChunk(body, "ANMF", animationFrame(second, 0, 0));
+    Bytes riff = {'R', 'I', 'F', 'F'};
+    uint32_t size = uint32_t(body.size());
+    riff.insert(riff.end(), {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)});
+    riff.insert(riff.end(), body.begin(), body.end());
+    return riff;
+}
+
+namespace {
+
 int appendGifBytes(GifFileType* file, const GifByteType* data, int length)
 {
     auto* bytes = static_cast<Bytes*>(file->UserData);

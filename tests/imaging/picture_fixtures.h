@@ -29,6 +29,10 @@ bool nearColour(Rgba actual, Rgba expected, int tolerance);
 Bytes encodeJpeg(const Image& image, int quality = 92);
 Bytes encodePng(const Image& image);
 Bytes encodeWebp(const Image& image, bool lossless);
+// An animation of two frames on a canvas: first placed at an even offset, then second over the whole
+// canvas, both lossless; put together chunk by chunk.
+Bytes encodeAnimatedWebp(int32_t canvasWidth, int32_t canvasHeight, const Image& first, int32_t x, int32_t y,
+                         const Image& second);
 Bytes encodeGif(const Image& image); // opaque pixels only; alpha 0 becomes the transparent colour
 Bytes encodeTiff(const Image& image, const std::string& scratchPath);
 // kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette of the
