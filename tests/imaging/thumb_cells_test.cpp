@@ -14,6 +14,7 @@
 
 #include "foundation/files.h"
 #include "foundation/hash.h"
+#include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "imaging/thumbnails.h"
 #include "loader_test_support.h"
@@ -285,4 +286,25 @@ TEST(ThumbnailPieces, ColourKeyOrdersByHueWithGreysLast)
     float grey = 128.0f / 255.0f;
     EXPECT_FLOAT_EQ(colourSortKey(filledPicture(4, 4, 128, 128, 128)), 2.0f + 0.01f * grey);
     EXPECT_EQ(colourSortKey(Image{}), 0.0f);
+}
+
+TEST(ThumbCells, PostedCacheTrimTrimsTheCellsFolder)
+{
+    const uint64_t gib = 1073741824ull;
+    std::string folder = cellsFolder();
+    std::filesystem::create_directories(folder);
+    const std::string names[] = {"trim-a.cell", "trim-b.cell", "trim-c.cell", "trim-d.cell"};
+    // 4 GiB less 64 MiB: removing the oldest leaves room for the cells other tests wrote here.
+    for (int i = 0; i < 4; ++i)
+        makeSparseFile(folder + "/" + names[i], i == 3 ? gib - 64 * 1048576ull : gib, 1000 + i);
+
+    PhotoLoader loader(2);
+    loader.postCacheTrim();
+    bool trimmed = pollUntil([&] { return !std::filesystem::exists(folder + "/" + names[0]); });
+    ASSERT_TRUE(waitForIdleWorkers(loader));
+    EXPECT_TRUE(trimmed);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + names[i])) << names[i];
+        std::filesystem::remove(folder + "/" + names[i]);
+    }
 }
