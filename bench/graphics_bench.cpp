@@ -1,13 +1,19 @@
-// Speed of the 2-D canvas: one panel frame of a few hundred labels drawn through the layout cache,
-// measuring cached texts, and the cost of laying out a text the cache has not seen.
+// Speed of the graphics: the 2-D canvas (a panel frame of a few hundred labels, measuring texts) and
+// the renderer (one full view of the swarm, one batch of thumbnails into the atlas).
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/d2d_canvas.h"
 #include "graphics/draw_context.h"
+#include "graphics/gfx.h"
+#include "imaging/image.h"
+#include "scene/frame.h"
+#include "scene/inst.h"
 
 namespace {
 
@@ -82,3 +88,136 @@ BENCHMARK(measureUnseen)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+// ---------------------------------------------------------------------------------------------------
+// The renderer on this machine's GL (software rendering on a machine without a GPU): one full view of
+// 20,000 photos at 1280 x 720 with 4x multisampling, and the atlas upload of one batch of 48 thumbnails.
+
+
+namespace {
+
+constexpr int viewWidth = 1280;
+constexpr int viewHeight = 720;
+constexpr int swarmSize = 20000;
+constexpr int thumbnailBatch = 48;
+
+// The window camera at the origin looking down -z, 62 degrees of vertical field of view.
+CameraView benchCamera()
+{
+    CameraView view;
+    for (int i = 0; i < 4; ++i)
+        view.View.m[i][i] = 1;
+    const float tanY = 0.60086f;
+    const float tanX = tanY * static_cast<float>(viewWidth) / static_cast<float>(viewHeight);
+    const float nearPlane = 0.05f, farPlane = 2000.0f;
+    view.Proj.m[0][0] = 1 / tanX;
+    view.Proj.m[1][1] = 1 / tanY;
+    view.Proj.m[2][2] = nearPlane / (farPlane - nearPlane);
+    view.Proj.m[2][3] = farPlane * nearPlane / (farPlane - nearPlane);
+    view.Proj.m[3][2] = -1;
+    view.width = viewWidth;
+    view.height = viewHeight;
+    return view;
+}
+
+Frame benchFrame()
+{
+    Frame frame;
+    frame.Mix = 1;
+    frame.Size = 1;
+    frame.FogColor = {10 / 255.0f, 15 / 255.0f, 20 / 255.0f};
+    frame.Hi = -1;
+    frame.FogNear = 20;
+    frame.FogFar = 120;
+    frame.Grid = 16;
+    frame.Inset = 6.0f / 256.0f;
+    frame.Opacity = 1;
+    for (Float4& slot : frame.HDTile)
+        slot = {-1, -1, -1, -1};
+    return frame;
+}
+
+// 20,000 photos on a spiral shell around the camera, every one of a different atlas cell.
+std::vector<Inst> benchSwarm()
+{
+    std::vector<Inst> swarm(swarmSize);
+    for (int i = 0; i < swarmSize; ++i) {
+        const float t = static_cast<float>(i) / swarmSize;
+        const float polar = std::acos(1 - 2 * t);
+        const float azimuth = 2.39996323f * static_cast<float>(i);
+        const float radius = 25.0f;
+        const Float3 p{radius * std::sin(polar) * std::cos(azimuth), radius * std::cos(polar),
+                       radius * std::sin(polar) * std::sin(azimuth)};
+        Inst& inst = swarm[static_cast<size_t>(i)];
+        inst.from = {p.x, p.y, p.z, static_cast<float>(i)};
+        inst.to = {p.x, p.y, p.z, 0};
+        inst.nfrom = {-p.x / radius, -p.y / radius, -p.z / radius, 0};
+        inst.nto = inst.nfrom;
+        inst.tile = {static_cast<float>(i % 8192), 1.5f, t, 0.5f};
+    }
+    return swarm;
+}
+
+Image benchTile(int seed)
+{
+    Image tile;
+    tile.width = tile.height = 256;
+    tile.pixels.resize(256u * 256u * 4u);
+    for (size_t p = 0; p < tile.pixels.size(); ++p)
+        tile.pixels[p] = static_cast<uint8_t>((p * 7 + static_cast<size_t>(seed) * 31) & 0xFF);
+    return tile;
+}
+
+std::unique_ptr<Gfx> makeRenderer(benchmark::State& state)
+{
+    auto gfx = std::make_unique<Gfx>();
+    std::string error;
+    if (!gfx->createDevice(nullptr, error)) {
+        state.SkipWithError(("no renderer: " + error).c_str());
+        return nullptr;
+    }
+    return gfx;
+}
+
+void drawSwarmView(benchmark::State& state)
+{
+    std::unique_ptr<Gfx> gfx = makeRenderer(state);
+    if (!gfx) return;
+    gfx->ensureAtlasPages(32);
+    gfx->uploadInstances(benchSwarm());
+    ViewTarget target;
+    gfx->ensureViewTarget(target, viewWidth, viewHeight);
+    FrameDraw draw;
+    draw.instanceCount = swarmSize;
+    draw.motes = true;
+    const CameraView camera = benchCamera();
+    for (auto _ : state) {
+        Frame frame = benchFrame();
+        gfx->drawView(target, camera, frame, draw);
+        glFinish();
+    }
+    gfx->releaseViewTarget(target);
+    state.SetItemsProcessed(state.iterations() * swarmSize);
+}
+BENCHMARK(drawSwarmView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void uploadThumbnailBatch(benchmark::State& state)
+{
+    std::unique_ptr<Gfx> gfx = makeRenderer(state);
+    if (!gfx) return;
+    gfx->ensureAtlasPages(1);
+    std::vector<Image> tiles;
+    for (int i = 0; i < thumbnailBatch; ++i)
+        tiles.push_back(benchTile(i));
+    int32_t cell = 0;
+    for (auto _ : state) {
+        for (const Image& tile : tiles)
+            gfx->uploadThumb(cell++ % 256, tile, {});
+        gfx->generateMips();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * thumbnailBatch);
+}
+BENCHMARK(uploadThumbnailBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
