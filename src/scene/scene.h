@@ -21,7 +21,9 @@
 #include "panel/facets.h"
 #include "panel/panel_state.h"
 #include "scene/aligned_allocator.h"
+#include "scene/frame.h"
 #include "scene/hand_state.h"
+#include "scene/headset_input.h"
 #include "scene/inst.h"
 #include "scene/layout_generator.h"
 #include "scene/saved_view.h"
@@ -66,6 +68,25 @@ class Scene
     // Frees all detail slots and forgets an outstanding detail request.
     void resetDetailSlots();
 
+    // Collections. listCollections rebuilds collections; collectionSource resolves the collection
+    // setting to a folder or a sharing PC's address, anew on every call; openCollection opens or
+    // reopens it; openCollectionNamed switches to another one, keeping each collection's camera.
+    // The recent list is kept in the open setting by storeRecentSetting (in memory only).
+    void listCollections();
+    std::string collectionSource() const;
+    void openCollection();
+    void openCollectionNamed(const std::string& name);
+    void rememberCollection(const std::string& name);
+    void forgetCollection(const std::string& name);
+    void parseRecentSetting();
+    void storeRecentSetting();
+
+    // Once per frame, before move: polls the keep store, the scanners and the loader, takes finished
+    // thumbnails and detail images to the GPU and reports a finished load. The second form times the
+    // thumbnail uploads with uploadClock (monotonic nanoseconds) instead of the steady clock.
+    void update(double now);
+    void update(double now, const std::function<int64_t()>& uploadClock);
+
     // Ordering. Writes tile.x (photo index) and tile.y (aspect) of instances 0 .. n-1 following the
     // order setting; a sorted order reuses sortedItems while its size and key still fit.
     void arrange(int32_t n);
@@ -84,6 +105,32 @@ class Scene
     void applyFilter();
     // Adds or removes one chosen value, then refilters, rearranges, uploads, saves and reports.
     void toggleFilterValue(const std::string& column, const std::string& value);
+
+    // Layout application. applyLayout rebuilds every item's target for the current settings and
+    // starts a blend from where each item is drawn; setLayout takes an index 0..11 (others do
+    // nothing); reshuffle picks a new seed 1..99999. Both save the settings.
+    void applyLayout();
+    void setLayout(int index);
+    void reshuffle();
+    // The aspect generateLayout sees: tile.y of instance i when above 0, else 1.
+    float instanceAspect(int32_t i) const;
+    // Where the photo shader draws the centre of instance i this frame, and its size in metres.
+    Float3 itemPosition(int32_t i) const;
+    float itemSize(int32_t i) const;
+    // The drift amplitude, capped while the comfort setting is on.
+    float driftAmount() const;
+
+    // Camera and views. The window camera's turn; the headset tracking space in the world; the eye
+    // position and view directions of the frame (input null outside the headset).
+    Float4 cameraOrientation() const;
+    Float4x4 rigMatrix() const;
+    void updateCameraBasis(const HeadsetInput* input);
+    // The view and reversed-depth projection of the window (or a screenshot) and of one headset eye.
+    CameraView windowViewProjection(int32_t width, int32_t height) const;
+    CameraView eyeViewProjection(const EyePose& eye, int32_t width, int32_t height) const;
+    // The frame's scene-wide constants (renderer fields left 0) and what the renderer draws.
+    Frame frameConstants() const;
+    FrameDraw drawDescription(const HeadsetInput* input, bool panelDrawn) const;
 
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
