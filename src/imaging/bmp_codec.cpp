@@ -1,5 +1,5 @@
 // BMP by our own small reader: uncompressed and bit-field pictures of 1, 4, 8, 16, 24 and 32 bits,
-// stored bottom-up or top-down. Run-length compressed BMPs are refused.
+// stored bottom-up or top-down, and run-length compressed pictures of 4 and 8 bits.
 #include "imaging/picture_codecs.h"
 
 #include <bit>
@@ -8,6 +8,8 @@
 namespace {
 
 constexpr uint32_t compressionNone = 0;
+constexpr uint32_t compressionRle8 = 1;
+constexpr uint32_t compressionRle4 = 2;
 constexpr uint32_t compressionBitFields = 3;
 constexpr uint32_t compressionAlphaBitFields = 6;
 
@@ -88,6 +90,9 @@ bool readHeader(ByteView b, BmpHeader& h)
             h.green = Channel(le32(b, masks + 4));
             h.blue = Channel(le32(b, masks + 8));
             if (withAlpha) h.alpha = Channel(le32(b, masks + 12));
+        } else if (h.compression == compressionRle8 || h.compression == compressionRle4) {
+            // Run-length pictures are stored bottom-up only.
+            if (h.topDown || h.bits != (h.compression == compressionRle8 ? 8 : 4)) return false;
         } else if (h.compression != compressionNone) {
             return false;
         }
@@ -101,7 +106,9 @@ bool readHeader(ByteView b, BmpHeader& h)
     case 1:
     case 4:
     case 8:
-        if (h.compression != compressionNone) return false;
+        if (h.compression != compressionNone && h.compression != compressionRle8 &&
+            h.compression != compressionRle4)
+            return false;
         if (h.paletteCount == 0 || h.paletteCount > (1u << h.bits)) h.paletteCount = 1u << h.bits;
         break;
     case 16:
@@ -115,6 +122,63 @@ bool readHeader(ByteView b, BmpHeader& h)
         return false;
     }
     return true;
+}
+
+void putPaletteColour(const BmpHeader& h, const uint8_t* palette, uint32_t index, uint8_t* p)
+{
+    if (index >= h.paletteCount) index = 0;
+    const uint8_t* entry = palette + std::size_t(index) * h.paletteEntrySize;
+    p[0] = entry[2];
+    p[1] = entry[1];
+    p[2] = entry[0];
+    p[3] = 255;
+}
+
+// Runs and literal stretches of palette indexes, rows from the bottom up. Pixels the data skips over
+// (by a jump or an early end of line) stay transparent; data that ends before the end-of-picture
+// mark is a cut file.
+bool decodeRunLength(ByteView b, const BmpHeader& h, const uint8_t* palette, Image& out)
+{
+    const bool eightBit = h.compression == compressionRle8;
+    std::size_t at = h.pixelOffset;
+    int64_t x = 0, row = 0;
+    auto put = [&](uint32_t index) {
+        if (x < h.width && row < h.height) {
+            std::size_t y = std::size_t(h.height - 1 - row);
+            putPaletteColour(h, palette, index, &out.pixels[(y * std::size_t(h.width) + std::size_t(x)) * 4]);
+        }
+        ++x;
+    };
+    while (at + 2 <= b.size()) {
+        uint8_t count = b[at], value = b[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(eightBit ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) { // end of picture
+            return true;
+        } else if (value == 2) { // jump right and up
+            if (at + 2 > b.size()) return false;
+            x += b[at];
+            row += b[at + 1];
+            at += 2;
+        } else { // `value` indexes stored as they are, padded to an even byte count
+            std::size_t bytes = eightBit ? value : (std::size_t(value) + 1) / 2;
+            std::size_t padded = (bytes + 1) / 2 * 2;
+            if (padded > b.size() - at) return false;
+            for (int i = 0; i < value; ++i)
+                put(eightBit
+                        ? b[at + std::size_t(i)]
+                        : (i % 2 == 0 ? b[at + std::size_t(i) / 2] >> 4 : b[at + std::size_t(i) / 2] & 15));
+            at += padded;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -131,15 +195,17 @@ bool readBmpInfo(ByteView bytes, PictureInfo& info)
 bool decodeBmp(ByteView b, Image& out)
 {
     BmpHeader h;
-    if (!readHeader(b, h) || !pictureSizeAllowed(h.width, h.height)) return false;
-    uint64_t stride = ((uint64_t(h.width) * uint64_t(h.bits) + 31) / 32) * 4;
-    if (h.pixelOffset > b.size() || (b.size() - h.pixelOffset) / stride < uint64_t(h.height)) return false;
+    if (!readHeader(b, h) || !pictureSizeAllowed(h.width, h.height) || h.pixelOffset > b.size()) return false;
     const uint8_t* palette = nullptr;
     if (h.bits <= 8) {
         std::size_t paletteBytes = std::size_t(h.paletteCount) * h.paletteEntrySize;
         if (h.paletteOffset > b.size() || b.size() - h.paletteOffset < paletteBytes) return false;
         palette = b.data() + h.paletteOffset;
     }
+    if (h.compression == compressionRle8 || h.compression == compressionRle4)
+        return allocatePicture(out, h.width, h.height) && decodeRunLength(b, h, palette, out);
+    uint64_t stride = ((uint64_t(h.width) * uint64_t(h.bits) + 31) / 32) * 4;
+    if ((b.size() - h.pixelOffset) / stride < uint64_t(h.height)) return false;
     if (!allocatePicture(out, h.width, h.height)) return false;
     for (int32_t y = 0; y < h.height; ++y) {
         int32_t storedRow = h.topDown ? y : h.height - 1 - y;
@@ -151,13 +217,7 @@ bool decodeBmp(ByteView b, Image& out)
                 int perByte = 8 / h.bits;
                 uint8_t byte = row[x / perByte];
                 int shift = 8 - h.bits * (x % perByte + 1);
-                uint32_t index = (byte >> shift) & ((1u << h.bits) - 1);
-                if (index >= h.paletteCount) index = 0;
-                const uint8_t* entry = palette + std::size_t(index) * h.paletteEntrySize;
-                p[0] = entry[2];
-                p[1] = entry[1];
-                p[2] = entry[0];
-                p[3] = 255;
+                putPaletteColour(h, palette, (byte >> shift) & ((1u << h.bits) - 1), p);
             } else if (h.bits == 24) {
                 const uint8_t* s = row + std::size_t(x) * 3;
                 p[0] = s[2];

@@ -40,6 +40,8 @@ const std::vector<CodecFixture>& codecFixtures()
             {"bmp 24-bit bottom-up", PictureKind::bmp, encodeBmp(picture, 0), 0, false},
             {"bmp 32-bit top-down", PictureKind::bmp, encodeBmp(picture, 1), 0, true},
             {"bmp 8-bit palette", PictureKind::bmp, encodeBmp(picture, 2), 0, false},
+            {"bmp 8-bit run-length", PictureKind::bmp, encodeBmp(picture, 3), 0, false},
+            {"bmp 4-bit run-length", PictureKind::bmp, encodeBmp(picture, 4), 0, false},
             {"tiff", PictureKind::tiff, encodeTiff(picture, scratch.path + "/p.tif"), 0, true},
             {"webp lossy", PictureKind::webp, encodeWebp(picture, false), 16, true},
             {"webp lossless", PictureKind::webp, encodeWebp(picture, true), 0, true},
@@ -338,4 +340,24 @@ TEST(PictureCodecs, GarbageBehindEachSignatureFails)
                 << int(pictureKindOf(view(bytes))) << " " << int(filler);
         }
     }
+}
+
+TEST(PictureCodecs, RunLengthJumpsLeaveTransparentPixels)
+{
+    // A 4 x 2 red picture whose bottom row, stored first, is one red pixel, a jump of two, one red.
+    Bytes bmp = encodeBmp(flatPicture(4, 2, quadrantRed), 3);
+    const Bytes plainRow = {4, 0, 0, 0};
+    const Bytes jumpingRow = {1, 0, 0, 2, 2, 0, 1, 0, 0, 0};
+    const std::size_t pixelOffset = bmp[10] | (bmp[11] << 8);
+    ASSERT_TRUE(std::equal(plainRow.begin(), plainRow.end(), bmp.begin() + std::ptrdiff_t(pixelOffset)));
+    bmp.erase(bmp.begin() + std::ptrdiff_t(pixelOffset), bmp.begin() + std::ptrdiff_t(pixelOffset + 4));
+    bmp.insert(bmp.begin() + std::ptrdiff_t(pixelOffset), jumpingRow.begin(), jumpingRow.end());
+    Image out;
+    ASSERT_TRUE(decodePicture(PictureKind::bmp, view(bmp), 4, 2, out));
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(pixelAt(out, x, 0), quadrantRed);
+    EXPECT_EQ(pixelAt(out, 0, 1), quadrantRed);
+    EXPECT_EQ(pixelAt(out, 1, 1)[3], 0);
+    EXPECT_EQ(pixelAt(out, 2, 1)[3], 0);
+    EXPECT_EQ(pixelAt(out, 3, 1), quadrantRed);
 }

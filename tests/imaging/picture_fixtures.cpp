@@ -242,20 +242,50 @@ Bytes encodeTiff(const Image& image, const std::string& scratchPath)
 Bytes encodeBmp(const Image& image, int kind)
 {
     const bool little = true;
-    int bits = kind == 0 ? 24 : kind == 1 ? 32 : 8;
+    const bool runLength = kind == 3 || kind == 4;
+    int bits = kind == 0 ? 24 : kind == 1 ? 32 : kind == 4 ? 4 : 8;
     uint32_t infoSize = kind == 1 ? 124 : 40;
     std::vector<uint32_t> palette;
-    if (kind == 2) {
-        for (std::size_t i = 0; i < image.pixels.size() && palette.size() < 256; i += 4) {
-            uint32_t bgr = (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) |
-                           image.pixels[i + 2];
-            if (std::find(palette.begin(), palette.end(), bgr) == palette.end()) palette.push_back(bgr);
-        }
-    }
+    auto indexOf = [&](const uint8_t* p) {
+        uint32_t bgr = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        auto found = std::find(palette.begin(), palette.end(), bgr);
+        if (found != palette.end()) return uint8_t(found - palette.begin());
+        palette.push_back(bgr);
+        return uint8_t(palette.size() - 1);
+    };
+    // The pixel data, rows bottom-up except for the 32-bit kind.
+    Bytes data;
     uint32_t stride = (uint32_t(image.width) * uint32_t(bits) + 31) / 32 * 4;
+    for (int32_t row = 0; row < image.height; ++row) {
+        int32_t y = kind == 1 ? row : image.height - 1 - row;
+        const uint8_t* line = &image.pixels[std::size_t(y) * std::size_t(image.width) * 4];
+        std::size_t start = data.size();
+        if (runLength) {
+            // Runs of one index, at most 255 long, then the end-of-line mark.
+            for (int32_t x = 0; x < image.width;) {
+                uint8_t index = indexOf(line + std::size_t(x) * 4);
+                int32_t run = 1;
+                while (x + run < image.width && run < 255 &&
+                       indexOf(line + std::size_t(x + run) * 4) == index)
+                    ++run;
+                data.insert(data.end(), {uint8_t(run), uint8_t(kind == 3 ? index : (index << 4) | index)});
+                x += run;
+            }
+            data.insert(data.end(), {0, 0});
+            continue;
+        }
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = line + std::size_t(x) * 4;
+            if (kind == 0) data.insert(data.end(), {p[2], p[1], p[0]});
+            if (kind == 1) data.insert(data.end(), {p[2], p[1], p[0], p[3]});
+            if (kind == 2) data.push_back(indexOf(p));
+        }
+        data.resize(start + stride, 0);
+    }
+    if (runLength) data.insert(data.end(), {0, 1}); // end of picture
     uint32_t offset = 14 + infoSize + uint32_t(palette.size()) * 4;
     Bytes b = {'B', 'M'};
-    put32(b, offset + stride * uint32_t(image.height), little);
+    put32(b, offset + uint32_t(data.size()), little);
     put32(b, 0, little);
     put32(b, offset, little);
     put32(b, infoSize, little);
@@ -263,8 +293,8 @@ Bytes encodeBmp(const Image& image, int kind)
     put32(b, kind == 1 ? uint32_t(-image.height) : uint32_t(image.height), little);
     put16(b, 1, little);
     put16(b, uint16_t(bits), little);
-    put32(b, kind == 1 ? 3 : 0, little); // bit fields for the 32-bit kind
-    put32(b, stride * uint32_t(image.height), little);
+    put32(b, kind == 1 ? 3 : kind == 3 ? 1 : kind == 4 ? 2 : 0, little); // the compression
+    put32(b, uint32_t(data.size()), little);
     put32(b, 2835, little);
     put32(b, 2835, little);
     put32(b, uint32_t(palette.size()), little);
@@ -278,21 +308,7 @@ Bytes encodeBmp(const Image& image, int kind)
     }
     for (uint32_t colour : palette)
         put32(b, colour, little);
-    for (int32_t row = 0; row < image.height; ++row) {
-        int32_t y = kind == 1 ? row : image.height - 1 - row;
-        std::size_t start = b.size();
-        for (int32_t x = 0; x < image.width; ++x) {
-            const uint8_t* p =
-                &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
-            if (kind == 0) b.insert(b.end(), {p[2], p[1], p[0]});
-            if (kind == 1) b.insert(b.end(), {p[2], p[1], p[0], p[3]});
-            if (kind == 2) {
-                uint32_t bgr = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-                b.push_back(uint8_t(std::find(palette.begin(), palette.end(), bgr) - palette.begin()));
-            }
-        }
-        b.resize(start + stride, 0);
-    }
+    b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 

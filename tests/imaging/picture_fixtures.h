@@ -35,8 +35,9 @@ Bytes encodeAnimatedWebp(int32_t canvasWidth, int32_t canvasHeight, const Image&
                          const Image& second);
 Bytes encodeGif(const Image& image); // opaque pixels only; alpha 0 becomes the transparent colour
 Bytes encodeTiff(const Image& image, const std::string& scratchPath);
-// kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette of the
-// picture's first 256 colours, bottom-up.
+// kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette,
+// bottom-up, 3 = 8-bit run-length, 4 = 4-bit run-length; the palettes hold the picture's colours
+// (at most 256, or 16 for the 4-bit kind) and ignore alpha.
 Bytes encodeBmp(const Image& image, int kind);
 // Through libheif's AV1 encoder, with the orientation stored as libheif's rotation and mirror boxes;
 // an empty result when this machine's libheif has none. (The HEIC fixture is a stored file: the
