@@ -55,6 +55,16 @@ void PanelState::wheel(float x, float y, float notches)
     if (panelRect.contains(unitX, unitY)) scroll -= notches * panelWheelStep;
 }
 
+bool PanelState::isOverUi(float x, float y) const
+{
+    // A slider keeps the pointer wherever it goes until the button comes up.
+    if (!activeId.empty()) return true;
+    const float unitX = x / scale, unitY = y / scale;
+    if (visible && panelRect.contains(unitX, unitY)) return true;
+    return badgeRect.contains(unitX, unitY) || tabsRect.contains(unitX, unitY) ||
+           cardRect.contains(unitX, unitY);
+}
+
 void PanelState::buildShapePreviews()
 {
     shapePreviews.assign(layoutCount, {});

@@ -2,10 +2,13 @@
 // scrolling, the rectangles that catch the pointer, wrapped text and the twelve shape previews.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "graphics/colour.h"
 #include "graphics/rect.h"
 
 class Canvas2D;
@@ -21,6 +24,8 @@ inline constexpr float headsetPanelOriginX = 20.0f;
 inline constexpr float headsetPanelOriginY = 72.0f;
 // One wheel notch scrolls the panel body by this many units.
 inline constexpr float panelWheelStep = 60.0f;
+// The wrapped-text cache is emptied whole once it holds more entries than this.
+inline constexpr size_t wrapCacheLimit = 48;
 
 // Main thread only. Owned by its holder (the App for the window, the Scene for the headset); never copied.
 class PanelState
@@ -36,10 +41,31 @@ class PanelState
     void pointerUp(float x, float y);
     // Scrolls the body when the panel is visible and the point lies in its rectangle.
     void wheel(float x, float y, float notches);
+    // Window pixels, no headset offset: whether a press or wheel turn there belongs to the panel, its
+    // HUD badge, the tabs or the album card. Always true while a slider holds the pointer.
+    bool isOverUi(float x, float y) const;
 
     // Fills shapePreviews with one outline per layout, in layout-table order, fitted into a box of
     // 35 x 23 units centred on (0, 0). Depends only on the default settings.
     void buildShapePreviews();
+
+    // Drawing, valid only while a draw runs (canvas set); with no canvas they draw nothing and
+    // measure 0. Rectangles and sizes are panel units.
+    void fillRect(const Rect& rect, const Colour& colour);
+    void strokeRect(const Rect& rect, const Colour& colour, float width);
+    void drawText(const std::string& text, int32_t font, const Rect& rect, const Colour& colour,
+                  int32_t align);
+    float measureText(const std::string& text, int32_t font);
+    // Draws a button and answers whether the waiting press fires it: a press waits, the pointer lies
+    // in rect and no slider holds the pointer. The id is the caller's; callers add the area condition.
+    bool button(const std::string& id, const Rect& rect, const std::string& label, bool selected,
+                bool primary);
+    // The text when it fits maxWidth, else its longest fitting prefix, cut only between characters,
+    // followed by "…" ("…" alone when not even one character fits).
+    std::string ellipsize(const std::string& text, int32_t font, float maxWidth);
+    // The text broken into lines of at most width at blanks and line feeds; a word too wide alone is
+    // ellipsized. The reference stays valid until the next call.
+    const std::vector<std::string>& wrapText(const std::string& text, int32_t font, float width);
 
     bool visible = true;                                       // the panel is shown
     bool inHeadset = false;                                    // the headset's panel; its holder sets it

@@ -1,0 +1,58 @@
+// PanelState's drawing forwards to the draw's canvas and its button, the one control that both
+// draws and reports the waiting press.
+#include "panel/panel_state.h"
+
+#include "graphics/canvas2d.h"
+#include "panel/panel_colours.h"
+
+namespace {
+
+constexpr int32_t buttonFont = 10;
+constexpr float buttonLabelHeight = 16.0f;
+
+} // namespace
+
+void PanelState::fillRect(const Rect& rect, const Colour& colour)
+{
+    if (canvas) canvas->fillRect(rect.x0, rect.y0, rect.x1, rect.y1, colour);
+}
+
+void PanelState::strokeRect(const Rect& rect, const Colour& colour, float width)
+{
+    if (canvas) canvas->strokeRect(rect.x0, rect.y0, rect.x1, rect.y1, colour, width);
+}
+
+void PanelState::drawText(const std::string& text, int32_t font, const Rect& rect, const Colour& colour,
+                          int32_t align)
+{
+    if (canvas) canvas->drawText(text, font, rect.x0, rect.y0, rect.x1, rect.y1, colour, align);
+}
+
+float PanelState::measureText(const std::string& text, int32_t font)
+{
+    return canvas ? canvas->measureText(text, font) : 0.0f;
+}
+
+bool PanelState::button(const std::string&, const Rect& rect, const std::string& label, bool selected,
+                        bool primary)
+{
+    // A slider that holds the pointer keeps every button from lighting up or firing.
+    const bool hover = rect.contains(pointerX, pointerY) && activeId.empty();
+    Colour fill = buttonPlainFill;
+    Colour border = colourFromBytes(226, 232, 228, hover ? 0.42f : 0.14f);
+    Colour labelColour = (selected || hover) ? panelText : panelMuted;
+    if (primary) {
+        fill = hover ? buttonPrimaryHover : panelGold;
+        border = panelGold;
+        labelColour = buttonPrimaryLabel;
+    } else if (selected) {
+        fill = withAlpha(panelGold, 0.10f);
+        border = panelGold;
+    }
+    fillRect(rect, fill);
+    strokeRect(rect, border, 1.0f);
+    const float height = rect.y1 - rect.y0;
+    drawText(label, buttonFont, Rect{rect.x0, rect.y0 + (height - buttonLabelHeight) / 2, rect.x1, rect.y1},
+             labelColour, alignCentre);
+    return clicked && hover;
+}

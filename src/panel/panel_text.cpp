@@ -1,0 +1,25 @@
+// The panel's small text helpers: ASCII upper-casing for headings and the track-length text.
+// Both work on bytes and numbers only, without a canvas.
+#include "panel/panel_text.h"
+
+#include <cstdio>
+
+std::string toUpperAscii(const std::string& text)
+{
+    std::string upper = text;
+    for (char& byte : upper)
+        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+    return upper;
+}
+
+std::string durationText(int32_t seconds)
+{
+    // A length read from a damaged tag may be negative; it reads as nothing rather than "-1:-5".
+    if (seconds < 0) seconds = 0;
+    char buffer[32];
+    if (seconds < 3600)
+        std::snprintf(buffer, sizeof buffer, "%d:%02d", seconds / 60, seconds % 60);
+    else
+        std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buffer;
+}
