@@ -65,13 +65,19 @@ void cmykToRgba(Image& image, bool inverted)
     }
 }
 
-// libjpeg reports damage as warnings and fills the rest with grey. Only stray bytes between segments,
-// which many cameras write, leave a sound picture; every other warning means a damaged or cut file.
+// libjpeg reports damaged or missing image data as warnings and fills the rest with grey: such a
+// picture is a failure. Its other warnings (stray bytes between segments, which many cameras write,
+// a bad ICC segment, an odd progression order) leave the pixels sound.
 bool harmlessWarning(tjhandle decoder)
 {
     if (tjGetErrorCode(decoder) != TJERR_WARNING) return false;
     const char* text = tjGetErrorStr2(decoder);
-    return text != nullptr && std::strstr(text, "extraneous bytes before marker") != nullptr;
+    if (text == nullptr) return false;
+    static const char* const damage[] = {"remature end", "bad Huffman code", "bad arithmetic code",
+                                         "found marker", "too many scanlines"};
+    for (const char* phrase : damage)
+        if (std::strstr(text, phrase) != nullptr) return false;
+    return true;
 }
 
 } // namespace
