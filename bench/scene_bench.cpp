@@ -2,9 +2,13 @@
 // change runs this on the main thread, so it must stay well inside one 90 Hz frame (11.1 ms).
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <vector>
 
+#include "graphics/gpu_sink.h"
+#include "imaging/image.h"
 #include "scene/layout_generator.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -43,5 +47,54 @@ BENCHMARK_CAPTURE(generateShape, cloud, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateShape, torus, 9)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateShape, wall, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(generateShape, whirlpool, 11)->Unit(benchmark::kMillisecond);
+
+// ---- Applying a layout -------------------------------------------------------------------------
+// A full relayout on the main thread: the arrangement of the photos over 20,000 instances, the
+// layout itself and the hand-over of the records to a renderer that only copies them, as the
+// graphics driver's upload would.
+
+namespace {
+
+class CopyingGpuSink : public GpuSink
+{
+  public:
+    void ensureAtlasPages(int32_t) override {}
+    void uploadThumb(int32_t, const Image&, const std::vector<Image>&) override {}
+    bool wantsMipLevels() override { return false; }
+    void uploadDetail(int32_t, const Image&) override {}
+    void generateMips() override {}
+    void uploadInstances(std::span<const Inst> records) override
+    {
+        uploaded.assign(records.begin(), records.end());
+    }
+    void setDenseQuads(bool) override {}
+    void setEnclosure(const Enclosure&) override {}
+
+    std::vector<Inst> uploaded;
+};
+
+void applyFullLayout(benchmark::State& state, const char* layout)
+{
+    CopyingGpuSink sink;
+    Scene scene(&sink, nullptr);
+    // A collection of 5,000 photos of mixed shapes, repeated over the instances.
+    scene.photoCount = 5000;
+    scene.photos.resize(5000);
+    for (size_t i = 0; i < scene.photos.size(); ++i)
+        scene.photos[i].aspect = 0.6f + 0.2f * static_cast<float>(i % 6);
+    scene.settings.count = fullCount;
+    scene.settings.layout = layout;
+    for (auto _ : state) {
+        scene.applyLayout();
+        benchmark::DoNotOptimize(sink.uploaded.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * fullCount);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(applyFullLayout, cocoon, "cocoon")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(applyFullLayout, galaxy, "galaxy")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

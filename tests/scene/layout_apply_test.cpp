@@ -237,6 +237,21 @@ TEST_F(SceneHome, ReshuffleKeepsPhaseAndSizeRandomAndSavesTheNewSeed)
     }
 }
 
+TEST_F(SceneHome, ReshuffleSeedsRunFromOneTo99999)
+{
+    // Generator states whose next numbers are 3,395,166,048 (a multiple of 99,999) and
+    // 980,790,191 (one below a multiple).
+    const std::pair<uint32_t, int32_t> cases[] = {{15781u, 1}, {26131u, 99999}};
+    for (const auto& [state, seed] : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.settings.count = 12;
+        scene.rng.seed(state);
+        scene.reshuffle();
+        EXPECT_EQ(scene.settings.seed, seed);
+        EXPECT_EQ(scene.instCount, 12);
+    }
+}
+
 TEST(ApplyLayout, InstanceAspectFallsBackToSquare)
 {
     Scene scene(nullptr, nullptr);
