@@ -118,3 +118,40 @@ TEST(PanelState, ShapePreviewsFitTheirBoxAndRepeat)
             EXPECT_EQ(second.shapePreviews[layout][i].y, first.shapePreviews[layout][i].y);
         }
 }
+
+TEST(PanelState, IsOverUiTestsEveryRectangleInUnscaledWindowUnits)
+{
+    struct Case
+    {
+        bool visible, inHeadset;
+        float x, y;
+        bool over;
+    };
+    // Scale 2: the panel covers pixels [40, 600) x [144, 1184); the badge pixels [700, 800) x [20, 60).
+    const Case cases[] = {
+        {true, false, 40, 144, true},    {true, false, 599, 1183, true},  {true, false, 600, 500, false},
+        {true, false, 500, 1184, false}, {false, false, 100, 300, false}, // hidden panel
+        {false, false, 700, 20, true}, // the badge counts while the panel is hidden
+        {true, true, 40, 144, true},   // no headset offset
+        {true, false, 39, 144, false},
+    };
+    for (const Case& test : cases) {
+        PanelState state;
+        state.scale = 2;
+        state.visible = test.visible;
+        state.inHeadset = test.inHeadset;
+        state.panelRect = Rect{20, 72, 300, 592};
+        state.badgeRect = Rect{350, 10, 400, 30};
+        EXPECT_EQ(state.isOverUi(test.x, test.y), test.over) << test.x << "," << test.y;
+    }
+
+    PanelState cards;
+    cards.visible = false;
+    cards.tabsRect = Rect{400, 0, 900, 40};
+    cards.cardRect = Rect{900, 100, 1200, 700};
+    EXPECT_TRUE(cards.isOverUi(450, 10));
+    EXPECT_TRUE(cards.isOverUi(1000, 699));
+    EXPECT_FALSE(cards.isOverUi(1000, 700));
+    cards.activeId = "fog";
+    EXPECT_TRUE(cards.isOverUi(-10000, -10000));
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/canvas2d.h"
@@ -23,43 +24,40 @@ class RecordingCanvas : public Canvas2D
   public:
     void setView(float scale, float originX, float originY) override
     {
-        calls.push_back({"setView", {scale, originX, originY}});
+        record("setView", {scale, originX, originY});
     }
     void fillRect(float x0, float y0, float x1, float y1, const Colour& colour) override
     {
-        calls.push_back({"fillRect", {x0, y0, x1, y1}, {}, -1, colour});
+        record("fillRect", {x0, y0, x1, y1}, colour);
     }
     void strokeRect(float x0, float y0, float x1, float y1, const Colour& colour, float width) override
     {
-        calls.push_back({"strokeRect", {x0, y0, x1, y1, width}, {}, -1, colour});
+        record("strokeRect", {x0, y0, x1, y1, width}, colour);
     }
     void fillRoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& colour) override
     {
-        calls.push_back({"fillRoundRect", {x0, y0, x1, y1, radius}, {}, -1, colour});
+        record("fillRoundRect", {x0, y0, x1, y1, radius}, colour);
     }
     void fillEllipse(float centreX, float centreY, float radiusX, float radiusY,
                      const Colour& colour) override
     {
-        calls.push_back({"fillEllipse", {centreX, centreY, radiusX, radiusY}, {}, -1, colour});
+        record("fillEllipse", {centreX, centreY, radiusX, radiusY}, colour);
     }
     void drawText(const std::string& text, int32_t font, float x0, float y0, float x1, float y1,
                   const Colour& colour, int32_t align) override
     {
-        calls.push_back({"drawText", {x0, y0, x1, y1}, text, font, colour, align});
+        record("drawText", {x0, y0, x1, y1}, colour, text, font, align);
     }
     float measureText(const std::string& text, int32_t font) override
     {
-        calls.push_back({"measureText", {}, text, font});
+        record("measureText", {}, Colour{}, text, font);
         float width = 0;
         for (char byte : text)
             if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) width += characterWidth;
         return width;
     }
-    void pushClip(float x0, float y0, float x1, float y1) override
-    {
-        calls.push_back({"pushClip", {x0, y0, x1, y1}});
-    }
-    void popClip() override { calls.push_back({"popClip", {}}); }
+    void pushClip(float x0, float y0, float x1, float y1) override { record("pushClip", {x0, y0, x1, y1}); }
+    void popClip() override { record("popClip", {}); }
 
     // The recorded calls without the measurements, which the drawing code may make as often as it likes.
     std::vector<CanvasCall> drawn() const
@@ -75,6 +73,19 @@ class RecordingCanvas : public Canvas2D
         for (const CanvasCall& call : calls)
             count += call.operation == "measureText";
         return count;
+    }
+
+    void record(const std::string& operation, std::vector<float> values, const Colour& colour = {},
+                const std::string& text = {}, int32_t font = -1, int32_t align = -1)
+    {
+        CanvasCall call;
+        call.operation = operation;
+        call.values = std::move(values);
+        call.text = text;
+        call.font = font;
+        call.colour = colour;
+        call.align = align;
+        calls.push_back(std::move(call));
     }
 
     float characterWidth = 6.0f; // units per character, whatever the font
