@@ -92,9 +92,28 @@ void applyFullLayout(benchmark::State& state, const char* layout)
     state.SetItemsProcessed(state.iterations() * fullCount);
 }
 
+// The per-frame copy of the shader's placement that sorting and picking run over every item.
+void placeEveryItem(benchmark::State& state)
+{
+    Scene scene(nullptr, nullptr);
+    scene.settings.count = fullCount;
+    scene.settings.layout = "cocoon";
+    scene.applyLayout();
+    scene.mix = 0.5f;
+    scene.time = 3.0f;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int32_t i = 0; i < scene.instCount; ++i)
+            sum += scene.itemPosition(i).x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * fullCount);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(applyFullLayout, cocoon, "cocoon")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(applyFullLayout, galaxy, "galaxy")->Unit(benchmark::kMillisecond);
+BENCHMARK(placeEveryItem)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
