@@ -17,12 +17,38 @@ struct JpegHeader
     int colourspace = 0;
 };
 
+// libjpeg reports damaged or missing image data as warnings and fills the rest with grey: such a
+// picture is a failure. Its other warnings (stray bytes between segments, which many cameras write,
+// a bad ICC segment, an odd progression order) leave the pixels sound.
+bool harmlessWarning(tjhandle decoder)
+{
+    const char* text = tjGetErrorStr2(decoder);
+    if (tjGetErrorCode(decoder) != TJERR_WARNING || text == nullptr) return false;
+    static const char* const damage[] = {"remature end", "bad Huffman code", "bad arithmetic code",
+                                         "found marker", "too many scanlines"};
+    for (const char* phrase : damage)
+        if (std::strstr(text, phrase) != nullptr) return false;
+    return true;
+}
+
+// After a failed call the decompressor can keep state from the damaged file (its tables, its error
+// flag) that makes the next, sound file fail too; the thread gets a fresh one instead.
+bool judgeFailure(tjhandle decoder)
+{
+    bool harmless = harmlessWarning(decoder);
+    DecoderThreadState& state = decoderThreadState();
+    tjDestroy(state.factory);
+    state.factory = tjInitDecompress();
+    return harmless;
+}
+
 bool readHeader(ByteView bytes, JpegHeader& header)
 {
     tjhandle decoder = decoderThreadState().factory;
     if (decoder == nullptr || bytes.empty()) return false;
     return tjDecompressHeader3(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), &header.width,
-                               &header.height, &header.subsampling, &header.colourspace) == 0;
+                               &header.height, &header.subsampling, &header.colourspace) == 0 ||
+           judgeFailure(decoder);
 }
 
 // Photoshop and most other writers of CMYK JPEGs mark them with an "Adobe" APP14 segment and store
@@ -63,21 +89,6 @@ void cmykToRgba(Image& image, bool inverted)
         p[2] = uint8_t((y * k + 127) / 255);
         p[3] = 255;
     }
-}
-
-// libjpeg reports damaged or missing image data as warnings and fills the rest with grey: such a
-// picture is a failure. Its other warnings (stray bytes between segments, which many cameras write,
-// a bad ICC segment, an odd progression order) leave the pixels sound.
-bool harmlessWarning(tjhandle decoder)
-{
-    if (tjGetErrorCode(decoder) != TJERR_WARNING) return false;
-    const char* text = tjGetErrorStr2(decoder);
-    if (text == nullptr) return false;
-    static const char* const damage[] = {"remature end", "bad Huffman code", "bad arithmetic code",
-                                         "found marker", "too many scanlines"};
-    for (const char* phrase : damage)
-        if (std::strstr(text, phrase) != nullptr) return false;
-    return true;
 }
 
 } // namespace
@@ -126,7 +137,7 @@ bool decodeJpeg(ByteView bytes, int32_t width, int32_t height, Image& out)
     tjhandle decoder = decoderThreadState().factory;
     int result = tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()),
                                out.pixels.data(), width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, 0);
-    if (result != 0 && !harmlessWarning(decoder)) return false;
+    if (result != 0 && !judgeFailure(decoder)) return false;
     // TurboJPEG picks the largest scale that fits; the caller asked for one of its exact sizes.
     tjscalingfactor* factors = nullptr;
     int count = 0;

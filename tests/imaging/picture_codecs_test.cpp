@@ -361,3 +361,35 @@ TEST(PictureCodecs, RunLengthJumpsLeaveTransparentPixels)
     EXPECT_EQ(pixelAt(out, 2, 1)[3], 0);
     EXPECT_EQ(pixelAt(out, 3, 1), quadrantRed);
 }
+
+TEST(PictureCodecs, StrayBytesBetweenJpegSegmentsAreHarmless)
+{
+    // Bytes between two segments make libjpeg warn; the picture itself is whole.
+    Bytes jpeg = encodeJpeg(quadrantPicture(40, 30));
+    const std::size_t afterFirstSegment = 4 + ((std::size_t(jpeg[4]) << 8) | jpeg[5]);
+    ASSERT_EQ(jpeg[afterFirstSegment], 0xFF);
+    jpeg.insert(jpeg.begin() + std::ptrdiff_t(afterFirstSegment), {0x12, 0x34, 0x56});
+    Image out;
+    ASSERT_TRUE(decodePicture(PictureKind::jpeg, view(jpeg), 40, 30, out));
+    EXPECT_TRUE(nearColour(pixelAt(out, 30, 25), quadrantWhite, 12));
+}
+
+TEST(PictureCodecs, ASoundJpegStillDecodesAfterDamagedOnesOnTheSameThread)
+{
+    const Bytes sound = encodeJpeg(quadrantPicture(40, 30));
+    uint32_t state = 12345;
+    for (int round = 0; round < 20; ++round) {
+        Bytes damaged = sound;
+        for (int hit = 0; hit < 4; ++hit) {
+            state = state * 1664525u + 1013904223u;
+            std::size_t at = 4 + state % (damaged.size() - 4);
+            damaged[at] = uint8_t(damaged[at] ^ (state >> 24 | 1));
+        }
+        PictureInfo info;
+        Image out;
+        if (readPictureInfo(PictureKind::jpeg, view(damaged), info))
+            (void)decodePicture(PictureKind::jpeg, view(damaged), info.width, info.height, out);
+        ASSERT_TRUE(readPictureInfo(PictureKind::jpeg, view(sound), info)) << round;
+        ASSERT_TRUE(decodePicture(PictureKind::jpeg, view(sound), 40, 30, out)) << round;
+    }
+}
