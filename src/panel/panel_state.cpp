@@ -19,12 +19,20 @@ float previewAspect(int)
     return 1.2f;
 }
 
+// A scale that is not a positive number (no draw has set it yet, or a broken DPI) counts as 1, so
+// the pointer never becomes infinite or NaN.
+float usableScale(float scale)
+{
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 } // namespace
 
 void PanelState::convertPointer(float x, float y, float& unitX, float& unitY) const
 {
-    unitX = x / scale + (inHeadset ? headsetPanelOriginX : 0.0f);
-    unitY = y / scale + (inHeadset ? headsetPanelOriginY : 0.0f);
+    const float pixelsPerUnit = usableScale(scale);
+    unitX = x / pixelsPerUnit + (inHeadset ? headsetPanelOriginX : 0.0f);
+    unitY = y / pixelsPerUnit + (inHeadset ? headsetPanelOriginY : 0.0f);
 }
 
 void PanelState::pointerDown(float x, float y)
@@ -59,7 +67,7 @@ bool PanelState::isOverUi(float x, float y) const
 {
     // A slider keeps the pointer wherever it goes until the button comes up.
     if (!activeId.empty()) return true;
-    const float unitX = x / scale, unitY = y / scale;
+    const float unitX = x / usableScale(scale), unitY = y / usableScale(scale);
     if (visible && panelRect.contains(unitX, unitY)) return true;
     return badgeRect.contains(unitX, unitY) || tabsRect.contains(unitX, unitY) ||
            cardRect.contains(unitX, unitY);

@@ -36,6 +36,7 @@ TEST(PanelState, PointerBecomesPanelUnits)
         {true, 2.0f, 0.0f, 0.0f, 20.0f, 72.0f},
         {true, 2.0f, 560.0f, 1040.0f, 300.0f, 592.0f},
         {true, 2.0f, -10000.0f, -10000.0f, -4980.0f, -4928.0f},
+        {false, 0.0f, 100.0f, 50.0f, 100.0f, 50.0f}, // an unset scale counts as 1
     };
     for (const Case& test : cases) {
         PanelState state;
