@@ -1,4 +1,4 @@
-// The panel state's pointer conversion and the shape previews; drawing uses the state elsewhere.
+// The panel state's pointer conversion, what the pointer is over, and the shape previews.
 // Pointer positions arrive in pixels of the panel's own surface and are kept in panel units.
 #include "panel/panel_state.h"
 

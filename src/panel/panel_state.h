@@ -1,5 +1,5 @@
-// PanelState: what one drawn panel keeps from frame to frame: visibility, the pointer and its press,
-// scrolling, the rectangles that catch the pointer, wrapped text and the twelve shape previews.
+// PanelState: what one drawn panel keeps from frame to frame (visibility, the pointer and its press,
+// scrolling, the rectangles that catch the pointer, wrapped text, shape previews) and its drawing helpers.
 #pragma once
 
 #include <cstddef>
