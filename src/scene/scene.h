@@ -26,6 +26,7 @@
 #include "scene/headset_input.h"
 #include "scene/inst.h"
 #include "scene/layout_generator.h"
+#include "scene/move_keys.h"
 #include "scene/saved_view.h"
 #include "scene/settings.h"
 #include "scene/tag_table.h"
@@ -131,6 +132,35 @@ class Scene
     // The frame's scene-wide constants (renderer fields left 0) and what the renderer draws.
     Frame frameConstants() const;
     FrameDraw drawDescription(const HeadsetInput* input, bool panelDrawn) const;
+
+    // Motion and pointing. move is the per-frame step after update: clocks, blend, keys and
+    // controllers (input null outside the headset), flights, jumps, cruising, proximity and bump,
+    // detail choice, vignette, the hands' rays and the draw order.
+    void move(double now, float dt, const HeadsetInput* input, const MoveKeys& keys);
+    void proximity(float dt, bool inHeadset);
+    // Flies in front of an instance, or jumps there behind a black fade when fadeJump is set.
+    void focusItem(int32_t index, bool fadeJump);
+    void clearFocus();
+    void resetMotion();
+    void toggleCruise();
+    // Mouse look in device-independent pixels; the wheel's push in notches.
+    void look(float dx, float dy, bool dragged);
+    void dolly(float notches);
+    void onVrStarted();
+    void onVrStopped();
+    // The controllers: panel, buttons, trigger and sticks; returns the velocity they add (m/s).
+    Float3 controllerInput(const HeadsetInput& input, double now, float dt);
+    void placeHeadsetPanel(const HeadsetInput& input);
+    // One hand's ray against the items (the hands take turns), then the hover.
+    void pointWithHands(const HeadsetInput& input);
+    // The window's mouse: the instance under a point of the client area (-1 none), a click, a hover.
+    int32_t pick(float x, float y, int32_t width, int32_t height) const;
+    void select(float x, float y, int32_t width, int32_t height);
+    void hover(float x, float y, int32_t width, int32_t height);
+    // Detail slots and draw order: the choice every 0.25 s and the far-to-near upload while
+    // blendEdges is on.
+    void updateDetailSlots(double now);
+    void sortForDrawing();
 
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
