@@ -1,5 +1,5 @@
 // JPEG XR through libjxr's glue layer. libjxr reads damaged bit streams out of bounds, so the
-// container is checked here first and libjxr itself only ever runs in a child process.
+// container is checked here first and libjxr itself only ever runs in a helper process.
 // Pictures of 8 bits per channel (grey, RGB and BGR with or without alpha) are read; wider and
 // floating-point formats are refused.
 #include "imaging/exif_orientation.h"
@@ -106,8 +106,8 @@ struct JxrReader
     }
 };
 
-// In the child: decode into straight RGBA of exactly width x height at target.
-bool decodeInChild(ByteView bytes, int32_t width, int32_t height, uint8_t* target)
+// In the helper: decode into straight RGBA of exactly width x height at target.
+bool decodeInHelper(ByteView bytes, int32_t width, int32_t height, uint8_t* target)
 {
     JxrReader reader(bytes);
     int32_t actualWidth = 0, actualHeight = 0;
@@ -140,23 +140,56 @@ bool decodeInChild(ByteView bytes, int32_t width, int32_t height, uint8_t* targe
     return true;
 }
 
+// The helper's requests: a mode byte ('s' for the size, 'd' to decode), the width and height to
+// decode at (4 bytes each, this machine's order), then the file's bytes.
+constexpr const char* jxrHelperMarker = "--nuvra-jpeg-xr-helper";
+constexpr std::size_t requestHeaderBytes = 9;
+
+bool serveJxrRequest(ByteView request, std::vector<uint8_t>& answer)
+{
+    if (request.size() < requestHeaderBytes) return false;
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, request.data() + 1, 4);
+    std::memcpy(&height, request.data() + 5, 4);
+    ByteView bytes = request.subspan(requestHeaderBytes);
+    if (request[0] == 's') {
+        JxrReader reader(bytes);
+        if (!reader.size(width, height)) return false;
+        answer.resize(8);
+        std::memcpy(answer.data(), &width, 4);
+        std::memcpy(answer.data() + 4, &height, 4);
+        return true;
+    }
+    if (request[0] != 'd' || !pictureSizeAllowed(width, height)) return false;
+    answer.resize(std::size_t(width) * std::size_t(height) * 4);
+    return decodeInHelper(bytes, width, height, answer.data());
+}
+
+std::vector<uint8_t> helperRequest(char mode, int32_t width, int32_t height, ByteView bytes)
+{
+    std::vector<uint8_t> request(requestHeaderBytes + bytes.size());
+    request[0] = uint8_t(mode);
+    std::memcpy(request.data() + 1, &width, 4);
+    std::memcpy(request.data() + 5, &height, 4);
+    std::memcpy(request.data() + requestHeaderBytes, bytes.data(), bytes.size());
+    return request;
+}
+
+// Before main: a process started as the JPEG XR helper serves its one request and ends here.
+__attribute__((constructor)) void startAsJxrHelper()
+{
+    serveAsHelperProcess(jxrHelperMarker, serveJxrRequest);
+}
+
 } // namespace
 
 bool readJxrInfo(ByteView bytes, PictureInfo& info)
 {
     if (!containerIsWhole(bytes)) return false;
     uint8_t size[8] = {};
-    bool ok = runIsolated(
-        [&](uint8_t* shared) {
-            JxrReader reader(bytes);
-            int32_t width = 0, height = 0;
-            if (!reader.size(width, height)) return false;
-            std::memcpy(shared, &width, 4);
-            std::memcpy(shared + 4, &height, 4);
-            return true;
-        },
-        sizeof size, size);
-    if (!ok) return false;
+    std::vector<uint8_t> request = helperRequest('s', 0, 0, bytes);
+    if (!runInHelperProcess(jxrHelperMarker, ByteView(request.data(), request.size()), size, sizeof size))
+        return false;
     std::memcpy(&info.width, size, 4);
     std::memcpy(&info.height, size + 4, 4);
     info.orientation = tiffBlockOrientation(bytes);
@@ -166,6 +199,7 @@ bool readJxrInfo(ByteView bytes, PictureInfo& info)
 bool decodeJxr(ByteView bytes, int32_t width, int32_t height, Image& out)
 {
     if (!containerIsWhole(bytes) || !allocatePicture(out, width, height)) return false;
-    return runIsolated([&](uint8_t* shared) { return decodeInChild(bytes, width, height, shared); },
-                       out.pixels.size(), out.pixels.data());
+    std::vector<uint8_t> request = helperRequest('d', width, height, bytes);
+    return runInHelperProcess(jxrHelperMarker, ByteView(request.data(), request.size()), out.pixels.data(),
+                              out.pixels.size());
 }

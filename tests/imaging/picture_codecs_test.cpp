@@ -5,7 +5,9 @@
 #include "imaging/picture_codecs.h"
 #include "picture_fixtures.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -130,7 +132,9 @@ TEST(PictureCodecs, DamagedFilesNeverEndTheProgram)
     for (const CodecFixture& f : codecFixtures()) {
         SCOPED_TRACE(f.name);
         uint32_t state = 12345;
-        for (int round = 0; round < 16; ++round) {
+        // A JPEG XR call starts a helper process each time: fewer rounds keep the test quick.
+        const int rounds = f.kind == PictureKind::jxr ? 4 : 16;
+        for (int round = 0; round < rounds; ++round) {
             Bytes damaged = f.bytes;
             for (int hit = 0; hit < 4; ++hit) {
                 state = state * 1664525u + 1013904223u;
@@ -392,4 +396,35 @@ TEST(PictureCodecs, ASoundJpegStillDecodesAfterDamagedOnesOnTheSameThread)
         ASSERT_TRUE(readPictureInfo(PictureKind::jpeg, view(sound), info)) << round;
         ASSERT_TRUE(decodePicture(PictureKind::jpeg, view(sound), 40, 30, out)) << round;
     }
+}
+
+TEST(PictureCodecs, ThreadsDecodeAtTheSameTimeWithTheirOwnState)
+{
+    ScratchFolder folder;
+    const std::vector<CodecFixture>& fixtures = codecFixtures();
+    for (std::size_t i = 0; i < fixtures.size(); ++i)
+        writeFileBytes(folder.path + "/" + std::to_string(i), fixtures[i].bytes);
+    std::atomic<int> decoded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t round = 0; round < 2 * fixtures.size(); ++round) {
+                std::size_t i = (round + std::size_t(t) * 3) % fixtures.size();
+                Image out;
+                float aspect = 0.0f;
+                if (decodePhoto(folder.path + "/" + std::to_string(i), 24, 24, out, aspect)) ++decoded;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(decoded.load(), int(4 * 2 * fixtures.size()));
+}
+
+TEST(PictureCodecs, AJpegXrThatCrashesItsLibraryOnlyFailsThatPicture)
+{
+    // Four flipped bytes in the bit stream make libjxr read far out of bounds.
+    Image out;
+    float aspect = 0.0f;
+    EXPECT_FALSE(decodePhoto(NUVRA_TEST_DATA "/damaged-bitstream.jxr", 20, 20, out, aspect));
+    EXPECT_TRUE(decodePhoto(NUVRA_TEST_DATA "/quadrants.jxr", 20, 20, out, aspect));
 }
