@@ -20,6 +20,7 @@
 #include "music/music_player.h"
 #include "panel/facets.h"
 #include "panel/panel_state.h"
+#include "scene/album_list_entry.h"
 #include "scene/aligned_allocator.h"
 #include "scene/frame.h"
 #include "scene/hand_state.h"
@@ -31,6 +32,7 @@
 #include "scene/settings.h"
 #include "scene/tag_table.h"
 #include "scene/vector_types.h"
+#include "scene/when_taken_index.h"
 #include "sharing/keep_store.h"
 
 class GpuSink;
@@ -287,4 +289,27 @@ class Scene
     std::string statusText;             // the status line's text
     double statusUntil = 0;             // Scene-clock time until which it shows
     std::mt19937 rng;                   // new layout seeds; seeded once from the platform's random source
+
+    // Albums, music and movie collections, and the when-taken index.
+    // An item's title from the index; where an album's tracks are read from; the albums of the items
+    // that pass the filter; playing, opening and closing an item's album (item: an instance index).
+    std::string itemTitle(int32_t photo) const;
+    std::string albumTracksSource(const std::string& folder) const;
+    std::vector<AlbumListEntry> albumList() const;
+    void playAlbum(int32_t item);
+    void openAlbum(int32_t item);
+    void closeAlbum();
+    // A collection for a folder of albums or films, reused when one has that source, else made under
+    // the photo folder; opened and scanned. False when none was opened. The switches start, or stop,
+    // the scan of the open collection.
+    bool makeMusicCollection(const std::string& folder);
+    bool makeMovieCollection(const std::string& folder);
+    void startAlbumScan();
+    void startFilmScan();
+    // update calls startWhenTakenIndex once when a load completes, and takeWhenTakenIndex every frame
+    // before it takes thumbnails; the result is loaded only into the collection it was made for.
+    void startWhenTakenIndex();
+    void takeWhenTakenIndex();
+    std::string whenTakenSource;     // the source the last when-taken job indexes
+    WhenTakenThread whenTakenThread; // after the when-taken atomics, so it is joined before they go
 };
