@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/exif_fixtures.h"
+#include "scene/mulberry32.h"
 
 namespace {
 
@@ -167,5 +168,27 @@ TEST(ExifDates, HostileOffsetsAndEveryTruncationStayInsideTheBytes)
             const ExifInfo got = readBytes(jpeg);
             EXPECT_EQ(got.camera, "") << offset;
         }
+    }
+}
+
+TEST(ExifDates, DamagedBytesAnywhereNeverLeadOutsideTheBuffer)
+{
+    ExifLayout layout = cameraWithBothDates(true);
+    layout.first.push_back({exifModel, "Second"});
+    const std::string good = exifJpeg(layout);
+    Mulberry32 random{12345};
+    for (int round = 0; round < 3000; ++round) {
+        std::string bent = good;
+        // A few bytes set to values that matter most to offsets and counts.
+        const uint32_t changes = 1 + random.next() % 4;
+        for (uint32_t i = 0; i < changes; ++i) {
+            const uint32_t at = random.next() % bent.size();
+            const unsigned char values[] = {
+                0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF, static_cast<unsigned char>(random.next())};
+            bent[at] = static_cast<char>(values[random.next() % sizeof values]);
+        }
+        const ExifInfo info = readBytes(bent);
+        EXPECT_LE(info.camera.size(), 255u) << round;
+        EXPECT_LE(info.taken.size(), 255u) << round;
     }
 }
