@@ -114,6 +114,33 @@ TEST(PhotoDecoder, EveryOrientationOfTheTable)
     }
 }
 
+TEST(PhotoDecoder, TiffOrientationIsAppliedOnce)
+{
+    // libtiff's RGBA reader could flip by the tag itself; the picture must still turn exactly once.
+    ScratchFolder folder;
+    struct Case
+    {
+        int orientation;
+        Rgba topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {6, quadrantBlue, quadrantRed, quadrantWhite, quadrantGreen},
+        {3, quadrantWhite, quadrantBlue, quadrantGreen, quadrantRed},
+        {2, quadrantGreen, quadrantRed, quadrantWhite, quadrantBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        std::string path = folder.path + "/turned.tif";
+        writeFileBytes(path,
+                       encodeTiff(quadrantPicture(60, 40), folder.path + "/scratch.tif", c.orientation));
+        Image out;
+        float aspect = 0.0f;
+        ASSERT_TRUE(decodePhoto(path, 48, 48, out, aspect));
+        EXPECT_EQ(aspect, c.orientation == 6 ? 40.0f / 60.0f : 1.5f);
+        expectQuadrants(out, c.topLeft, c.topRight, c.bottomLeft, c.bottomRight);
+    }
+}
+
 TEST(PhotoDecoder, HeifPicturesAreTurnedByTheirOwnBoxesOnce)
 {
     // Stored 60 x 40 with the boxes of orientation 6: libheif turns it, nothing else does.

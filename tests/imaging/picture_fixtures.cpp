@@ -218,7 +218,7 @@ Bytes encodeGif(const Image& image)
     return bytes;
 }
 
-Bytes encodeTiff(const Image& image, const std::string& scratchPath)
+Bytes encodeTiff(const Image& image, const std::string& scratchPath, int orientation)
 {
     TIFF* tiff = TIFFOpen(scratchPath.c_str(), "w");
     if (tiff == nullptr) return {};
@@ -231,6 +231,7 @@ Bytes encodeTiff(const Image& image, const std::string& scratchPath)
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(image.height));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
     for (int32_t y = 0; y < image.height; ++y)
         TIFFWriteScanline(tiff,
                           const_cast<uint8_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width) * 4]),

@@ -34,7 +34,8 @@ Bytes encodeWebp(const Image& image, bool lossless);
 Bytes encodeAnimatedWebp(int32_t canvasWidth, int32_t canvasHeight, const Image& first, int32_t x, int32_t y,
                          const Image& second);
 Bytes encodeGif(const Image& image); // opaque pixels only; alpha 0 becomes the transparent colour
-Bytes encodeTiff(const Image& image, const std::string& scratchPath);
+// The orientation is stored in the TIFF's own tag.
+Bytes encodeTiff(const Image& image, const std::string& scratchPath, int orientation = 1);
 // kind: 0 = 24-bit bottom-up, 1 = 32-bit top-down with an alpha bit field, 2 = 8-bit palette,
 // bottom-up, 3 = 8-bit run-length, 4 = 4-bit run-length; the palettes hold the picture's colours
 // (at most 256, or 16 for the 4-bit kind) and ignore alpha.
