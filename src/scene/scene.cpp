@@ -35,8 +35,10 @@ void Scene::start(double startTime)
 {
     now = startTime;
     cruiseSpeed = settings.cruise > 0 ? settings.cruise : defaultCruiseSpeed;
-    // Reading the recent list, opening the collection and laying it out belong to the
-    // collection and layout operations, which join here as they arrive.
+    parseRecentSetting();
+    openCollection();
+    rememberCollection(settings.collection);
+    applyLayout();
 }
 
 void Scene::setStatus(const std::string& text, double seconds)

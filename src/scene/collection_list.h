@@ -1,0 +1,37 @@
+// The collection names as the Scene lists and remembers them: their order, the prefix of a sharing
+// PC's collections, which names may be offered at all, and the recent list's text form.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The 6 bytes "PC · " (a blank, U+00B7, a blank) that begin the name of a sharing PC's collection.
+inline constexpr std::string_view pcPrefix = "PC \xC2\xB7 ";
+
+// The recent list keeps at most this many names once a new one is remembered.
+inline constexpr std::size_t maxRecentCollections = 8;
+
+// Any thread. The collection list's order: both texts with 'A'-'Z' folded to 'a'-'z' (no other
+// byte changes), compared byte by byte as unsigned values, a proper prefix first.
+bool lessAsciiNoCase(std::string_view a, std::string_view b);
+
+// Any thread. Whether the name begins with pcPrefix.
+bool isPcCollectionName(std::string_view name);
+
+// Any thread. A name can be offered as a collection only when it is non-empty and holds no control
+// byte (below 0x20, or 0x7F): such a name could not travel through the settings files, whose
+// values are single lines.
+bool isOfferableCollectionName(std::string_view name);
+
+// Any thread. Removes from recent every entry that is non-empty, is not a sharing PC's name and is
+// not in collections (exact comparison), keeping the order of the rest; true when any was removed.
+bool dropMissingCollections(std::vector<std::string>& recent, const std::vector<std::string>& collections);
+
+// Any thread. The recent list from the text of the open setting: split at every '|', empty pieces
+// skipped, "*" for the empty name, repeats dropped. No length limit.
+std::vector<std::string> parseRecentText(std::string_view text);
+
+// Any thread. The text of the open setting: the entries joined by '|', "*" for the empty name.
+std::string recentText(const std::vector<std::string>& recent);

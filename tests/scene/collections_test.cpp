@@ -1,0 +1,407 @@
+// The Scene's collections: the listing and its order, where a name's pictures come from, opening
+// with its fallbacks, index checks and first-time scans, switching with remembered cameras, the
+// recent list, forgetting, and start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "imaging/photo_loader.h"
+#include "scene/collection_list.h"
+#include "scene/recording_gpu_sink.h"
+#include "scene/scene.h"
+#include "scene/scene_home.h"
+#include "scene/when_taken_index.h"
+
+namespace {
+
+const std::string pc = "PC \xC2\xB7 ";
+
+// Four photos in two cities: "city" is worth grouping by, "title" (all different) is not.
+const char* cityIndex = "file,city,title\r\na.jpg,Rome,One\r\nb.jpg,Rome,Two\r\n"
+                        "c.jpg,Paris,Three\r\nd.jpg,Paris,Four\r\n";
+
+class CollectionsHome : public SceneHome
+{
+  protected:
+    void SetUp() override
+    {
+        SceneHome::SetUp();
+        photoFolder = home.path + "/pics";
+        std::filesystem::create_directories(photoFolder);
+    }
+
+    void makeCollection(const std::string& name) const
+    {
+        std::filesystem::create_directories(photoFolder + "/" + name);
+    }
+
+    // A Scene on the photo folder, opened on the given collection, with its camera at a known place.
+    void openOn(Scene& scene, const std::string& name) const
+    {
+        scene.settings.photoFolder = photoFolder;
+        scene.settings.collection = name;
+        scene.openCollection();
+    }
+
+    std::string photoFolder;
+};
+
+void placeCamera(Scene& scene, float x, float yawDegrees)
+{
+    scene.cameraPos = Float3{x, 2.0f, -3.0f};
+    scene.rigYaw = x / 10.0f;
+    scene.yaw = yawDegrees;
+    scene.pitch = -yawDegrees / 2.0f;
+}
+
+} // namespace
+
+TEST_F(CollectionsHome, ListingSortsFoldersAddsKeptAndSharedNamesAndSkipsUnusableOnes)
+{
+    for (const char* name : {"beta", "Alpha", "alpha2", "\xC3\x84pfel", "back\\slash", ".hidden",
+                             "line\nfeed", "carriage\rreturn"})
+        makeCollection(name);
+    home.write("pics/loose.jpg", "not a folder");
+
+    Scene scene(nullptr, nullptr);
+    scene.settings.photoFolder = photoFolder;
+    scene.listCollections();
+    EXPECT_EQ(scene.collections,
+              (std::vector<std::string>{"Alpha", "alpha2", "back\\slash", "beta", "\xC3\x84pfel"}));
+
+    // Kept collections join the sorted part unless the exact name is there; a sharing PC's names
+    // follow in their own order.
+    scene.keep.root = home.path + "/keep";
+    for (const char* name : {"Alpha", "alpine", "odd\nname"})
+        std::filesystem::create_directories(scene.keep.root + "/photos/" + name);
+    scene.pcBaseUrl = "http://127.0.0.1:8770";
+    scene.pcShared = {"Zoo", "Holiday", "bad\rname"};
+    scene.listCollections();
+    EXPECT_EQ(scene.collections, (std::vector<std::string>{"Alpha", "alpha2", "alpine", "back\\slash", "beta",
+                                                           "\xC3\x84pfel", pc + "Zoo", pc + "Holiday"}));
+}
+
+TEST_F(CollectionsHome, SourceOfEachKindOfName)
+{
+    Scene scene(nullptr, nullptr);
+    scene.keep.root = home.path + "/keep";
+    std::filesystem::create_directories(scene.keep.root + "/photos/Kept");
+    const std::string base = "http://127.0.0.1:8770";
+
+    struct Case
+    {
+        std::string folder, name, baseUrl;
+        std::vector<std::string> shared;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"/data/pics", "", "", {}, "/data/pics"},
+        {"/data/pics", "Trips", "", {}, "/data/pics/Trips"},
+        // A backslash is part of a folder name here; "/" stays the separator.
+        {"/data/pi\\cs", "Trips", "", {}, "/data/pi\\cs/Trips"},
+        {"/data/pics", "Kept", "", {}, home.path + "/keep/photos/Kept"},
+        {"/data/pics", pc + "Holiday", "", {"Holiday"}, "/data/pics"},
+        {"/data/pics", pc + "Holiday", base, {"Holiday"}, base + "/nuvra/c/Holiday"},
+        {"/data/pics", pc + "My Trip", base, {"My Trip"}, base + "/nuvra/c/My Trip"},
+        {"/data/pics", pc + "Holiday", base, {"Cats"}, "/data/pics"},
+        {"/data/pics", pc, base, {""}, base + "/nuvra/c/"},
+    };
+    for (const Case& c : cases) {
+        scene.settings.photoFolder = c.folder;
+        scene.settings.collection = c.name;
+        scene.pcBaseUrl = c.baseUrl;
+        scene.pcShared = c.shared;
+        EXPECT_EQ(scene.collectionSource(), c.source) << c.name;
+    }
+}
+
+TEST_F(CollectionsHome, OpeningFallsBackToAllPhotosAndDropsVanishedRecentEntries)
+{
+    makeCollection("Trips");
+    Scene scene(nullptr, nullptr);
+    scene.recent = {"Trips", "Gone", "", pc + "Holiday"};
+
+    openOn(scene, "Gone");
+    EXPECT_EQ(scene.settings.collection, "");
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"Trips", "", pc + "Holiday"}));
+    EXPECT_EQ(scene.settings.open, "Trips|*|" + pc + "Holiday");
+    EXPECT_TRUE(scene.statusText.empty()); // silently
+
+    // A sharing PC's name survives while no PC is known, and shows the photo folder.
+    openOn(scene, pc + "Holiday");
+    EXPECT_EQ(scene.settings.collection, pc + "Holiday");
+    EXPECT_EQ(scene.collectionSource(), photoFolder);
+
+    // Once a PC is known that no longer offers it, it is dropped.
+    scene.pcBaseUrl = "http://127.0.0.1:8770";
+    scene.pcShared = {"Cats"};
+    openOn(scene, pc + "Holiday");
+    EXPECT_EQ(scene.settings.collection, "");
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"Trips", "", pc + "Holiday"})); // PC names stay
+}
+
+TEST_F(CollectionsHome, OpeningReadsTheIndexAndKeepsOnlyGroupableGroupAndFilter)
+{
+    makeCollection("Trips");
+    home.write("pics/Trips/_nuvra.csv", cityIndex);
+    Scene scene(nullptr, nullptr);
+    scene.albumPhoto = 3;
+    scene.albumFolder = "/music/Some album";
+    scene.filtered = {1, 2};
+
+    struct Case
+    {
+        std::string group, filter, groupAfter, filterAfter;
+    };
+    const Case cases[] = {
+        {"city", "city=Rome;title=One", "city", "city=Rome"},
+        {"title", "title=One|Two", "", ""},
+        {"", "nowhere=x;city=Paris|Rome", "", "city=Paris|Rome"},
+    };
+    for (const Case& c : cases) {
+        scene.settings.group = c.group;
+        scene.settings.filter = c.filter;
+        openOn(scene, "Trips");
+        EXPECT_TRUE(scene.tags.found);
+        EXPECT_EQ(scene.tags.rows.size(), 4u);
+        EXPECT_EQ(scene.settings.group, c.groupAfter) << c.group;
+        EXPECT_EQ(scene.settings.filter, c.filterAfter) << c.filter;
+        EXPECT_EQ(scene.tagFilter.size(), c.filterAfter.empty() ? 0u : 1u);
+        EXPECT_TRUE(scene.filtered.empty());
+        EXPECT_EQ(scene.albumPhoto, -1);
+        EXPECT_TRUE(scene.albumFolder.empty());
+        // The test machine has no sound device: listening stays off without a notice.
+        EXPECT_FALSE(scene.canListen);
+        EXPECT_TRUE(scene.listenNotice.empty());
+    }
+
+    // A collection without an index leaves the table empty and clears what grouped by it.
+    makeCollection("Plain");
+    scene.settings.group = "city";
+    openOn(scene, "Plain");
+    EXPECT_FALSE(scene.tags.found);
+    EXPECT_TRUE(scene.tags.rows.empty());
+    EXPECT_EQ(scene.settings.group, "");
+}
+
+TEST_F(CollectionsHome, WithoutItsOwnIndexTheWhenTakenIndexIsRead)
+{
+    makeCollection("Trips");
+    const std::string indexPath = whenTakenIndexPath(photoFolder + "/Trips");
+    ASSERT_FALSE(indexPath.empty());
+    std::filesystem::create_directories(std::filesystem::path(indexPath).parent_path());
+    {
+        std::ofstream out(indexPath, std::ios::binary);
+        out << "file,taken,year,month,decade,camera\n"
+               "a.jpg,2019-05-01,2019,05,2010s,Cam\nb.jpg,2021-01-02,2021,01,2020s,Cam\n";
+    }
+    home.write("pics/Trips/_nuvra.ini", "kind=music\r\nsource=/srv/albums\r\n");
+
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "Trips");
+    EXPECT_TRUE(scene.tags.found);
+    EXPECT_EQ(scene.tags.rows.size(), 2u);
+    EXPECT_TRUE(scene.scannedSources.empty()); // an index was read: no first-time scan
+
+    home.write("pics/Trips/_nuvra.csv", cityIndex); // the collection's own index comes first
+    openOn(scene, "Trips");
+    EXPECT_EQ(scene.tags.rows.size(), 4u);
+}
+
+TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSource)
+{
+    for (const char* name : {"Music", "Films", "Indexed music"})
+        makeCollection(name);
+    home.write("pics/Music/_nuvra.ini", "kind=music\r\nsource=/srv/albums\r\n");
+    home.write("pics/Films/_nuvra.ini", "kind=movies\r\nsource=/srv/films\r\n");
+    home.write("pics/Indexed music/_nuvra.ini", "kind=music\r\nsource=/srv/more\r\n");
+    home.write("pics/Indexed music/_nuvra.csv", cityIndex);
+    home.write("pics/_nuvra.ini", "kind=music\r\nsource=/srv/all\r\n");
+
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "Music");
+    EXPECT_EQ(scene.musicFolder, "/srv/albums");
+    EXPECT_TRUE(scene.movieFolder.empty());
+    openOn(scene, "Films");
+    EXPECT_TRUE(scene.musicFolder.empty());
+    EXPECT_EQ(scene.movieFolder, "/srv/films");
+    EXPECT_EQ(scene.scannedSources.size(), 2u);
+    EXPECT_TRUE(scene.scannedSources.count(photoFolder + "/Music"));
+    EXPECT_TRUE(scene.scannedSources.count(photoFolder + "/Films"));
+
+    // Reopening adds nothing; an index of its own, a running scanner or All photos start nothing.
+    openOn(scene, "Music");
+    openOn(scene, "Indexed music");
+    EXPECT_EQ(scene.musicFolder, "/srv/more");
+    openOn(scene, "");
+    EXPECT_TRUE(scene.musicFolder.empty());
+    EXPECT_EQ(scene.scannedSources.size(), 2u);
+
+    makeCollection("Later");
+    home.write("pics/Later/_nuvra.ini", "kind=music\r\nsource=/srv/later\r\n");
+    scene.albumScanner.running = true;
+    openOn(scene, "Later");
+    scene.albumScanner.running = false;
+    EXPECT_EQ(scene.scannedSources.size(), 2u);
+}
+
+TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
+{
+    makeCollection("Trips");
+    PhotoLoader loader(2);
+    Scene scene(nullptr, &loader);
+    const int32_t before = loader.generation.load();
+    openOn(scene, "Trips");
+    EXPECT_EQ(loader.generation.load(), before + 1);
+    openOn(scene, "Trips"); // a reopen loads again
+    EXPECT_EQ(loader.generation.load(), before + 2);
+}
+
+TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)
+{
+    makeCollection("Trips");
+    std::filesystem::create_directories(home.path + "/config/Nuvra/collections");
+    home.write("config/Nuvra/collections/Trips.ini", "layout=helix\n");
+    RecordingGpuSink sink;
+    Scene scene(&sink, nullptr);
+    scene.settings.photoFolder = photoFolder;
+    scene.start(10.0);
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{""}));
+
+    placeCamera(scene, 4.0f, 30.0f);
+    scene.openCollectionNamed("Trips");
+    EXPECT_EQ(scene.settings.collection, "Trips");
+    EXPECT_EQ(scene.settings.layout, "helix"); // the collection's own settings file was read
+    EXPECT_EQ(scene.statusText, "Trips");
+    EXPECT_DOUBLE_EQ(scene.statusUntil, 12.0);
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"", "Trips"}));
+    const std::string saved = readFileBytes(globalSettingsFile());
+    EXPECT_NE(saved.find("collection=Trips\n"), std::string::npos);
+    EXPECT_NE(saved.find("open=*|Trips\n"), std::string::npos);
+    EXPECT_EQ(scene.cameraPos.x, 4.0f); // nothing remembered for Trips yet: the camera stays
+
+    placeCamera(scene, 9.0f, -50.0f);
+    scene.velocity = Float3{1, 2, 3};
+    scene.focusing = true;
+    scene.openCollectionNamed("");
+    EXPECT_EQ(scene.statusText, "All photos");
+    EXPECT_EQ(scene.cameraPos.x, 4.0f);
+    EXPECT_EQ(scene.cameraPos.y, 2.0f);
+    EXPECT_EQ(scene.rigYaw, 0.4f);
+    EXPECT_EQ(scene.yaw, 30.0f);
+    EXPECT_EQ(scene.pitch, -15.0f);
+    EXPECT_EQ(scene.velocity.x, 0.0f);
+    EXPECT_EQ(scene.velocity.z, 0.0f);
+    EXPECT_FALSE(scene.focusing);
+
+    scene.openCollectionNamed("Trips");
+    EXPECT_EQ(scene.cameraPos.x, 9.0f);
+    EXPECT_EQ(scene.yaw, -50.0f);
+
+    // The open collection again: no reload, no status.
+    scene.setStatus("Earlier", 1.0);
+    sink.calls.clear();
+    scene.openCollectionNamed("Trips");
+    EXPECT_EQ(scene.statusText, "Earlier");
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_F(CollectionsHome, RememberingANinthNameDropsTheOldestAndItsView)
+{
+    Scene scene(nullptr, nullptr);
+    for (int i = 1; i <= 8; ++i) {
+        scene.rememberCollection("c" + std::to_string(i));
+        scene.savedViews["c" + std::to_string(i)].yaw = static_cast<float>(i);
+    }
+    scene.rememberCollection("c3"); // already there: only stored
+    EXPECT_EQ(scene.recent.size(), 8u);
+    EXPECT_EQ(scene.settings.open, "c1|c2|c3|c4|c5|c6|c7|c8");
+
+    scene.rememberCollection("c9");
+    EXPECT_EQ(scene.recent.size(), 8u);
+    EXPECT_EQ(scene.recent.front(), "c2");
+    EXPECT_EQ(scene.recent.back(), "c9");
+    EXPECT_FALSE(scene.savedViews.count("c1"));
+    EXPECT_TRUE(scene.savedViews.count("c2"));
+    EXPECT_EQ(scene.settings.open, "c2|c3|c4|c5|c6|c7|c8|c9");
+
+    // A hand-edited list of more than 8 keeps them until the next new name, which trims to 8.
+    scene.settings.open = "a|b|c|d|e|f|g|h|i|j";
+    scene.parseRecentSetting();
+    EXPECT_EQ(scene.recent.size(), 10u);
+    scene.rememberCollection("k");
+    EXPECT_EQ(scene.settings.open, "d|e|f|g|h|i|j|k");
+}
+
+TEST_F(CollectionsHome, ForgettingKeepsTheLastEntryAndLeavesTheOpenCollectionForItsNeighbour)
+{
+    for (const char* name : {"A", "B", "C"})
+        makeCollection(name);
+    RecordingGpuSink sink;
+    Scene scene(&sink, nullptr);
+    scene.settings.photoFolder = photoFolder;
+    scene.settings.collection = "A";
+    scene.start(0.0);
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"A"}));
+
+    scene.forgetCollection("A"); // the only entry
+    scene.forgetCollection("Z"); // not in the list
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"A"}));
+
+    scene.openCollectionNamed("B");
+    scene.openCollectionNamed("C");
+    scene.openCollectionNamed("A");
+    ASSERT_EQ(scene.recent, (std::vector<std::string>{"A", "B", "C"}));
+
+    // Not the open one: removed, its view erased, the settings saved.
+    scene.forgetCollection("B");
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"A", "C"}));
+    EXPECT_FALSE(scene.savedViews.count("B"));
+    EXPECT_NE(readFileBytes(globalSettingsFile()).find("open=A|C\n"), std::string::npos);
+    EXPECT_EQ(scene.settings.collection, "A");
+
+    // The open one at the front: the entry after it opens, and the switch stores A's camera again.
+    placeCamera(scene, 7.0f, 12.0f);
+    scene.forgetCollection("A");
+    EXPECT_EQ(scene.settings.collection, "C");
+    EXPECT_EQ(scene.statusText, "C");
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"C"}));
+    ASSERT_TRUE(scene.savedViews.count("A"));
+    EXPECT_EQ(scene.savedViews["A"].position.x, 7.0f);
+
+    // Reopening it later in the run restores that camera.
+    placeCamera(scene, -1.0f, 0.0f);
+    scene.openCollectionNamed("A");
+    EXPECT_EQ(scene.cameraPos.x, 7.0f);
+    EXPECT_EQ(scene.yaw, 12.0f);
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"C", "A"}));
+
+    // The open one further down: the entry before it opens.
+    scene.openCollectionNamed("B");
+    scene.forgetCollection("B");
+    EXPECT_EQ(scene.settings.collection, "A");
+}
+
+TEST_F(CollectionsHome, StartReadsTheRecentListOpensRemembersAndLaysOut)
+{
+    makeCollection("Trips");
+    PhotoLoader loader(2);
+    RecordingGpuSink sink;
+    Scene scene(&sink, &loader);
+    scene.settings.photoFolder = photoFolder;
+    scene.settings.collection = "Trips";
+    scene.settings.open = "Cats||*";
+    scene.settings.count = 50;
+    const int32_t generation = loader.generation.load();
+    scene.start(3.0);
+
+    EXPECT_EQ(scene.recent, (std::vector<std::string>{"", "Trips"})); // Cats vanished, Trips remembered
+    EXPECT_EQ(scene.settings.open, "*|Trips");
+    EXPECT_EQ(loader.generation.load(), generation + 1);
+    EXPECT_EQ(scene.instCount, 50);
+    EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "uploadInstances"), sink.calls.end());
+}
