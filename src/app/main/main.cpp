@@ -1,9 +1,9 @@
-// The program's entry point.
-// For now it only proves the program starts: it writes one log line and exits.
-#include "foundation/log.h"
+// The program's entry point: one App, run on the main thread, its exit code the process's.
+// "--relaunched" anywhere on the command line marks a start on the headset's graphics card.
+#include "app/app.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    logLine("Nuvra %s starting", "1.0.82");
-    return 0;
+    App app;
+    return app.run(hasRelaunchedFlag(argc, argv));
 }

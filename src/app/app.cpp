@@ -1,0 +1,168 @@
+// The App's life: construction in member order, start-up, the loop run, the orderly shut-down,
+// starting the program again on another adapter, and switching the photo folder.
+#include "app/app.h"
+
+#include <cstring>
+
+#include "app/clock.h"
+#include "foundation/log.h"
+#include "platform/executable_path.h"
+#include "platform/launch.h"
+
+namespace {
+
+// The loader keeps at most this many workers.
+constexpr int loaderWorkers = 6;
+
+void showError(const std::string& text)
+{
+    // Also logged, since a message box may have no display to appear on.
+    logLine("%s", text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nuvra", text.c_str(), nullptr);
+}
+
+} // namespace
+
+bool hasRelaunchedFlag(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strstr(argv[i], "--relaunched")) return true;
+    return false;
+}
+
+App::App() : loader(loaderWorkers), scene(&gfx, &loader)
+{
+    clock = nowSeconds;
+}
+
+App::~App()
+{
+    if (copyThread.joinable()) copyThread.join();
+    releaseTargets();
+    if (window) {
+        gfx.window = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int App::run(bool wasRelaunched)
+{
+    if (!startUp(wasRelaunched)) return 1;
+    while (loopPass()) {
+        if (afterPass) afterPass(*this);
+    }
+    shutDown();
+    return 0;
+}
+
+bool App::startUp(bool wasRelaunched)
+{
+    relaunched = wasRelaunched;
+    logLine("Nuvra starting%s", relaunched ? " (relaunched on the headset's graphics card)" : "");
+    scene.settings.load();
+    const bool found = headset.probe();
+    logLine("Headset at start: %s (%s)", found ? "yes" : "no", headset.status.c_str());
+
+    AdapterId wanted;
+    wanted.bytes = headset.adapterLuid.bytes;
+    wanted.known = headset.adapterLuid.known;
+    std::string error;
+    if (!gfx.createDevice(found ? &wanted : nullptr, error)) {
+        logLine("Graphics failed: %s", error.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nuvra", error.c_str(), nullptr);
+        return false;
+    }
+    logLine("Graphics card: %s", gfx.adapterName.c_str());
+
+    if (!createWindow() || !gfx.attachWindow(window) || !canvas.init(&gfx.d2dContext, gfx.writeFactory)) {
+        showError("Couldn't set up the Nuvra window.");
+        return false;
+    }
+    panel.buildShapePreviews();
+    panel.desktopExtras = true;
+    scene.linkLabel = "PC over Link";
+    if (!gfx.ensureHeadsetPanel(headsetPanelWidth, headsetPanelHeight)) logLine("Headset panel unavailable");
+    scene.hapticPulse = [this](int32_t hand, float amplitude, float seconds) {
+        headset.pulse(hand, amplitude, seconds);
+    };
+    scene.openFile = [](const std::string& path) {
+        if (!launchProgram({"xdg-open", path})) logLine("Couldn't open %s", path.c_str());
+    };
+    wireInput();
+    SDL_ShowWindow(window);
+    scene.version = nuvraVersion;
+    const double now = clock();
+    scene.start(now);
+    startFolderWatch();
+    updateSharing();
+    schedule.lastTime = now;
+    return true;
+}
+
+bool App::createWindow()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logLine("Window system unavailable: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted = true;
+    // Physical DPI can be far off on some screens; the window scale stays between 1 and 3.
+    float dpi = 96.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f)) dpi = 96.0f;
+    const float scale = std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
+    window = SDL_CreateWindow("Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              static_cast<int>(windowWidthAt96 * scale), static_cast<int>(windowHeightAt96 * scale),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        logLine("Window could not be made: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, minimumWindowWidth, minimumWindowHeight);
+    SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+    return true;
+}
+
+void App::shutDown()
+{
+    scene.settings.save();
+    headset.destroySession();
+    stopFolderWatch();
+    if (copyThread.joinable()) copyThread.join();
+    releaseTargets();
+    if (window) {
+        gfx.window = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+}
+
+void App::releaseTargets()
+{
+    gfx.releaseViewTarget(windowTarget);
+    gfx.releaseViewTarget(eyeTargets[0]);
+    gfx.releaseViewTarget(eyeTargets[1]);
+    gfx.releaseViewTarget(shotTarget);
+}
+
+void App::relaunch()
+{
+    const std::string executable = executablePath();
+    if (executable.empty()) {
+        logLine("Couldn't find this program to start it again");
+        return;
+    }
+    if (launchProgram({executable, "--relaunched"})) quitRequested = true;
+}
+
+void App::setPhotoRoot(const std::string& folder)
+{
+    scene.settings.photoFolder = folder;
+    scene.settings.collection.clear();
+    scene.settings.save();
+    scene.openCollection();
+    startFolderWatch();
+}

@@ -1,0 +1,125 @@
+// App: the one application object: it owns the renderer, the headset, the photo loader, the Scene,
+// the window's panel and canvas, the window and its render targets, and runs start-up, the main
+// loop and shut-down.
+//
+// Index of the implementation files:
+//   app.cpp          construction, run, start-up, shut-down, relaunch, photo-folder switch
+//   app_loop.cpp     one pass of the main loop
+//   app_frame.cpp    drawFrame and screenshots
+//   app_input.cpp    the window's events routed to the Scene and the panel; drops
+//   app_services.cpp the folder watch, sharing, image import and panel requests as far as built
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The renderer and the Scene each name the instance limit; both say 20,000.
+#define maxInstances gfxMaxInstances
+#include "graphics/gfx.h"
+#undef maxInstances
+
+#include "app/loop_schedule.h"
+#include "app/window_input.h"
+#include "graphics/d2d_canvas.h"
+#include "graphics/view_target.h"
+#include "headset/headset.h"
+#include "imaging/photo_loader.h"
+#include "panel/panel_actions.h"
+#include "panel/panel_state.h"
+#include "scene/scene.h"
+
+// The version text of this build.
+inline constexpr const char* nuvraVersion = "1.0.82";
+// Screenshots are always this size, whatever the window's.
+inline constexpr int32_t screenshotWidth = 2560;
+inline constexpr int32_t screenshotHeight = 1440;
+// The headset panel texture.
+inline constexpr int32_t headsetPanelWidth = 560;
+inline constexpr int32_t headsetPanelHeight = 1040;
+// The window's size at 96 dpi.
+inline constexpr int32_t windowWidthAt96 = 1280;
+inline constexpr int32_t windowHeightAt96 = 800;
+// A minimised window without a headset session sleeps this long per pass.
+inline constexpr uint32_t minimisedSleepMs = 30;
+
+// Main thread only, every operation. One App per process, an automatic object of main.
+class App
+{
+  public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Start-up, the main loop and shut-down: 0 after a normal run, 1 when graphics or the window
+    // could not be set up.
+    int run(bool relaunched);
+    // Start-up steps up to the first loop pass; false after showing why the program cannot run.
+    bool startUp(bool relaunched);
+    // One pass of the main loop; false when the loop ends.
+    bool loopPass();
+    void shutDown();
+
+    void drawFrame(double now, bool frameBegun, const HeadsetInput* input);
+    void handleEvent(const SDL_Event& event);
+    // Starts this executable again with "--relaunched"; on success the loop ends.
+    void relaunch();
+    void setPhotoRoot(const std::string& folder);
+
+    // Requests of the panel and the services beside the loop; see app_services.cpp for how far
+    // each is built.
+    void runPanelActions(PanelActions& actions);
+    void startFolderWatch();
+    bool pollFolderWatch();
+    void stopFolderWatch();
+    void updateSharing();
+    bool sharingRunning() const;
+    void updateImportProgress(double now);
+
+    // Members in construction order.
+    std::mutex versionMutex;                 // guards latestVersion
+    std::string latestVersion;               // a newer version text from the version check
+    std::atomic<bool> latestVersionReady{false}; // latestVersion waits to be shown
+    std::thread copyThread;                  // the image-copy job, joined at shut-down
+    SDL_Window* window = nullptr;            // the main window
+    bool sdlStarted = false;                 // SDL's video part is initialised
+    Gfx gfx;                                 // the renderer; the Scene's GpuSink
+    Headset headset;                         // the headset layer
+    PhotoLoader loader;                      // the photo loader
+    Scene scene;                             // the central state
+    std::string shareError;                  // sharing failure text for the panel
+    PanelState panel;                        // the window's panel
+    D2DCanvas canvas;                        // window panel, headset panel and screenshot overlay
+    ViewTarget windowTarget;                 // the window view
+    ViewTarget eyeTargets[2];                // left and right eye
+    ViewTarget shotTarget;                   // the screenshot
+    bool screenshotRequested = false;        // F12 was pressed; taken by drawFrame
+    bool eyeImagesReady = false;             // an eye pass ran since the session started running
+    WindowInput input;                       // key table, look-drag, panel drag, hover pacing, drops
+    InputTarget inputTarget;                 // where the window's input goes
+    bool vrWasRunning = false;               // Headset::running at the previous pass
+    bool relaunched = false;                 // started with "--relaunched"
+    bool mismatchWarned = false;             // the adapter mismatch after a relaunch was logged
+    bool quitRequested = false;              // ends the main loop
+    LoopSchedule schedule;                   // probe, reload and sharing times; the last pass's time
+    double (*clock)() = nullptr;             // the loop's clock; nowSeconds unless a test sets another
+    std::function<void(App&)> afterPass;     // called after every pass when set (tests)
+    int64_t framesDrawn = 0;                 // passes that reached drawFrame
+
+  private:
+    bool createWindow();
+    void wireInput();
+    bool headsetNeedsRelaunch();
+    void takeScreenshot(const Frame& frame, const FrameDraw& draw);
+    void releaseTargets();
+};
+
+// Any thread. True when an argument contains "--relaunched" anywhere.
+bool hasRelaunchedFlag(int argc, char** argv);

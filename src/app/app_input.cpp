@@ -1,0 +1,67 @@
+// The window's events routed through WindowInput to the Scene, the window panel, the renderer and
+// the drop handler; the key actions that only the shell knows (screenshot, panel, stop motion).
+#include "app/app.h"
+
+#include "app/drop_handler.h"
+#include "app/scene_calls.h"
+
+namespace {
+
+// Window DPI / 96; 1 when the display does not say.
+float windowDpiScale(SDL_Window* window)
+{
+    float dpi = 0.0f;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f)) return 1.0f;
+    return std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
+}
+
+} // namespace
+
+void App::handleEvent(const SDL_Event& event)
+{
+    input.handleEvent(event, clock(), inputTarget);
+}
+
+void App::wireInput()
+{
+    InputTarget& t = inputTarget;
+    t.setLayout = [this](int32_t index) { scene.setLayout(index); };
+    t.toggleCruise = [this] { sceneToggleCruise(scene); };
+    t.resetMotion = [this] { sceneResetMotion(scene); };
+    t.reshuffle = [this] { scene.reshuffle(); };
+    t.toggleStill = [this] {
+        scene.settings.still = !scene.settings.still;
+        scene.settings.save();
+        scene.setStatus(scene.settings.still ? "Motion stopped" : "Motion on", 1.6);
+    };
+    t.requestScreenshot = [this] { screenshotRequested = true; };
+    t.togglePanel = [this] { panel.visible = !panel.visible; };
+    t.clearFocus = [this] { sceneClearFocus(scene); };
+    t.isOverUi = [this](float x, float y) { return panel.isOverUi(x, y); };
+    t.pointerMove = [this](float x, float y) { panel.pointerMove(x, y); };
+    t.pointerDown = [this](float x, float y) { panel.pointerDown(x, y); };
+    t.pointerUp = [this](float x, float y) { panel.pointerUp(x, y); };
+    t.panelWheel = [this](float x, float y, float notches) { panel.wheel(x, y, notches); };
+    t.look = [this](float dx, float dy, bool dragged) { sceneLook(scene, dx, dy, dragged); };
+    t.hover = [this](float x, float y) { sceneHover(scene, x, y, gfx.windowWidth, gfx.windowHeight); };
+    t.select = [this](float x, float y) { sceneSelect(scene, x, y, gfx.windowWidth, gfx.windowHeight); };
+    t.dolly = [this](float notches) { sceneDolly(scene, notches); };
+    t.captureMouse = [](bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); };
+    t.resize = [this](int32_t width, int32_t height) {
+        if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) gfx.resize(width, height);
+    };
+    t.close = [this] { quitRequested = true; };
+    t.headsetRunning = [this] { return headset.running; };
+    t.dpiScale = [this] { return windowDpiScale(window); };
+    t.drop = [this](const std::vector<std::string>& paths) {
+        DropContext context;
+        context.photoFolder = scene.settings.photoFolder;
+        context.collectionSource = [this] { return scene.collectionSource(); };
+        context.openCollection = [this] { scene.openCollection(); };
+        context.openCollectionNamed = [this](const std::string& name) { scene.openCollectionNamed(name); };
+        context.setPhotoRoot = [this](const std::string& folder) { setPhotoRoot(folder); };
+        context.setStatus = [this](const std::string& text, double seconds) { scene.setStatus(text, seconds); };
+        handleDrop(paths, context);
+    };
+}

@@ -1,0 +1,76 @@
+// Links and copies for dropped items, on POSIX calls. A copy is written under a temporary name and
+// moved onto its target only when whole, and never over a file that is already there.
+#include "platform/folder_links.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "platform/file_moves.h"
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && lstat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool samePlace(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    if (a.empty() || b.empty() || stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool makeFolderLink(const std::string& target, const std::string& link)
+{
+    return !target.empty() && !link.empty() && symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool copyFileNoReplace(const std::string& source, const std::string& target)
+{
+    if (pathExists(target)) return false;
+    const int input = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) return false;
+    struct stat info {};
+    if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(input);
+        return false;
+    }
+    std::string tempPath;
+    FILE* output = createTempFileBeside(target, tempPath);
+    if (!output) {
+        close(input);
+        return false;
+    }
+    // The temporary file is private to its writer; the finished copy is an ordinary picture.
+    fchmod(fileno(output), 0644);
+    std::array<char, 65536> buffer{};
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(input, buffer.data(), buffer.size());
+        if (got == 0) break;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), output) != static_cast<size_t>(got)) {
+            ok = false;
+            break;
+        }
+    }
+    close(input);
+    if (std::fflush(output) != 0 || fsync(fileno(output)) != 0) ok = false;
+    if (std::fclose(output) != 0) ok = false;
+    if (ok) ok = moveNoReplace(tempPath, target);
+    if (!ok) unlink(tempPath.c_str());
+    return ok;
+}

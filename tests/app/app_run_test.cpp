@@ -1,0 +1,100 @@
+// The real App run in-process on SDL's offscreen driver and surfaceless GL: an empty photo folder
+// shows sample landscapes, F12 saves a picture of them, and closing ends the run cleanly.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "imaging/photo_decoder.h"
+#include "scene/scene_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far more passes than loading 256 samples and one screenshot take, even under the sanitizers.
+constexpr int64_t passCap = 4000;
+
+void pushKey(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    SDL_PushEvent(&event);
+}
+
+void pushQuit()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+class AppRun : public SceneHome
+{
+};
+
+TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_CACHE_HOME", (home.path + "/cache").c_str(), 1);
+    int64_t passes = 0;
+    bool capHit = false;
+    bool samplesShown = false;
+    bool screenshotAsked = false;
+    int64_t quitAt = -1;
+    int exitCode = -1;
+    {
+        App app;
+        app.afterPass = [&](App& running) {
+            ++passes;
+            if (passes > passCap && !capHit) {
+                capHit = true;
+                pushQuit();
+                return;
+            }
+            PhotoLoader& loader = running.loader;
+            const bool loaded = loader.listed && loader.total > 0 && loader.done == loader.total &&
+                                static_cast<int32_t>(running.scene.photos.size()) == loader.total.load();
+            if (!samplesShown && loaded && loader.showingSamples) {
+                samplesShown = true;
+                pushKey(SDLK_F12);
+                screenshotAsked = true;
+            }
+            if (screenshotAsked && quitAt < 0 && running.scene.statusText.rfind("Saved a 2,560 x 1,440 picture", 0) == 0) {
+                quitAt = passes;
+                pushQuit();
+            }
+        };
+        exitCode = app.run(false);
+        EXPECT_EQ(app.framesDrawn, passes);
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(capHit) << "the run did not finish within " << passCap << " passes";
+    EXPECT_TRUE(samplesShown);
+    ASSERT_GT(quitAt, 0);
+
+    const fs::path folder = fs::path(home.path) / "Pictures/Nuvra/Pictures of Nuvra";
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(folder)) pictures.push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].extension(), ".png");
+    Image picture;
+    float aspect = 0;
+    ASSERT_TRUE(decodePhoto(pictures[0].string(), 256, 144, picture, aspect));
+    EXPECT_NEAR(aspect, 2560.0f / 1440.0f, 1e-3f);
+    // The background is one colour; photos drawn over it make many pixels differ from a corner.
+    const uint8_t* corner = picture.pixels.data();
+    int differing = 0;
+    for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+        const int distance = std::abs(picture.pixels[i] - corner[0]) + std::abs(picture.pixels[i + 1] - corner[1]) +
+                             std::abs(picture.pixels[i + 2] - corner[2]);
+        if (distance > 24) ++differing;
+    }
+    EXPECT_GT(differing, 256 * 144 / 50) << "the picture is nearly all background";
+}
+
+} // namespace
