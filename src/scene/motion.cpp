@@ -207,6 +207,7 @@ void Scene::proximity(float dt, bool inHeadset)
 
 void Scene::focusItem(int32_t index, bool fadeJump)
 {
+    playAlbum(index);
     const Float3 p = itemPosition(index);
     const Float3 dir = normalize(p - eyePos);
     const float distance = itemSize(index) * 1.6f + 0.5f;
@@ -228,6 +229,10 @@ void Scene::focusItem(int32_t index, bool fadeJump)
 
 void Scene::clearFocus()
 {
+    if (albumPhoto >= 0) {
+        closeAlbum();
+        return;
+    }
     focusing = false;
     hoverIndex = -1;
 }

@@ -55,6 +55,15 @@ void Scene::select(float x, float y, int32_t width, int32_t height)
     const bool known = tile >= 0.0f && tile < static_cast<float>(photos.size());
     const Photo* photo = known ? &photos[static_cast<size_t>(tile)] : nullptr;
 
+    // An album cover opens its album, or closes it when it is the open one.
+    if (canListen && photo && !tags.value(*photo, "audio").empty()) {
+        if (static_cast<int32_t>(tile) == albumPhoto)
+            closeAlbum();
+        else
+            openAlbum(i);
+        return;
+    }
+
     const Float3 gap = cameraPos - focusTarget;
     if (focusing && focusIndex == i && dot(gap, gap) <= arrivedWithin * arrivedWithin) {
         // A photo whose thumbnail has not arrived has neither path nor sample number: nothing to open.

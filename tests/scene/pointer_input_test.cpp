@@ -124,3 +124,52 @@ TEST_F(Pointer, AClickOnEmptySpaceDropsFocusAndHoverAndHoverWaitsForTheFlight)
     scene.hover(10, 10, width, height);
     EXPECT_EQ(scene.hoverIndex, -1);
 }
+
+TEST_F(Pointer, AlbumCoversOpenAndCloseTheirAlbum)
+{
+    scene.tags.columns = {"audio"};
+    scene.tags.rows["1.jpg"] = {"/albums/Blue"};
+    scene.tags.found = true;
+    scene.photos.resize(2);
+    scene.photos[0].path = "/m/0.jpg";
+    scene.photos[1].path = "/m/1.jpg";
+    const int32_t plain = placeItem(scene, {-1, 0, -3}, 0);
+    const int32_t cover = placeItem(scene, {0, 0, -3}, 1);
+    const float coverX = 400.0f;
+    const float plainX = 400.0f - 400.0f * (1.0f / 3.0f) / (0.60086f * 800.0f / 600.0f);
+    ASSERT_EQ(scene.pick(plainX, 300, width, height), plain);
+
+    // Without listening a cover is an ordinary photo.
+    scene.select(coverX, 300, width, height);
+    EXPECT_EQ(scene.albumPhoto, -1);
+    EXPECT_EQ(scene.focusIndex, cover);
+
+    scene.canListen = true;
+    const auto open = [&] {
+        scene.select(coverX, 300, width, height);
+        ASSERT_EQ(scene.albumPhoto, 1);
+        EXPECT_EQ(scene.albumFolder, "/albums/Blue");
+        EXPECT_EQ(scene.focusIndex, cover);
+    };
+    open();
+    scene.select(coverX, 300, width, height);
+    EXPECT_EQ(scene.albumPhoto, -1) << "the open album's cover closes it";
+    EXPECT_EQ(scene.focusIndex, -1) << "and the camera flies back";
+
+    open();
+    scene.select(10, 10, width, height);
+    EXPECT_EQ(scene.albumPhoto, -1) << "a click on empty space closes the album first";
+    EXPECT_TRUE(scene.focusing);
+
+    open();
+    scene.clearFocus();
+    EXPECT_EQ(scene.albumPhoto, -1);
+    scene.clearFocus();
+    EXPECT_FALSE(scene.focusing);
+    EXPECT_EQ(scene.hoverIndex, -1);
+
+    open();
+    scene.select(plainX, 300, width, height);
+    EXPECT_EQ(scene.focusIndex, plain) << "another photo is focused; the album stays open until left";
+    EXPECT_EQ(scene.albumPhoto, 1);
+}
