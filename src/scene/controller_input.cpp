@@ -100,8 +100,10 @@ Float3 Scene::controllerInput(const HeadsetInput& input, double nowSeconds, floa
         } else {
             // A pressing hand turned away from the panel's front keeps its drag where the pointer is.
             const float scale = headsetPanel.scale > 0.0f ? headsetPanel.scale : 1.0f;
-            u[h] = std::clamp((headsetPanel.pointerX - headsetPanelOriginX) * scale / panelPixelsWide, 0.0f, 1.0f);
-            v[h] = std::clamp((headsetPanel.pointerY - headsetPanelOriginY) * scale / panelPixelsHigh, 0.0f, 1.0f);
+            u[h] = std::clamp((headsetPanel.pointerX - headsetPanelOriginX) * scale / panelPixelsWide, 0.0f,
+                              1.0f);
+            v[h] = std::clamp((headsetPanel.pointerY - headsetPanelOriginY) * scale / panelPixelsHigh, 0.0f,
+                              1.0f);
         }
     }
 
@@ -131,7 +133,8 @@ Float3 Scene::controllerInput(const HeadsetInput& input, double nowSeconds, floa
             pressing = false;
             headsetPanel.pointerUp(x, y);
         }
-        if (std::fabs(hand.moveY) > riseDeadZone) headsetPanel.wheel(x, y, hand.moveY * dt * scrollNotchesPerSecond);
+        if (std::fabs(hand.moveY) > riseDeadZone)
+            headsetPanel.wheel(x, y, hand.moveY * dt * scrollNotchesPerSecond);
     }
 
     for (int h = 0; h < 2; ++h) {
@@ -161,7 +164,8 @@ Float3 Scene::controllerInput(const HeadsetInput& input, double nowSeconds, floa
         }
         if (state.swimHeld && nowSeconds - state.pressTime > swimAfterSeconds && hand.valid) {
             focusing = false;
-            out = out + rotateByQuaternion(q, rotateByQuaternion(hand.aimOrientation, aimDirection)) * (swimSpeed * s);
+            out = out + rotateByQuaternion(q, rotateByQuaternion(hand.aimOrientation, aimDirection)) *
+                            (swimSpeed * s);
         }
 
         if (h == 0) {

@@ -50,7 +50,8 @@ void Scene::updateDetailSlots(double nowSeconds)
         if (score[p] > 0.0f) wanted.emplace_back(static_cast<int32_t>(p), score[p]);
     const auto byScore = [](const auto& a, const auto& b) { return a.second > b.second; };
     const size_t keep = std::min(wanted.size(), static_cast<size_t>(detailSlotCount));
-    std::partial_sort(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(keep), wanted.end(), byScore);
+    std::partial_sort(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(keep), wanted.end(),
+                      byScore);
     wanted.resize(keep);
 
     const auto isWanted = [&wanted](int32_t photo) {
@@ -64,7 +65,8 @@ void Scene::updateDetailSlots(double nowSeconds)
             detailTime[static_cast<size_t>(k)] = nowSeconds;
 
     if (detailPending || wanted.empty()) return;
-    const auto next = std::find_if(wanted.begin(), wanted.end(), [&slotOf](const auto& w) { return !slotOf(w.first); });
+    const auto next =
+        std::find_if(wanted.begin(), wanted.end(), [&slotOf](const auto& w) { return !slotOf(w.first); });
     if (next == wanted.end()) return;
     const int32_t photo = next->first;
     // A photo whose thumbnail has not arrived has neither path nor sample number; wait for it.
@@ -78,7 +80,8 @@ void Scene::updateDetailSlots(double nowSeconds)
     if (slot < 0) {
         for (int32_t k = 0; k < detailSlotCount; ++k) {
             if (isWanted(detailPhoto[static_cast<size_t>(k)])) continue;
-            if (slot < 0 || detailTime[static_cast<size_t>(k)] < detailTime[static_cast<size_t>(slot)]) slot = k;
+            if (slot < 0 || detailTime[static_cast<size_t>(k)] < detailTime[static_cast<size_t>(slot)])
+                slot = k;
         }
     }
     if (slot < 0) return;

@@ -12,7 +12,7 @@ namespace {
 
 // The layout blend never takes less than this, so a morph setting of 0 cannot divide by zero.
 constexpr double minimumMorphSeconds = 0.1;
-constexpr float keySpeed = 3.5f;     // m/s
+constexpr float keySpeed = 3.5f;      // m/s
 constexpr float fastKeySpeed = 10.0f; // m/s with Shift
 constexpr float windowTurnRate = 3.0f;
 constexpr float flightRate = 2.2f;
@@ -147,7 +147,8 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
     updateDetailSlots(now);
 
     float v = 0.0f;
-    if (input && settings.comfort) v = std::clamp((length(velocity) - 0.15f) / 1.2f, 0.0f, 1.0f) * vignetteMaximum;
+    if (input && settings.comfort)
+        v = std::clamp((length(velocity) - 0.15f) / 1.2f, 0.0f, 1.0f) * vignetteMaximum;
     vignette += (v - vignette) * easeShare(v > vignette ? vignetteDarkenRate : vignetteClearRate, dt);
 
     if (input) pointWithHands(*input);

@@ -35,7 +35,8 @@ int32_t Scene::pick(float x, float y, int32_t width, int32_t height) const
         const Float3 v = transformPoint(view.View, p);
         if (!(dist >= nearestPickable) || dist > settings.fog || v.z >= 0.0f) continue;
         const float r = itemSize(i) * 0.5f / dist;
-        const bool hit = std::fabs(v.x / -v.z / tanX - ndcX) < r / tanX && std::fabs(v.y / -v.z / tanY - ndcY) < r / tanY;
+        const bool hit =
+            std::fabs(v.x / -v.z / tanX - ndcX) < r / tanX && std::fabs(v.y / -v.z / tanY - ndcY) < r / tanY;
         if (hit && (best < 0 || dist < bestDist)) {
             best = i;
             bestDist = dist;
@@ -70,7 +71,8 @@ void Scene::select(float x, float y, int32_t width, int32_t height)
         if (!photo) return;
         if (photo->path.empty()) {
             if (photo->sampleIndex > 0)
-                setStatus("That's a sample landscape. Put your photos in " + settings.photoFolder, sampleNoticeSeconds);
+                setStatus("That's a sample landscape. Put your photos in " + settings.photoFolder,
+                          sampleNoticeSeconds);
             return;
         }
         // Only pictures go to the system's opener; a path of any other kind is never launched.

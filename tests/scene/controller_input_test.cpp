@@ -124,7 +124,7 @@ TEST_F(Controllers, HeldMenuButtonsToggleThePanelOnceBetweenThem)
     };
     const Step steps[] = {
         {false, false, true}, // the session's first update shows it
-        {true, false, false}, {true, true, false}, {false, true, false},
+        {true, false, false},  {true, true, false}, {false, true, false},
         {false, false, false}, {false, true, true}, {true, true, true},
     };
     scene.onVrStarted();
@@ -350,8 +350,8 @@ TEST_F(Controllers, EachPushOfTheRightStickTurnsOnceAboutTheHead)
         float moveX;
         float rigYawDegrees;
     };
-    const Step steps[] = {{0.9f, -30}, {0.9f, -30}, {0.5f, -30}, {0.9f, -30}, {0.1f, -30}, {-0.8f, 0}, {-0.8f, 0},
-                          {0.0f, 0},   {-0.75f, 30}};
+    const Step steps[] = {{0.9f, -30}, {0.9f, -30}, {0.5f, -30}, {0.9f, -30}, {0.1f, -30},
+                          {-0.8f, 0},  {-0.8f, 0},  {0.0f, 0},   {-0.75f, 30}};
     hidePanel();
     const HeadsetInput still = headAt({0.5f, 1.6f, 0});
     scene.move(1.0, 0.01f, &still, {});
@@ -382,10 +382,8 @@ TEST_F(Controllers, GripsStepThroughTheShapesAndButtonsActOnTheirPressEdge)
         const char* next;
     };
     const Case cases[] = {
-        {layoutTable[0].id, 0, layoutTable[11].id},
-        {layoutTable[0].id, 1, layoutTable[1].id},
-        {layoutTable[11].id, 1, layoutTable[0].id},
-        {"no such shape", 0, layoutTable[10].id},
+        {layoutTable[0].id, 0, layoutTable[11].id}, {layoutTable[0].id, 1, layoutTable[1].id},
+        {layoutTable[11].id, 1, layoutTable[0].id}, {"no such shape", 0, layoutTable[10].id},
         {"no such shape", 1, layoutTable[0].id},
     };
     hidePanel();

@@ -20,7 +20,8 @@ void addPhotos(Scene& scene, int32_t count)
 {
     scene.photos.resize(static_cast<size_t>(count));
     for (int32_t p = 0; p < count; ++p)
-        scene.photos[static_cast<size_t>(p)].path = "/nonexistent-nuvra-folder/photo" + std::to_string(p) + ".jpg";
+        scene.photos[static_cast<size_t>(p)].path =
+            "/nonexistent-nuvra-folder/photo" + std::to_string(p) + ".jpg";
     scene.photoCount = count;
 }
 
@@ -63,10 +64,10 @@ class DetailSlots : public ::testing::Test
 TEST_F(DetailSlots, TheLargestPhotoGoesFirstAndEachPhotoFillsOneSlot)
 {
     addPhotos(scene, 3);
-    placeItem(scene, {0, 0, -4}, 0);  // 0.175
-    placeItem(scene, {0, 0, -2}, 1);  // 0.35
-    placeItem(scene, {0, 0, -1}, 0);  // 0.7: photo 0 counts with its nearest instance
-    placeItem(scene, {0, 0, 2}, 2);   // behind the viewer
+    placeItem(scene, {0, 0, -4}, 0); // 0.175
+    placeItem(scene, {0, 0, -2}, 1); // 0.35
+    placeItem(scene, {0, 0, -1}, 0); // 0.7: photo 0 counts with its nearest instance
+    placeItem(scene, {0, 0, 2}, 2);  // behind the viewer
 
     scene.updateDetailSlots(1.0);
     EXPECT_TRUE(scene.detailPending);

@@ -58,8 +58,8 @@ TEST_F(Motion, LayoutBlendTakesAtLeastATenthOfASecond)
         float mix;
     };
     const Case cases[] = {
-        {0.0f, 10.0, 10.05, 0.5f},  {-3.0f, 10.0, 10.05, 0.5f}, {0.05f, 10.0, 10.05, 0.5f},
-        {2.0f, 10.0, 10.5, 0.25f},  {2.0f, 10.0, 13.0, 1.0f},   {1.8f, -1e9, 0.0, 1.0f},
+        {0.0f, 10.0, 10.05, 0.5f}, {-3.0f, 10.0, 10.05, 0.5f}, {0.05f, 10.0, 10.05, 0.5f},
+        {2.0f, 10.0, 10.5, 0.25f}, {2.0f, 10.0, 13.0, 1.0f},   {1.8f, -1e9, 0.0, 1.0f},
     };
     for (const Case& c : cases) {
         scene.settings.morph = c.morph;
@@ -239,7 +239,8 @@ TEST_F(Motion, AnOpenAlbumIsLetGoOnlyWhenSwimmingAwayFromIt)
         bool flying;
         bool kept;
     };
-    const Case cases[] = {{{0, 0, 2.4f}, false, true}, {{0, 0, 2.6f}, false, false}, {{0, 0, 2.6f}, true, true}};
+    const Case cases[] = {
+        {{0, 0, 2.4f}, false, true}, {{0, 0, 2.6f}, false, false}, {{0, 0, 2.6f}, true, true}};
     for (const Case& c : cases) {
         scene.albumPhoto = 4;
         scene.albumFolder = "Album";
@@ -406,8 +407,10 @@ TEST_F(Motion, CruiseToggleRemembersItsSpeed)
         const char* status;
     };
     const Step steps[] = {
-        {-1.0f, 1.2f, 1.2f, "Cruising at 1.2 m/s"}, {-1.0f, 0.0f, 1.2f, "Cruise paused"},
-        {2.46f, 0.0f, 2.46f, "Cruise paused"},      {-1.0f, 2.46f, 2.46f, "Cruising at 2.5 m/s"},
+        {-1.0f, 1.2f, 1.2f, "Cruising at 1.2 m/s"},
+        {-1.0f, 0.0f, 1.2f, "Cruise paused"},
+        {2.46f, 0.0f, 2.46f, "Cruise paused"},
+        {-1.0f, 2.46f, 2.46f, "Cruising at 2.5 m/s"},
     };
     scene.now = 40.0;
     for (const Step& step : steps) {
