@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "scene/camera_math.h"
 #include "scene/placed_swarm.h"
@@ -411,4 +412,61 @@ TEST_F(Controllers, GripsStepThroughTheShapesAndButtonsActOnTheirPressEdge)
     EXPECT_NE(scene.settings.seed, seed);
     EXPECT_GE(scene.settings.seed, 1);
     EXPECT_LE(scene.settings.seed, 99999);
+}
+
+TEST_F(Controllers, RaysPointAtTheNearestItemWithinReachOneHandPerFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Float3> items;
+        int32_t pointed;
+        float rayLength;
+    };
+    // The right hand at (0, 1.5, 0) points along -z; a 0.7 m item is reached within 0.385 m of the ray.
+    const Case cases[] = {
+        {"ahead", {{0, 1.5f, -3}}, 0, 3.0f},
+        {"nearest of two", {{0, 1.5f, -6}, {0.2f, 1.5f, -2}}, 1, 2.0f},
+        {"just within reach", {{0.38f, 1.5f, -3}}, 0, 3.0f},
+        {"beside the ray", {{0.39f, 1.5f, -3}}, -1, 5.0f},
+        {"nearer than 0.3 m", {{0, 1.5f, -0.2f}}, -1, 5.0f},
+        {"beyond the fog", {{0, 1.5f, -75}}, -1, 5.0f},
+        {"behind the hand", {{0, 1.5f, 3}}, -1, 5.0f},
+    };
+    for (const Case& c : cases) {
+        Scene s(&sink, nullptr);
+        settleSwarm(s);
+        s.headsetPanelShown = false;
+        for (const Float3& p : c.items)
+            placeItem(s, p, 0);
+        HeadsetInput input = headAt({0, 1.6f, 0});
+        input.hands[1] = aim({0, 1.5f, 0});
+        s.hands[1].rayLength = 1.0f;
+        s.pointWithHands(input); // the left hand's turn: the right one is not tested
+        EXPECT_EQ(s.hands[1].rayLength, 1.0f) << c.name;
+        s.pointWithHands(input);
+        EXPECT_EQ(s.hands[1].pointedItem, c.pointed) << c.name;
+        EXPECT_NEAR(s.hands[1].rayLength, c.rayLength, 1e-4f) << c.name;
+        EXPECT_EQ(s.hoverIndex, c.pointed) << c.name;
+    }
+
+    // The left hand's item is the hover when both point; a flight keeps the hover where it is.
+    settleSwarm(scene);
+    hidePanel();
+    placeItem(scene, {-1, 1.5f, -3}, 0);
+    placeItem(scene, {1, 1.5f, -3}, 0);
+    HeadsetInput input = headAt({0, 1.6f, 0});
+    input.hands[0] = aim({-1, 1.5f, 0});
+    input.hands[1] = aim({1, 1.5f, 0});
+    scene.pointWithHands(input);
+    scene.pointWithHands(input);
+    EXPECT_EQ(scene.hoverIndex, 0);
+    input.hands[0].valid = false;
+    scene.focusing = true;
+    scene.pointWithHands(input);
+    EXPECT_EQ(scene.hands[0].pointedItem, -1) << "an untracked hand points at nothing";
+    EXPECT_EQ(scene.hoverIndex, 0);
+    scene.focusing = false;
+    scene.pointWithHands(input);
+    EXPECT_EQ(scene.hoverIndex, 1);
 }
