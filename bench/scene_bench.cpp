@@ -7,6 +7,7 @@
 
 #include "graphics/gpu_sink.h"
 #include "imaging/image.h"
+#include "imaging/photo_loader.h"
 #include "scene/layout_generator.h"
 #include "scene/scene.h"
 
@@ -115,5 +116,65 @@ void placeEveryItem(benchmark::State& state)
 BENCHMARK_CAPTURE(applyFullLayout, cocoon, "cocoon")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(applyFullLayout, galaxy, "galaxy")->Unit(benchmark::kMillisecond);
 BENCHMARK(placeEveryItem)->Unit(benchmark::kMillisecond);
+
+// ---- The per-frame update ----------------------------------------------------------------------
+// Scene::update once a collection of 8,192 photos has loaded and 20,000 instances show it: the
+// frame polls the keep store, the scanners and the loader and commits the atlas every 0.1 s. The
+// second case is a frame while loading in which the swarm is rearranged and uploaded again.
+
+namespace {
+
+// A Scene whose loader reports a finished listing of 8,192 pictures, taken up by one first frame.
+void settleLoadedScene(Scene& scene, PhotoLoader& loader)
+{
+    scene.settings.count = fullCount;
+    scene.settings.layout = "sphere";
+    scene.applyLayout();
+    loader.total = maxListed;
+    loader.done = maxListed;
+    // Reported as samples, so the first frame queues no trim of the running user's thumbnail cache.
+    loader.showingSamples = true;
+    loader.listed = true;
+    scene.update(1.0);
+    for (size_t i = 0; i < scene.photos.size(); ++i)
+        scene.photos[i].aspect = 0.6f + 0.2f * static_cast<float>(i % 6);
+}
+
+void updateSteadyFrame(benchmark::State& state)
+{
+    CopyingGpuSink sink;
+    PhotoLoader loader(2);
+    Scene scene(&sink, &loader);
+    settleLoadedScene(scene, loader);
+    double now = 2.0;
+    for (auto _ : state) {
+        now += 1.0 / 90.0;
+        scene.update(now);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void updateRearrangingFrame(benchmark::State& state)
+{
+    CopyingGpuSink sink;
+    PhotoLoader loader(2);
+    Scene scene(&sink, &loader);
+    settleLoadedScene(scene, loader);
+    double now = 2.0;
+    for (auto _ : state) {
+        now += 3.0;
+        scene.rearrangeDue = true;
+        scene.update(now);
+        benchmark::DoNotOptimize(sink.uploaded.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(updateSteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(updateRearrangingFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "foundation/text.h"
+
 namespace {
 
 unsigned char foldAscii(char byte)
@@ -32,7 +34,7 @@ bool isPcCollectionName(std::string_view name)
 
 bool isOfferableCollectionName(std::string_view name)
 {
-    if (name.empty()) return false;
+    if (name.empty() || !isValidUtf8(name)) return false;
     return std::none_of(name.begin(), name.end(), [](char byte) {
         const auto value = static_cast<unsigned char>(byte);
         return value < 0x20 || value == 0x7F;

@@ -45,7 +45,7 @@ TEST(CollectionList, PcPrefixIsSixBytesWithAMiddleDot)
     EXPECT_FALSE(isPcCollectionName("pc \xC2\xB7 Holiday"));
 }
 
-TEST(CollectionList, NamesWithControlBytesAreNotOffered)
+TEST(CollectionList, NamesWithControlBytesOrBrokenUtf8AreNotOffered)
 {
     const std::pair<std::string, bool> cases[] = {
         {"Trips", true},
@@ -58,6 +58,7 @@ TEST(CollectionList, NamesWithControlBytesAreNotOffered)
         {"tab\tname", false},
         {"delete\x7F", false},
         {std::string("nul\0x", 5), false},
+        {"bad\xC3(utf8", false},
     };
     for (const auto& [name, offered] : cases)
         EXPECT_EQ(isOfferableCollectionName(name), offered) << name;
