@@ -3,7 +3,6 @@
 #include "app/app.h"
 
 #include "app/drop_handler.h"
-#include "app/scene_calls.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ void App::wireInput()
 {
     InputTarget& t = inputTarget;
     t.setLayout = [this](int32_t index) { scene.setLayout(index); };
-    t.toggleCruise = [this] { sceneToggleCruise(scene); };
-    t.resetMotion = [this] { sceneResetMotion(scene); };
+    t.toggleCruise = [this] { scene.toggleCruise(); };
+    t.resetMotion = [this] { scene.resetMotion(); };
     t.reshuffle = [this] { scene.reshuffle(); };
     t.toggleStill = [this] {
         scene.settings.still = !scene.settings.still;
@@ -37,16 +36,16 @@ void App::wireInput()
     };
     t.requestScreenshot = [this] { screenshotRequested = true; };
     t.togglePanel = [this] { panel.visible = !panel.visible; };
-    t.clearFocus = [this] { sceneClearFocus(scene); };
+    t.clearFocus = [this] { scene.clearFocus(); };
     t.isOverUi = [this](float x, float y) { return panel.isOverUi(x, y); };
     t.pointerMove = [this](float x, float y) { panel.pointerMove(x, y); };
     t.pointerDown = [this](float x, float y) { panel.pointerDown(x, y); };
     t.pointerUp = [this](float x, float y) { panel.pointerUp(x, y); };
     t.panelWheel = [this](float x, float y, float notches) { panel.wheel(x, y, notches); };
-    t.look = [this](float dx, float dy, bool dragged) { sceneLook(scene, dx, dy, dragged); };
-    t.hover = [this](float x, float y) { sceneHover(scene, x, y, gfx.windowWidth, gfx.windowHeight); };
-    t.select = [this](float x, float y) { sceneSelect(scene, x, y, gfx.windowWidth, gfx.windowHeight); };
-    t.dolly = [this](float notches) { sceneDolly(scene, notches); };
+    t.look = [this](float dx, float dy, bool dragged) { scene.look(dx, dy, dragged); };
+    t.hover = [this](float x, float y) { scene.hover(x, y, gfx.windowWidth, gfx.windowHeight); };
+    t.select = [this](float x, float y) { scene.select(x, y, gfx.windowWidth, gfx.windowHeight); };
+    t.dolly = [this](float notches) { scene.dolly(notches); };
     t.captureMouse = [](bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); };
     t.resize = [this](int32_t width, int32_t height) {
         if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) gfx.resize(width, height);

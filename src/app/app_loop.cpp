@@ -3,7 +3,6 @@
 #include "app/app.h"
 
 #include "app/key_codes.h"
-#include "app/scene_calls.h"
 #include "foundation/log.h"
 
 bool App::headsetNeedsRelaunch()
@@ -54,7 +53,7 @@ bool App::loopPass()
     bool shouldRender = false;
     if (running) {
         if (!vrWasRunning) {
-            sceneOnVrStarted(scene);
+            scene.onVrStarted();
             eyeImagesReady = false;
             logLine("VR running");
         }
@@ -62,7 +61,7 @@ bool App::loopPass()
         frameBegun = headset.beginFrame(shouldRender);
     } else {
         if (vrWasRunning) {
-            sceneOnVrStopped(scene);
+            scene.onVrStopped();
             logLine("VR stopped");
         }
         vrWasRunning = false;
@@ -93,7 +92,7 @@ bool App::loopPass()
         keys.down = down['Q'];
         keys.fast = down[vkShift];
     }
-    sceneMove(scene, now, dt, headsetInput, keys);
+    scene.move(now, dt, headsetInput, keys);
     drawFrame(now, frameBegun, headsetInput);
     gfx.present(!running);
     if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) && !running) SDL_Delay(minimisedSleepMs);
