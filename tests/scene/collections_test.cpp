@@ -214,10 +214,10 @@ TEST_F(CollectionsHome, WithoutItsOwnIndexTheWhenTakenIndexIsRead)
 
 TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSource)
 {
-    for (const char* name : {"Music", "Films", "Indexed music"})
+    for (const char* name : {"Music", "Films\\old", "Indexed music"})
         makeCollection(name);
     home.write("pics/Music/_nuvra.ini", "kind=music\r\nsource=/srv/albums\r\n");
-    home.write("pics/Films/_nuvra.ini", "kind=movies\r\nsource=/srv/films\r\n");
+    home.write("pics/Films\\old/_nuvra.ini", "kind=movies\r\nsource=/srv/films\r\n");
     home.write("pics/Indexed music/_nuvra.ini", "kind=music\r\nsource=/srv/more\r\n");
     home.write("pics/Indexed music/_nuvra.csv", cityIndex);
     home.write("pics/_nuvra.ini", "kind=music\r\nsource=/srv/all\r\n");
@@ -226,12 +226,12 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
     openOn(scene, "Music");
     EXPECT_EQ(scene.musicFolder, "/srv/albums");
     EXPECT_TRUE(scene.movieFolder.empty());
-    openOn(scene, "Films");
+    openOn(scene, "Films\\old"); // a backslash is part of the name, not a separator
     EXPECT_TRUE(scene.musicFolder.empty());
     EXPECT_EQ(scene.movieFolder, "/srv/films");
     EXPECT_EQ(scene.scannedSources.size(), 2u);
     EXPECT_TRUE(scene.scannedSources.count(photoFolder + "/Music"));
-    EXPECT_TRUE(scene.scannedSources.count(photoFolder + "/Films"));
+    EXPECT_TRUE(scene.scannedSources.count(photoFolder + "/Films\\old"));
 
     // Reopening adds nothing; an index of its own, a running scanner or All photos start nothing.
     openOn(scene, "Music");
