@@ -166,3 +166,18 @@ TEST_F(WhenTakenScene, DestroyingTheSceneMidRunStopsAndJoinsTheThread)
     const std::string index = readFileBytes(whenTakenIndexPath(source));
     EXPECT_TRUE(index.empty() || std::count(index.begin(), index.end(), '\n') == 8193);
 }
+
+TEST_F(WhenTakenScene, ReopeningTheCollectionReadsTheWrittenIndex)
+{
+    addPhotos({{"a.jpg", jpegWith("2001:02:03 04:05:06", "Cam X")}});
+    scene.startWhenTakenIndex();
+    ASSERT_TRUE(awaitDone(scene));
+    scene.takeWhenTakenIndex();
+    scene.tags.clear();
+
+    scene.openCollection();
+    EXPECT_EQ(scene.settings.collection, "Trips");
+    EXPECT_TRUE(scene.tags.found);
+    EXPECT_EQ(scene.tags.path, whenTakenIndexPath(source));
+    EXPECT_EQ(scene.tags.value(scene.photos[0], "camera"), "Cam X");
+}
