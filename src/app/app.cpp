@@ -112,9 +112,9 @@ bool App::createWindow()
     float dpi = 96.0f;
     if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f)) dpi = 96.0f;
     const float scale = std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
-    window = SDL_CreateWindow("Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              static_cast<int>(windowWidthAt96 * scale), static_cast<int>(windowHeightAt96 * scale),
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow(
+        "Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(windowWidthAt96 * scale),
+        static_cast<int>(windowHeightAt96 * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         logLine("Window could not be made: %s", SDL_GetError());
         return false;

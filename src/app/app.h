@@ -84,34 +84,34 @@ class App
     void updateImportProgress(double now);
 
     // Members in construction order.
-    std::mutex versionMutex;                 // guards latestVersion
-    std::string latestVersion;               // a newer version text from the version check
+    std::mutex versionMutex;                     // guards latestVersion
+    std::string latestVersion;                   // a newer version text from the version check
     std::atomic<bool> latestVersionReady{false}; // latestVersion waits to be shown
-    std::thread copyThread;                  // the image-copy job, joined at shut-down
-    SDL_Window* window = nullptr;            // the main window
-    bool sdlStarted = false;                 // SDL's video part is initialised
-    Gfx gfx;                                 // the renderer; the Scene's GpuSink
-    Headset headset;                         // the headset layer
-    PhotoLoader loader;                      // the photo loader
-    Scene scene;                             // the central state
-    std::string shareError;                  // sharing failure text for the panel
-    PanelState panel;                        // the window's panel
-    D2DCanvas canvas;                        // window panel, headset panel and screenshot overlay
-    ViewTarget windowTarget;                 // the window view
-    ViewTarget eyeTargets[2];                // left and right eye
-    ViewTarget shotTarget;                   // the screenshot
-    bool screenshotRequested = false;        // F12 was pressed; taken by drawFrame
-    bool eyeImagesReady = false;             // an eye pass ran since the session started running
-    WindowInput input;                       // key table, look-drag, panel drag, hover pacing, drops
-    InputTarget inputTarget;                 // where the window's input goes
-    bool vrWasRunning = false;               // Headset::running at the previous pass
-    bool relaunched = false;                 // started with "--relaunched"
-    bool mismatchWarned = false;             // the adapter mismatch after a relaunch was logged
-    bool quitRequested = false;              // ends the main loop
-    LoopSchedule schedule;                   // probe, reload and sharing times; the last pass's time
-    double (*clock)() = nullptr;             // the loop's clock; nowSeconds unless a test sets another
-    std::function<void(App&)> afterPass;     // called after every pass when set (tests)
-    int64_t framesDrawn = 0;                 // passes that reached drawFrame
+    std::thread copyThread;                      // the image-copy job, joined at shut-down
+    SDL_Window* window = nullptr;                // the main window
+    bool sdlStarted = false;                     // SDL's video part is initialised
+    Gfx gfx;                                     // the renderer; the Scene's GpuSink
+    Headset headset;                             // the headset layer
+    PhotoLoader loader;                          // the photo loader
+    Scene scene;                                 // the central state
+    std::string shareError;                      // sharing failure text for the panel
+    PanelState panel;                            // the window's panel
+    D2DCanvas canvas;                            // window panel, headset panel and screenshot overlay
+    ViewTarget windowTarget;                     // the window view
+    ViewTarget eyeTargets[2];                    // left and right eye
+    ViewTarget shotTarget;                       // the screenshot
+    bool screenshotRequested = false;            // F12 was pressed; taken by drawFrame
+    bool eyeImagesReady = false;                 // an eye pass ran since the session started running
+    WindowInput input;                           // key table, look-drag, panel drag, hover pacing, drops
+    InputTarget inputTarget;                     // where the window's input goes
+    bool vrWasRunning = false;                   // Headset::running at the previous pass
+    bool relaunched = false;                     // started with "--relaunched"
+    bool mismatchWarned = false;                 // the adapter mismatch after a relaunch was logged
+    bool quitRequested = false;                  // ends the main loop
+    LoopSchedule schedule;                       // probe, reload and sharing times; the last pass's time
+    double (*clock)() = nullptr;                 // the loop's clock; nowSeconds unless a test sets another
+    std::function<void(App&)> afterPass;         // called after every pass when set (tests)
+    int64_t framesDrawn = 0;                     // passes that reached drawFrame
 
   private:
     bool createWindow();

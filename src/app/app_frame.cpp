@@ -29,8 +29,8 @@ void App::drawFrame(double now, bool frameBegun, const HeadsetInput* headsetInpu
             ViewTarget& target = eyeTargets[eye];
             if (!gfx.ensureViewTarget(target, headset.eyeWidth, headset.eyeHeight)) continue;
             Frame copy = frame;
-            const CameraView view =
-                scene.eyeViewProjection(headsetInput->eyes[static_cast<size_t>(eye)], target.width, target.height);
+            const CameraView view = scene.eyeViewProjection(headsetInput->eyes[static_cast<size_t>(eye)],
+                                                            target.width, target.height);
             gfx.drawView(target, view, copy, draw);
             headset.submitEye(eye, target.resolvedTexture);
         }
@@ -73,9 +73,10 @@ void App::takeScreenshot(const Frame& frame, const FrameDraw& draw)
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const std::string path = saveUnderFreeName(folder, screenshotName(local), [this](const std::string& temp) {
-        return gfx.saveScreenshot(shotTarget.resolvedTexture, screenshotWidth, screenshotHeight, temp, 0);
-    });
+    const std::string path =
+        saveUnderFreeName(folder, screenshotName(local), [this](const std::string& temp) {
+            return gfx.saveScreenshot(shotTarget.resolvedTexture, screenshotWidth, screenshotHeight, temp, 0);
+        });
     if (path.empty())
         scene.setStatus("Couldn't save the picture", 4.0);
     else

@@ -11,7 +11,8 @@ float windowDpiScale(SDL_Window* window)
 {
     float dpi = 0.0f;
     const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f)) return 1.0f;
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f))
+        return 1.0f;
     return std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
 }
 
@@ -60,7 +61,9 @@ void App::wireInput()
         context.openCollection = [this] { scene.openCollection(); };
         context.openCollectionNamed = [this](const std::string& name) { scene.openCollectionNamed(name); };
         context.setPhotoRoot = [this](const std::string& folder) { setPhotoRoot(folder); };
-        context.setStatus = [this](const std::string& text, double seconds) { scene.setStatus(text, seconds); };
+        context.setStatus = [this](const std::string& text, double seconds) {
+            scene.setStatus(text, seconds);
+        };
         handleDrop(paths, context);
     };
 }

@@ -95,6 +95,7 @@ bool App::loopPass()
     scene.move(now, dt, headsetInput, keys);
     drawFrame(now, frameBegun, headsetInput);
     gfx.present(!running);
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) && !running) SDL_Delay(minimisedSleepMs);
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) && !running)
+        SDL_Delay(minimisedSleepMs);
     return !quitRequested;
 }

@@ -3,32 +3,22 @@
 // no folder changes are seen, sharing never starts, no import runs and no request is acted on.
 #include "app/app.h"
 
-void App::runPanelActions(PanelActions&)
-{
-}
+void App::runPanelActions(PanelActions&) {}
 
-void App::startFolderWatch()
-{
-}
+void App::startFolderWatch() {}
 
 bool App::pollFolderWatch()
 {
     return false;
 }
 
-void App::stopFolderWatch()
-{
-}
+void App::stopFolderWatch() {}
 
-void App::updateSharing()
-{
-}
+void App::updateSharing() {}
 
 bool App::sharingRunning() const
 {
     return false;
 }
 
-void App::updateImportProgress(double)
-{
-}
+void App::updateImportProgress(double) {}

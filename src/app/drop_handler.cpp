@@ -10,7 +10,8 @@ namespace {
 
 std::string withoutTrailingSlashes(std::string path)
 {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -63,7 +64,8 @@ int handleDrop(const std::vector<std::string>& paths, const DropContext& context
     }
     if (copied > 0) {
         status(context,
-               "Added " + formatCount(copied) + " photo" + (copied == 1 ? "" : "s") + " to " + collectionFolder,
+               "Added " + formatCount(copied) + " photo" + (copied == 1 ? "" : "s") + " to " +
+                   collectionFolder,
                4.0);
         if (context.openCollection) context.openCollection();
     }

@@ -9,9 +9,9 @@
 // What a drop needs of the program. Any member may be left empty: that step then does nothing.
 struct DropContext
 {
-    std::string photoFolder;                                         // the photoFolder setting
-    std::function<std::string()> collectionSource;                   // where dropped files go
-    std::function<void()> openCollection;                            // lists and reloads
+    std::string photoFolder;                                          // the photoFolder setting
+    std::function<std::string()> collectionSource;                    // where dropped files go
+    std::function<void()> openCollection;                             // lists and reloads
     std::function<void(const std::string& name)> openCollectionNamed; // switches collection
     std::function<void(const std::string& folder)> setPhotoRoot;      // makes a folder the photo folder
     std::function<void(const std::string& text, double seconds)> setStatus;

@@ -13,18 +13,19 @@ struct KeyPair
 };
 
 constexpr std::array<KeyPair, 29> namedKeys = {{
-    {SDLK_BACKSPACE, 8},    {SDLK_TAB, vkTab},         {SDLK_RETURN, 13},        {SDLK_KP_ENTER, 13},
-    {SDLK_LSHIFT, vkShift}, {SDLK_RSHIFT, vkShift},    {SDLK_LCTRL, vkControl},  {SDLK_RCTRL, vkControl},
-    {SDLK_LALT, vkMenu},    {SDLK_RALT, vkMenu},       {SDLK_ESCAPE, vkEscape},  {SDLK_SPACE, vkSpace},
-    {SDLK_PAGEUP, 33},      {SDLK_PAGEDOWN, 34},       {SDLK_END, 35},           {SDLK_HOME, 36},
-    {SDLK_LEFT, vkLeft},    {SDLK_UP, vkUp},           {SDLK_RIGHT, vkRight},    {SDLK_DOWN, vkDown},
-    {SDLK_INSERT, 45},      {SDLK_DELETE, 46},         {SDLK_MINUS, vkOemMinus}, {SDLK_EQUALS, vkOemPlus},
-    {SDLK_PLUS, vkOemPlus}, {SDLK_KP_MINUS, 109},      {SDLK_KP_PLUS, 107},      {SDLK_COMMA, 188},
+    {SDLK_BACKSPACE, 8},    {SDLK_TAB, vkTab},      {SDLK_RETURN, 13},        {SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, vkShift}, {SDLK_RSHIFT, vkShift}, {SDLK_LCTRL, vkControl},  {SDLK_RCTRL, vkControl},
+    {SDLK_LALT, vkMenu},    {SDLK_RALT, vkMenu},    {SDLK_ESCAPE, vkEscape},  {SDLK_SPACE, vkSpace},
+    {SDLK_PAGEUP, 33},      {SDLK_PAGEDOWN, 34},    {SDLK_END, 35},           {SDLK_HOME, 36},
+    {SDLK_LEFT, vkLeft},    {SDLK_UP, vkUp},        {SDLK_RIGHT, vkRight},    {SDLK_DOWN, vkDown},
+    {SDLK_INSERT, 45},      {SDLK_DELETE, 46},      {SDLK_MINUS, vkOemMinus}, {SDLK_EQUALS, vkOemPlus},
+    {SDLK_PLUS, vkOemPlus}, {SDLK_KP_MINUS, 109},   {SDLK_KP_PLUS, 107},      {SDLK_COMMA, 188},
     {SDLK_PERIOD, 190},
 }};
 
 // Layout index order: 1 .. 9, 0, minus, equals.
-constexpr std::array<int32_t, 12> shapeKeys = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', vkOemMinus, vkOemPlus};
+constexpr std::array<int32_t, 12> shapeKeys = {'1', '2', '3', '4', '5',        '6',
+                                               '7', '8', '9', '0', vkOemMinus, vkOemPlus};
 
 } // namespace
 

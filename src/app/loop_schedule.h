@@ -18,10 +18,10 @@ inline constexpr double shareRetryInterval = 5.0;
 // Main thread only. Times are seconds on the loop's clock.
 struct LoopSchedule
 {
-    double lastTime = 0.0;          // time of the previous pass
+    double lastTime = 0.0;           // time of the previous pass
     double lastHeadsetProbe = -10.0; // -10 makes the first pass probe at once
-    double lastFolderChange = 0.0;  // last relevant change not yet reloaded; 0 means none
-    double lastShareRetry = 0.0;    // time of the last sharing retry
+    double lastFolderChange = 0.0;   // last relevant change not yet reloaded; 0 means none
+    double lastShareRetry = 0.0;     // time of the last sharing retry
 
     // True (and the probe time taken) when a probe is due: no session and more than 2 s since the last.
     bool headsetProbeDue(double now, bool hasSession);

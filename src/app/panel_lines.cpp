@@ -10,7 +10,8 @@ std::string sharingLine(const SharingSnapshot& sharing)
                std::to_string(sharing.toPrepare) + " for the headset";
     if (sharing.running) {
         std::string line = "Sharing on " + sharing.address;
-        if (sharing.requestCount != 0) line += " \xC2\xB7 " + std::to_string(sharing.requestCount) + " requests";
+        if (sharing.requestCount != 0)
+            line += " \xC2\xB7 " + std::to_string(sharing.requestCount) + " requests";
         return line;
     }
     return "Lets Nuvra on your Quest show this PC's collections";

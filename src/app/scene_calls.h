@@ -2,8 +2,7 @@
 // still adding: each forwards when the Scene offers the operation and otherwise does nothing.
 #pragma once
 
-template <class S, class Actions>
-void sceneApplyPanelActions(S& scene, Actions& actions)
+template <class S, class Actions> void sceneApplyPanelActions(S& scene, Actions& actions)
 {
     if constexpr (requires { scene.applyPanelActions(actions); }) scene.applyPanelActions(actions);
 }

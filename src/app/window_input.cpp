@@ -36,11 +36,13 @@ void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTar
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)
-            buttonPressed(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now, target);
+            buttonPressed(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now,
+                          target);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT)
-            buttonReleased(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now, target);
+            buttonReleased(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now,
+                           target);
         break;
     case SDL_MOUSEWHEEL:
         wheelTurned(event.wheel, target);
@@ -84,14 +86,29 @@ void WindowInput::keyPressed(const SDL_KeyboardEvent& key, const InputTarget& ta
     }
     const std::function<void()>* action = nullptr;
     switch (vk) {
-    case vkSpace: action = &target.toggleCruise; break;
-    case 'H': action = &target.resetMotion; break;
-    case 'R': action = &target.reshuffle; break;
-    case 'P': action = &target.toggleStill; break;
-    case vkF12: action = &target.requestScreenshot; break;
-    case vkTab: action = &target.togglePanel; break;
-    case vkEscape: action = &target.clearFocus; break;
-    default: break;
+    case vkSpace:
+        action = &target.toggleCruise;
+        break;
+    case 'H':
+        action = &target.resetMotion;
+        break;
+    case 'R':
+        action = &target.reshuffle;
+        break;
+    case 'P':
+        action = &target.toggleStill;
+        break;
+    case vkF12:
+        action = &target.requestScreenshot;
+        break;
+    case vkTab:
+        action = &target.togglePanel;
+        break;
+    case vkEscape:
+        action = &target.clearFocus;
+        break;
+    default:
+        break;
     }
     if (action && *action) (*action)();
 }
@@ -110,7 +127,8 @@ void WindowInput::mouseMoved(float x, float y, double now, const InputTarget& ta
         return;
     }
     const bool headset = target.headsetRunning && target.headsetRunning();
-    if (panelDragging || answer(target.isOverUi, x, y) || headset || now - lastHoverTime <= hoverInterval) return;
+    if (panelDragging || answer(target.isOverUi, x, y) || headset || now - lastHoverTime <= hoverInterval)
+        return;
     lastHoverTime = now;
     if (target.hover) target.hover(x, y);
 }
@@ -135,7 +153,8 @@ void WindowInput::buttonReleased(float x, float y, double now, const InputTarget
     if (target.captureMouse) target.captureMouse(false);
     if (target.pointerUp) target.pointerUp(x, y);
     const bool headset = target.headsetRunning && target.headsetRunning();
-    if (lookDragging && dragDistance < clickTravel && now - mouseDownTime < clickSeconds && !headset && target.select)
+    if (lookDragging && dragDistance < clickTravel && now - mouseDownTime < clickSeconds && !headset &&
+        target.select)
         target.select(x, y);
     lookDragging = false;
     panelDragging = false;

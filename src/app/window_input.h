@@ -63,10 +63,10 @@ class WindowInput
     bool panelDragging = false;      // the left button went down over the panel and is held
     int32_t lastMouseX = 0;          // last look-drag position, pixels
     int32_t lastMouseY = 0;
-    float dragDistance = 0;  // look-drag travel so far, 96-dpi units
-    double mouseDownTime = 0; // time of the press that began the look-drag
-    double lastHoverTime = 0; // time of the last hover pick
-    bool dropping = false;                // between the start and the end of a drop
+    float dragDistance = 0;                // look-drag travel so far, 96-dpi units
+    double mouseDownTime = 0;              // time of the press that began the look-drag
+    double lastHoverTime = 0;              // time of the last hover pick
+    bool dropping = false;                 // between the start and the end of a drop
     std::vector<std::string> droppedPaths; // the items of the drop under way
 
   private:

@@ -31,13 +31,9 @@ bool Headset::beginFrame(bool& shouldRender)
     return false;
 }
 
-void Headset::submitEye(int32_t, uint32_t)
-{
-}
+void Headset::submitEye(int32_t, uint32_t) {}
 
-void Headset::endFrame()
-{
-}
+void Headset::endFrame() {}
 
 void Headset::destroySession()
 {
@@ -46,6 +42,4 @@ void Headset::destroySession()
     focused = false;
 }
 
-void Headset::pulse(int32_t, float, float)
-{
-}
+void Headset::pulse(int32_t, float, float) {}

@@ -13,19 +13,25 @@
 
 bool pathExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
 bool isFolder(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool samePlace(const std::string& a, const std::string& b)
 {
-    struct stat first {}, second {};
+    struct stat first
+    {
+    }, second{};
     if (a.empty() || b.empty() || stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -40,7 +46,9 @@ bool copyFileNoReplace(const std::string& source, const std::string& target)
     if (pathExists(target)) return false;
     const int input = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (input < 0) return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(input);
         return false;

@@ -29,11 +29,10 @@ TEST_F(AppLoop, ProbesOnScheduleAndCapsTheStepOnTheInjectedClock)
         float clockStep;  // expected Scene clock advance of the pass
     };
     const Pass passes[] = {
-        {100.0, 100.0, 0.0f},  // the first pass probes at once
-        {100.016, 100.0, 0.016f},
-        {101.5, 100.0, 0.05f}, // a long frame moves by 0.05 s only
-        {102.1, 102.1, 0.05f}, // 2 s after the last probe
-        {105.1, 105.1, 0.05f}, // a 3-second stall
+        {100.0, 100.0, 0.0f},                            // the first pass probes at once
+        {100.016, 100.0, 0.016f}, {101.5, 100.0, 0.05f}, // a long frame moves by 0.05 s only
+        {102.1, 102.1, 0.05f},                           // 2 s after the last probe
+        {105.1, 105.1, 0.05f},                           // a 3-second stall
         {105.11, 105.1, 0.01f},
     };
     for (const Pass& pass : passes) {

@@ -64,7 +64,8 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
                 pushKey(SDLK_F12);
                 screenshotAsked = true;
             }
-            if (screenshotAsked && quitAt < 0 && running.scene.statusText.rfind("Saved a 2,560 x 1,440 picture", 0) == 0) {
+            if (screenshotAsked && quitAt < 0 &&
+                running.scene.statusText.rfind("Saved a 2,560 x 1,440 picture", 0) == 0) {
                 quitAt = passes;
                 pushQuit();
             }
@@ -79,7 +80,8 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
 
     const fs::path folder = fs::path(home.path) / "Pictures/Nuvra/Pictures of Nuvra";
     std::vector<fs::path> pictures;
-    for (const auto& entry : fs::directory_iterator(folder)) pictures.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder))
+        pictures.push_back(entry.path());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].extension(), ".png");
     Image picture;
@@ -90,7 +92,8 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
     const uint8_t* corner = picture.pixels.data();
     int differing = 0;
     for (size_t i = 0; i < picture.pixels.size(); i += 4) {
-        const int distance = std::abs(picture.pixels[i] - corner[0]) + std::abs(picture.pixels[i + 1] - corner[1]) +
+        const int distance = std::abs(picture.pixels[i] - corner[0]) +
+                             std::abs(picture.pixels[i + 1] - corner[1]) +
                              std::abs(picture.pixels[i + 2] - corner[2]);
         if (distance > 24) ++differing;
     }

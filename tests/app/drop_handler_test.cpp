@@ -91,7 +91,8 @@ TEST(DropHandler, AFolderThatCannotBeLinkedBecomesThePhotoFolder)
     const std::string dropped = f.temp.path + "/elsewhere/summer";
     // The photo folder would have to live inside a plain file, so no link can be made there.
     handleDrop({dropped}, f.context(f.temp.path + "/blocker/Nuvra"));
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"root " + dropped, "status Using photos from " + dropped + " 4"}));
+    EXPECT_EQ(f.calls,
+              (std::vector<std::string>{"root " + dropped, "status Using photos from " + dropped + " 4"}));
 }
 
 TEST(DropHandler, FilesAreCopiedWithoutReplacingAndCountedOnce)
@@ -99,12 +100,14 @@ TEST(DropHandler, FilesAreCopiedWithoutReplacingAndCountedOnce)
     DropFixture f;
     const std::string from = f.temp.path + "/elsewhere/";
     EXPECT_EQ(handleDrop({from + "fresh.jpg", from + "old.jpg"}, f.context(f.photos)), 1);
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"status Added 1 photo to " + f.photos + "/trip 4", "reload"}));
+    EXPECT_EQ(f.calls,
+              (std::vector<std::string>{"status Added 1 photo to " + f.photos + "/trip 4", "reload"}));
     EXPECT_EQ(readAll(f.photos + "/trip/fresh.jpg"), "fresh");
     EXPECT_EQ(readAll(f.photos + "/trip/old.jpg"), "old picture");
     // Nothing but the two pictures is left in the collection (no temporary files).
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(f.photos + "/trip")) ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(f.photos + "/trip"))
+        ++entries;
     EXPECT_EQ(entries, 2);
 
     f.calls.clear();
@@ -125,7 +128,8 @@ TEST(DropHandler, TheNameIsTheLastComponentAfterTrailingSlashes)
     const std::pair<const char*, const char*> cases[] = {
         {"/a/b/trip", "trip"}, {"/a/b/trip/", "trip"}, {"/a/b/trip//", "trip"}, {"trip", "trip"}, {"/", ""},
     };
-    for (auto [path, name] : cases) EXPECT_EQ(droppedName(path), name) << path;
+    for (auto [path, name] : cases)
+        EXPECT_EQ(droppedName(path), name) << path;
 }
 
 } // namespace

@@ -16,16 +16,13 @@ struct ProbeStep
 TEST(LoopSchedule, ProbesAtOnceThenEveryTwoSecondsAndFiveAfterAFailedSession)
 {
     const ProbeStep steps[] = {
-        {0.0, false, true, false},   // the first pass probes at once
-        {1.0, false, false, false},
-        {2.0, false, false, false},  // exactly 2 s is not yet more than 2 s
-        {2.01, false, true, true},   // due; its session start fails
-        {4.5, false, false, false},  // a failure waits 5 s, not 2 s
-        {7.0, false, false, false},
-        {7.02, false, true, false},
-        {9.5, true, false, false},   // no probes while a session exists
-        {20.0, true, false, false},
-        {20.0, false, true, false},
+        {0.0, false, true, false},                              // the first pass probes at once
+        {1.0, false, false, false}, {2.0, false, false, false}, // exactly 2 s is not yet more than 2 s
+        {2.01, false, true, true},                              // due; its session start fails
+        {4.5, false, false, false},                             // a failure waits 5 s, not 2 s
+        {7.0, false, false, false}, {7.02, false, true, false},
+        {9.5, true, false, false}, // no probes while a session exists
+        {20.0, true, false, false}, {20.0, false, true, false},
     };
     LoopSchedule schedule;
     for (const ProbeStep& step : steps) {
@@ -56,7 +53,7 @@ TEST(LoopSchedule, ReloadFollowsTheLastChangeAndIsDroppedWhileBusy)
     EXPECT_FALSE(schedule.reloadDue(10.0, false)); // consumed
 
     schedule.folderChanged(20.0);
-    EXPECT_FALSE(schedule.reloadDue(21.6, true)); // due while busy: dropped
+    EXPECT_FALSE(schedule.reloadDue(21.6, true));  // due while busy: dropped
     EXPECT_FALSE(schedule.reloadDue(30.0, false)); // and not postponed
 }
 
@@ -94,8 +91,10 @@ TEST(RelaunchRule, RelaunchesAFirstProcessOnceAndWarnsARelaunchedOneOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool warned = false;
-        EXPECT_EQ(relaunchRule(deviceAdapter, true, *c.headset, c.headsetKnown, c.relaunched, warned), c.first);
-        EXPECT_EQ(relaunchRule(deviceAdapter, true, *c.headset, c.headsetKnown, c.relaunched, warned), c.second);
+        EXPECT_EQ(relaunchRule(deviceAdapter, true, *c.headset, c.headsetKnown, c.relaunched, warned),
+                  c.first);
+        EXPECT_EQ(relaunchRule(deviceAdapter, true, *c.headset, c.headsetKnown, c.relaunched, warned),
+                  c.second);
     }
     bool warned = false;
     EXPECT_EQ(relaunchRule(deviceAdapter, false, otherAdapter, true, false, warned), RelaunchAction::proceed);

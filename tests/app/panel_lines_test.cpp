@@ -15,12 +15,14 @@ TEST(PanelLines, SharingLineTakesTheFirstRuleThatApplies)
     const Case cases[] = {
         {{"Port 8770 is taken", true, 5, 2, "192.168.1.5:8770", 3}, "Port 8770 is taken"},
         {{"", true, 12, 3, "192.168.1.5:8770", 3}, "Sharing \xC2\xB7 preparing 3 of 12 for the headset"},
-        {{"", true, 12000, 1500, "192.168.1.5:8770", 3}, "Sharing \xC2\xB7 preparing 1500 of 12000 for the headset"},
+        {{"", true, 12000, 1500, "192.168.1.5:8770", 3},
+         "Sharing \xC2\xB7 preparing 1500 of 12000 for the headset"},
         {{"", true, 0, 0, "192.168.1.5:8770", 0}, "Sharing on 192.168.1.5:8770"},
         {{"", true, 0, 0, "192.168.1.5:8770", 1}, "Sharing on 192.168.1.5:8770 \xC2\xB7 1 requests"},
         {{"", false, 0, 0, "", 0}, "Lets Nuvra on your Quest show this PC's collections"},
     };
-    for (const Case& c : cases) EXPECT_EQ(sharingLine(c.sharing), c.line);
+    for (const Case& c : cases)
+        EXPECT_EQ(sharingLine(c.sharing), c.line);
 }
 
 TEST(PanelLines, HeadsetBadgeFollowsTheSession)

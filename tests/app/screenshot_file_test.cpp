@@ -42,7 +42,8 @@ TEST(ScreenshotFile, TwoPicturesInOneSecondKeepBoth)
     std::ifstream(second) >> text;
     EXPECT_EQ(text, "two");
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp.path)) ++files;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp.path))
+        ++files;
     EXPECT_EQ(files, 2); // no temporary file left behind
 }
 
@@ -51,7 +52,9 @@ TEST(ScreenshotFile, AFailedWriteLeavesNothing)
     TempFolder temp;
     EXPECT_EQ(saveUnderFreeName(temp.path, "nuvra-x.png", [](const std::string&) { return false; }), "");
     EXPECT_TRUE(fs::is_empty(temp.path));
-    EXPECT_EQ(saveUnderFreeName(temp.path + "/missing", "nuvra-x.png", [](const std::string&) { return true; }), "");
+    EXPECT_EQ(
+        saveUnderFreeName(temp.path + "/missing", "nuvra-x.png", [](const std::string&) { return true; }),
+        "");
 }
 
 } // namespace

@@ -87,7 +87,8 @@ TEST(WindowInput, AHeldShapeKeyWithRepeatsSwitchesOnce)
     const InputTarget target = recorder.target();
     WindowInput input;
     input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_3), 0.0, target);
-    for (int i = 0; i < 5; ++i) input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_3, true), 0.1 * i, target);
+    for (int i = 0; i < 5; ++i)
+        input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_3, true), 0.1 * i, target);
     EXPECT_EQ(recorder.layouts, std::vector<int>{2});
     EXPECT_TRUE(input.keyDown['3']);
     input.handleEvent(keyEvent(SDL_KEYUP, SDLK_3), 1.0, target);
@@ -99,21 +100,23 @@ TEST(WindowInput, AHeldShapeKeyWithRepeatsSwitchesOnce)
 
 TEST(WindowInput, EveryShapeAndActionKeyDoesItsOneThing)
 {
-    const SDL_Keycode shapeKeys[] = {SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5, SDLK_6,
+    const SDL_Keycode shapeKeys[] = {SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5,     SDLK_6,
                                      SDLK_7, SDLK_8, SDLK_9, SDLK_0, SDLK_MINUS, SDLK_EQUALS};
     const std::pair<SDL_Keycode, const char*> actionKeys[] = {
-        {SDLK_SPACE, "cruise"}, {SDLK_h, "home"},     {SDLK_r, "shuffle"},    {SDLK_p, "still"},
+        {SDLK_SPACE, "cruise"},   {SDLK_h, "home"},    {SDLK_r, "shuffle"},      {SDLK_p, "still"},
         {SDLK_F12, "screenshot"}, {SDLK_TAB, "panel"}, {SDLK_ESCAPE, "unfocus"},
     };
     Recorder recorder;
     const InputTarget target = recorder.target();
     WindowInput input;
-    for (SDL_Keycode key : shapeKeys) input.handleEvent(keyEvent(SDL_KEYDOWN, key), 0.0, target);
-    for (auto [key, name] : actionKeys) input.handleEvent(keyEvent(SDL_KEYDOWN, key), 0.0, target);
+    for (SDL_Keycode key : shapeKeys)
+        input.handleEvent(keyEvent(SDL_KEYDOWN, key), 0.0, target);
+    for (auto [key, name] : actionKeys)
+        input.handleEvent(keyEvent(SDL_KEYDOWN, key), 0.0, target);
     input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_w), 0.0, target); // a held key only
     EXPECT_EQ(recorder.layouts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(recorder.actions,
-              (std::vector<std::string>{"cruise", "home", "shuffle", "still", "screenshot", "panel", "unfocus"}));
+    EXPECT_EQ(recorder.actions, (std::vector<std::string>{"cruise", "home", "shuffle", "still", "screenshot",
+                                                          "panel", "unfocus"}));
 }
 
 TEST(WindowInput, LosingFocusLetsGoOfHeldKeys)
@@ -138,8 +141,8 @@ TEST(WindowInput, AShortClickSelectsAndALongerDragOrHoldDoesNot)
     struct Case
     {
         const char* name;
-        int moveBy;      // pixels right while held (96 dpi: units)
-        double heldFor;  // seconds between press and release
+        int moveBy;     // pixels right while held (96 dpi: units)
+        double heldFor; // seconds between press and release
         bool selects;
     };
     const Case cases[] = {
@@ -187,7 +190,8 @@ TEST(WindowInput, HoverPicksAreSpacedAndSkipThePanel)
     const InputTarget target = recorder.target();
     WindowInput input;
     const std::pair<double, int> moves[] = {{1.0, 500}, {1.05, 510}, {1.1, 520}, {1.2, 100}, {1.3, 530}};
-    for (auto [time, x] : moves) input.handleEvent(mouseEvent(SDL_MOUSEMOTION, x, 300), time, target);
+    for (auto [time, x] : moves)
+        input.handleEvent(mouseEvent(SDL_MOUSEMOTION, x, 300), time, target);
     EXPECT_EQ(recorder.hovers, 3); // 1.0, 1.1 and 1.3; 1.05 is too soon and 1.2 is over the panel
 }
 
