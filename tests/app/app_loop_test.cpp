@@ -59,3 +59,31 @@ TEST_F(AppLoop, CloseEndsTheLoopBeforeAnythingElseRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RelaunchedFlag, FoundAnywhereInTheArgumentsAlsoInsideALongerOne)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool relaunched;
+    };
+    const Case cases[] = {
+        {{"nuvra"}, false},
+        {{"nuvra", "--relaunched"}, true},
+        {{"nuvra", "x", "--relaunched=yes"}, true},
+        {{"nuvra", "--relaunch"}, false},
+        {{"--relaunched"}, false}, // the program's own name is not an argument
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        std::vector<std::string> copies = c.arguments;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        EXPECT_EQ(hasRelaunchedFlag(static_cast<int>(argv.size()), argv.data()), c.relaunched)
+            << c.arguments.back();
+    }
+}
+
+} // namespace
