@@ -17,7 +17,7 @@ constexpr size_t maxMarkerBytes = 65536;
 std::string markerPath(const std::string& folder)
 {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (!path.empty() && path.back() != '/') path += '/';
     return path + "_nuvra.ini";
 }
 

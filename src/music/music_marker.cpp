@@ -17,7 +17,7 @@ constexpr size_t maxMarkerBytes = 65536;
 std::string joinMarkerPath(const std::string& folder, std::string_view name)
 {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (!path.empty() && path.back() != '/') path += '/';
     path += name;
     return path;
 }

@@ -83,8 +83,8 @@ void TagTable::loadCollectionFile(const std::string& source)
         clear();
         return;
     }
-    const char* separator = source.find('\\') != std::string::npos ? "\\" : "/";
-    load(source + separator + "_nuvra.csv");
+    // "/" always: on this platform a backslash is an ordinary byte of a folder's name.
+    load(source + "/_nuvra.csv");
 }
 
 void TagTable::load(const std::string& pathOrUrl)

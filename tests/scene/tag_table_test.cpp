@@ -167,12 +167,12 @@ TEST(TagTable, DistinctValuesKeepCaseVariantsAndSortFolded)
     EXPECT_TRUE(table.distinctValues("missing").empty());
 }
 
-TEST(TagTable, CollectionFileSitsBesideTheSourceWithItsSeparator)
+TEST(TagTable, CollectionFileSitsInsideTheSourceFolder)
 {
     TempFolder folder;
     folder.write("photos/_nuvra.csv", "file,title\na.jpg,Slash\n");
-    // On this platform a backslash is an ordinary name byte, so the whole text is one file name.
-    folder.write("win\\Trips\\_nuvra.csv", "file,title\na.jpg,Backslash\n");
+    // On this platform a backslash is an ordinary name byte: "win\Trips" is one folder.
+    folder.write("win\\Trips/_nuvra.csv", "file,title\na.jpg,Backslash\n");
 
     TagTable table;
     table.loadCollectionFile(folder.path + "/photos");
@@ -180,7 +180,7 @@ TEST(TagTable, CollectionFileSitsBesideTheSourceWithItsSeparator)
     EXPECT_EQ(table.value(photoAt("a.jpg"), "title"), "Slash");
 
     table.loadCollectionFile(folder.path + "/win\\Trips");
-    EXPECT_EQ(table.path, folder.path + "/win\\Trips\\_nuvra.csv");
+    EXPECT_EQ(table.path, folder.path + "/win\\Trips/_nuvra.csv");
     EXPECT_EQ(table.value(photoAt("a.jpg"), "title"), "Backslash");
 
     table.loadCollectionFile("");
