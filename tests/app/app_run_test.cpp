@@ -40,7 +40,6 @@ class AppRun : public SceneHome
 TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("XDG_CACHE_HOME", (home.path + "/cache").c_str(), 1);
     int64_t passes = 0;
     bool capHit = false;
     bool samplesShown = false;
