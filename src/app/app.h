@@ -20,10 +20,7 @@
 #include <thread>
 #include <vector>
 
-// The renderer and the Scene each name the instance limit; both say 20,000.
-#define maxInstances gfxMaxInstances
 #include "graphics/gfx.h"
-#undef maxInstances
 
 #include "app/loop_schedule.h"
 #include "app/window_input.h"

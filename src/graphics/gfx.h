@@ -25,6 +25,7 @@
 #include "graphics/gpu_sink.h"
 #include "graphics/view_target.h"
 #include "scene/frame.h"
+#include "scene/inst.h"
 
 struct SDL_Window;
 typedef struct _PangoFontMap PangoFontMap;
@@ -60,7 +61,6 @@ struct RasterState
 // The photo quad meshes: n = 8 (dense) and n = 3 (coarse).
 inline constexpr int32_t denseQuadDivisions = 8;
 inline constexpr int32_t coarseQuadDivisions = 3;
-inline constexpr int32_t maxInstances = 20000;
 inline constexpr int32_t moteCount = 2500;
 inline constexpr int32_t atlasPageSize = 4096;
 inline constexpr int32_t atlasCellSize = 256;

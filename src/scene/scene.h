@@ -38,8 +38,6 @@
 class GpuSink;
 class PhotoLoader;
 
-// The Scene always holds exactly this many instance records.
-inline constexpr int32_t maxInstances = 20000;
 // Detail images are kept in this many slots.
 inline constexpr int32_t detailSlotCount = 32;
 // The host of the page where a newer version can be fetched; the version check asks the same host.

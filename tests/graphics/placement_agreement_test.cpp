@@ -10,10 +10,7 @@
 #include <utility>
 #include <vector>
 
-// The renderer and the Scene each name the instance limit; both say 20,000.
-#define maxInstances gfxMaxInstances
 #include "graphics/gfx_fixture.h"
-#undef maxInstances
 
 #include "scene/camera_math.h"
 #include "scene/scene.h"
