@@ -163,6 +163,50 @@ TEST_F(GfxViewTest, NearerPhotoWinsWhateverTheOrderAndEdges)
     }
 }
 
+TEST_F(GfxViewTest, PhotoModesBlendOverWhatIsBehind)
+{
+    // A blue photo 3 m ahead with an orange one in front of it, handed far to near as the Scene does,
+    // at opacity 0.5 over the water (10, 15, 20). Ghost blends by alpha, glow adds, screen brightens.
+    gfx->uploadThumb(2, twoColourTile({255, 128, 0}, {255, 128, 0}), {});
+    gfx->generateMips();
+    struct Case
+    {
+        const char* name;
+        int32_t mode;     // the pass's blend state, clamped to 0..3
+        float blend;      // the Scene's Blend field for that mode
+        float frontZ;     // where the orange photo is
+        float fogNear, fogFar;
+        std::array<int, 4> centre;
+    };
+    const Case cases[] = {
+        {"solid", 0, 0, -2, 1000, 2000, {255, 128, 0, 255}},
+        {"below solid", -3, 0, -2, 1000, 2000, {255, 128, 0, 255}},
+        {"ghost", 1, 1, -2, 1000, 2000, {130, 68, 69, 255}},
+        {"glow", 2, 2, -2, 1000, 2000, {138, 79, 148, 255}},
+        {"screen", 3, 3, -2, 1000, 2000, {133, 75, 138, 255}},
+        {"above screen", 9, 3, -2, 1000, 2000, {133, 75, 138, 255}},
+        // Half way up the fog ramp the solid photo is half water.
+        {"solid in fog", 0, 0, -2, 1, 3, {133, 72, 10, 255}},
+        // 0.25 m away is below the near ramp's midpoint: solid is cut away, ghost only fades.
+        {"solid too close", 0, 0, -0.25f, 1000, 2000, {0, 0, 255, 255}},
+        {"ghost too close", 1, 1, -0.25f, 1000, 2000, {39, 24, 119, 255}},
+    };
+    for (const Case& c : cases) {
+        const Inst back = photoAt(0, 1, {0, 0, -3});
+        const Inst front = photoAt(1, 2, {0, 0, c.frontZ});
+        FrameDraw request;
+        request.instanceCount = 2;
+        request.blendMode = c.mode;
+        Frame frame = plainFrame();
+        frame.Blend = c.blend;
+        frame.Opacity = 0.5f;
+        frame.FogNear = c.fogNear;
+        frame.FogFar = c.fogFar;
+        const auto centre = pixelAt(draw({back, front}, request, frame), viewWidth, 32, 24);
+        EXPECT_TRUE(near(centre, c.centre, 2)) << c.name << ": " << describe(centre);
+    }
+}
+
 TEST_F(GfxViewTest, ViewTargetIsRemadeOnlyForANewSize)
 {
     const ViewTarget before = target;
