@@ -172,9 +172,9 @@ TEST_F(GfxViewTest, PhotoModesBlendOverWhatIsBehind)
     struct Case
     {
         const char* name;
-        int32_t mode;     // the pass's blend state, clamped to 0..3
-        float blend;      // the Scene's Blend field for that mode
-        float frontZ;     // where the orange photo is
+        int32_t mode; // the pass's blend state, clamped to 0..3
+        float blend;  // the Scene's Blend field for that mode
+        float frontZ; // where the orange photo is
         float fogNear, fogFar;
         std::array<int, 4> centre;
     };
@@ -289,6 +289,68 @@ TEST_F(GfxViewTest, HighlightedPhotoGetsAGoldBorder)
         const auto edge = pixelAt(pixels, 256, 76, 110);
         EXPECT_TRUE(near(edge, c.edge, 8)) << "Hi " << c.hi << ": " << describe(edge);
         EXPECT_TRUE(near(pixelAt(pixels, 256, 90, 110), {255, 0, 0, 255}, 8)) << "Hi " << c.hi;
+    }
+}
+
+TEST_F(GfxViewTest, SoftEdgesFeatherTheRimButNeverTheHighlight)
+{
+    // The 1 m photo 2 m ahead of the 256-pixel view spans x 74.7 .. 181.3 when hard. Soft edges of
+    // 0.3 spill it by 0.105 m a side (x 63.5 .. 192.5) and fade it across the outer 0.21 m; the gold
+    // highlight border, the outer 2.5 % of what is drawn, stays opaque.
+    ASSERT_TRUE(gfx->ensureViewTarget(target, 256, 256));
+    gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -2})});
+    enum Look
+    {
+        water,
+        red,
+        between,
+        gold
+    };
+    struct Case
+    {
+        const char* name;
+        bool soft;
+        int32_t mode;
+        float hi;
+        int column;
+        Look look;
+        float edgePass;
+    };
+    const Case cases[] = {
+        {"hard, outside", false, 0, -1, 70, water, 0},
+        {"hard, inside", false, 0, -1, 77, red, 0},
+        {"soft, spilled rim", true, 0, -1, 70, between, 2},
+        {"soft, middle", true, 0, -1, 100, red, 2},
+        {"soft ghost, spilled rim", true, 1, -1, 70, between, 3},
+        {"soft, highlight border", true, 0, 0, 64, gold, 2},
+        {"soft, inside the highlight border", true, 0, 0, 70, between, 2},
+    };
+    for (const Case& c : cases) {
+        FrameDraw request;
+        request.instanceCount = 1;
+        request.softEdges = c.soft;
+        request.blendMode = c.mode;
+        Frame frame = plainFrame();
+        frame.SoftEdge = c.soft ? 0.3f : 0.0f;
+        frame.Blend = static_cast<float>(c.mode);
+        frame.Hi = c.hi;
+        gfx->drawView(target, originCamera(256, 256), frame, request);
+        const auto p = pixelAt(readView(target), 256, c.column, 110);
+        EXPECT_EQ(frame.EdgePass, c.edgePass) << c.name;
+        switch (c.look) {
+        case water:
+            EXPECT_TRUE(near(p, {10, 15, 20, 255}, 0)) << c.name << ": " << describe(p);
+            break;
+        case red:
+            EXPECT_TRUE(near(p, {255, 0, 0, 255}, 8)) << c.name << ": " << describe(p);
+            break;
+        case gold:
+            EXPECT_TRUE(near(p, {201, 161, 91, 255}, 8)) << c.name << ": " << describe(p);
+            break;
+        case between:
+            EXPECT_TRUE(p[0] > 40 && p[0] < 215 && p[1] < 20) << c.name << ": " << describe(p);
+            break;
+        }
     }
 }
 
