@@ -69,6 +69,9 @@ void collectImages(const std::string& folder, ImageSearch& search, int depth)
 
 void makeDirectories(const std::string& path)
 {
+    // A relative path is refused like any other failure: it would make folders wherever the
+    // process happens to be working.
+    if (path.empty() || path[0] != '/') return;
     makeDirectoryTree(path);
 }
 

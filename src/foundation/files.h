@@ -20,8 +20,8 @@ inline constexpr int maxImageSearchDepth = 12;
 inline constexpr std::size_t imageSearchPictureBudget = 65536;
 inline constexpr std::size_t imageSearchFolderBudget = 65536;
 
-// Any thread. Creates the folder and every missing parent; failures are silent (callers test for
-// the folder afterwards or let the following file operation fail).
+// Any thread. Creates the folder and every missing parent; failures, a relative path among them,
+// are silent (callers test for the folder afterwards or let the following file operation fail).
 void makeDirectories(const std::string& path);
 
 // Any thread. Size in bytes and last-write time (100-ns ticks since 1601-01-01 UTC) of a file or

@@ -255,9 +255,10 @@ JsonValue parseJson(const std::string& text)
 
 const JsonValue& jsonNull()
 {
-    // Made once on first use; any number of threads may read it.
-    static const JsonValue null;
-    return null;
+    // Made once on first use and never destroyed, so a lookup made while the process ends still
+    // finds it; any number of threads may read it.
+    static const JsonValue* const null = new JsonValue();
+    return *null;
 }
 
 const JsonValue& JsonValue::member(const std::string& key) const
