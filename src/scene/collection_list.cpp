@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/text.h"
+#include "scene/tag_table.h"
 
 namespace {
 
@@ -75,4 +76,22 @@ std::string recentText(const std::vector<std::string>& recent)
         text += recent[i].empty() ? std::string("*") : recent[i];
     }
     return text;
+}
+
+int32_t albumsToListenTo(const TagTable& tags)
+{
+    if (tags.rows.empty()) return 0;
+    int32_t count = 0;
+    for (const std::string& value : tags.distinctValues("audio"))
+        if (!value.empty()) ++count;
+    return count;
+}
+
+std::string listenNoticeFor(const TagTable& tags, bool device, bool musicMarker)
+{
+    if (!device || albumsToListenTo(tags) > 0 || !(tags.found || musicMarker)) return {};
+    if (tags.rows.empty()) return "Nothing to listen to yet:\nits _nuvra.csv lists no albums";
+    if (std::find(tags.columns.begin(), tags.columns.end(), "audio") == tags.columns.end())
+        return "Nothing to listen to:\nits _nuvra.csv has no audio column";
+    return "Nothing to listen to:\nno album's audio folder is listed";
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TagTable;
 
 // The 6 bytes "PC · " (a blank, U+00B7, a blank) that begin the name of a sharing PC's collection.
 inline constexpr std::string_view pcPrefix = "PC \xC2\xB7 ";
@@ -35,3 +38,11 @@ std::vector<std::string> parseRecentText(std::string_view text);
 
 // Any thread. The text of the open setting: the entries joined by '|', "*" for the empty name.
 std::string recentText(const std::vector<std::string>& recent);
+
+// Any thread. The albums an index offers for listening: the non-empty values of its "audio" column
+// (0 when it has no rows).
+int32_t albumsToListenTo(const TagTable& tags);
+
+// Any thread. Why a collection cannot be listened to, or empty. Said only when there is a sound
+// device, no album to play, and either an index was read or a music marker names a source.
+std::string listenNoticeFor(const TagTable& tags, bool device, bool musicMarker);

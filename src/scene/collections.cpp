@@ -21,16 +21,6 @@ bool holds(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Counts the albums the index names: the non-empty values of its "audio" column.
-int32_t albumsWithAudio(const TagTable& tags)
-{
-    if (tags.rows.empty()) return 0;
-    int32_t count = 0;
-    for (const std::string& value : tags.distinctValues("audio"))
-        if (!value.empty()) ++count;
-    return count;
-}
-
 } // namespace
 
 void Scene::listCollections()
@@ -88,18 +78,9 @@ void Scene::openCollection()
         scannedSources.insert(source).second)
         startFilmScan();
 
-    const int32_t albums = albumsWithAudio(tags);
     const bool device = musicPlayer.hasDevice();
-    canListen = device && albums > 0;
-    listenNotice.clear();
-    if (device && albums == 0 && (tags.found || !musicFolder.empty())) {
-        if (tags.rows.empty())
-            listenNotice = "Nothing to listen to yet:\nits _nuvra.csv lists no albums";
-        else if (!holds(tags.columns, "audio"))
-            listenNotice = "Nothing to listen to:\nits _nuvra.csv has no audio column";
-        else
-            listenNotice = "Nothing to listen to:\nno album's audio folder is listed";
-    }
+    canListen = device && albumsToListenTo(tags) > 0;
+    listenNotice = listenNoticeFor(tags, device, !musicFolder.empty());
 
     if (!settings.group.empty() && !holds(tags.groupable, settings.group)) settings.group.clear();
 

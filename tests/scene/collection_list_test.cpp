@@ -1,6 +1,8 @@
 // The collection names as plain data: their order, which names may be offered, the sharing PC's
-// prefix, the filter of the recent list and the recent list's text in the open setting.
+// prefix, the filter of the recent list, the recent list's text in the open setting, and what an
+// index offers for listening.
 #include "scene/collection_list.h"
+#include "scene/tag_table.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +86,37 @@ TEST(CollectionList, RecentTextSkipsEmptyPiecesAndRepeats)
     EXPECT_EQ(recentText({}), "");
     // No limit when reading: a hand-edited list keeps all its names.
     EXPECT_EQ(parseRecentText("a|b|c|d|e|f|g|h|i|j").size(), 10u);
+}
+
+TEST(CollectionList, ListeningNeedsADeviceAndAnAlbumAndSaysWhyNot)
+{
+    const std::string noAlbums = "Nothing to listen to yet:\nits _nuvra.csv lists no albums";
+    const std::string noColumn = "Nothing to listen to:\nits _nuvra.csv has no audio column";
+    const std::string noFolder = "Nothing to listen to:\nno album's audio folder is listed";
+    struct Case
+    {
+        const char* what;
+        bool device, found, musicMarker;
+        std::vector<std::string> columns;
+        std::vector<std::string> row; // one row, when not empty
+        int32_t albums;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"albums to play", true, true, false, {"audio"}, {"/srv/a"}, 1, ""},
+        {"no device", false, true, true, {"city"}, {"Rome"}, 0, ""},
+        {"no index, no marker", true, false, false, {}, {}, 0, ""},
+        {"empty index", true, true, false, {"audio"}, {}, 0, noAlbums},
+        {"marker, index not written yet", true, false, true, {}, {}, 0, noAlbums},
+        {"no audio column", true, true, false, {"city"}, {"Rome"}, 0, noColumn},
+        {"audio column left empty", true, true, true, {"city", "audio"}, {"Rome", ""}, 0, noFolder},
+    };
+    for (const Case& c : cases) {
+        TagTable tags;
+        tags.found = c.found;
+        tags.columns = c.columns;
+        if (!c.row.empty()) tags.rows["a.jpg"] = c.row;
+        EXPECT_EQ(albumsToListenTo(tags), c.albums) << c.what;
+        EXPECT_EQ(listenNoticeFor(tags, c.device, c.musicMarker), c.notice) << c.what;
+    }
 }
