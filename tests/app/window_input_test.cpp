@@ -55,6 +55,8 @@ struct Recorder
     std::vector<float> panelWheels;
     std::vector<std::vector<std::string>> drops;
     bool panelCovers = true;
+    bool headsetRunning = false;
+    float dpiScale = 1.0f;
 
     InputTarget target()
     {
@@ -76,7 +78,12 @@ struct Recorder
         t.dolly = [this](float notches) { dollies.push_back(notches); };
         t.panelWheel = [this](float, float, float notches) { panelWheels.push_back(notches); };
         t.drop = [this](const std::vector<std::string>& paths) { drops.push_back(paths); };
-        t.dpiScale = [] { return 1.0f; };
+        t.resize = [this](int32_t width, int32_t height) {
+            actions.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+        };
+        t.close = [this] { actions.push_back("close"); };
+        t.headsetRunning = [this] { return headsetRunning; };
+        t.dpiScale = [this] { return dpiScale; };
         return t;
     }
 };
@@ -144,15 +151,22 @@ TEST(WindowInput, AShortClickSelectsAndALongerDragOrHoldDoesNot)
         int moveBy;     // pixels right while held (96 dpi: units)
         double heldFor; // seconds between press and release
         bool selects;
+        float dpiScale = 1.0f;
+        bool headsetRunning = false;
     };
     const Case cases[] = {
         {"5 units in 0.4 s", 5, 0.4, true},
         {"7 units in 0.4 s", 7, 0.4, false},
         {"still, held 0.6 s", 0, 0.6, false},
+        {"7 pixels at 192 dpi are 3.5 units", 7, 0.4, true, 2.0f},
+        {"14 pixels at 192 dpi are 7 units", 14, 0.4, false, 2.0f},
+        {"a click while the headset runs", 0, 0.1, false, 1.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
+        recorder.dpiScale = c.dpiScale;
+        recorder.headsetRunning = c.headsetRunning;
         const InputTarget target = recorder.target();
         WindowInput input;
         input.handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 500, 400), 10.0, target);
@@ -193,6 +207,30 @@ TEST(WindowInput, HoverPicksAreSpacedAndSkipThePanel)
     for (auto [time, x] : moves)
         input.handleEvent(mouseEvent(SDL_MOUSEMOTION, x, 300), time, target);
     EXPECT_EQ(recorder.hovers, 3); // 1.0, 1.1 and 1.3; 1.05 is too soon and 1.2 is over the panel
+
+    // The window shows the left eye while the headset runs: nothing under the pointer is picked.
+    recorder.headsetRunning = true;
+    input.handleEvent(mouseEvent(SDL_MOUSEMOTION, 540, 300), 2.0, target);
+    EXPECT_EQ(recorder.hovers, 3);
+    // Nor during a look-drag.
+    recorder.headsetRunning = false;
+    input.handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 540, 300), 3.0, target);
+    input.handleEvent(mouseEvent(SDL_MOUSEMOTION, 560, 300), 3.2, target);
+    EXPECT_EQ(recorder.hovers, 3);
+    EXPECT_EQ(recorder.looks.size(), 1u);
+}
+
+TEST(WindowInput, WindowEventsResizeAndClose)
+{
+    Recorder recorder;
+    const InputTarget target = recorder.target();
+    WindowInput input;
+    SDL_Event event = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    event.window.data1 = 800;
+    event.window.data2 = 600;
+    input.handleEvent(event, 0.0, target);
+    input.handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), 0.0, target);
+    EXPECT_EQ(recorder.actions, (std::vector<std::string>{"resize 800x600", "close"}));
 }
 
 TEST(WindowInput, TheWheelScrollsThePanelUnderThePointerElseDollies)
