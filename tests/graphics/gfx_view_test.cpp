@@ -474,6 +474,34 @@ TEST_F(GfxViewTest, PhotoPlacementFollowsBlendWrapAndFacing)
     }
 }
 
+TEST_F(GfxViewTest, MembraneBubbleDarkensTheStretchedSheet)
+{
+    // A 0.2 m blue photo 0.4 m ahead. A bubble of depth 1 and radius 4 pushes it out to 1.21 m along
+    // its line of sight and stretches it by 0.81, so the thinned sheet darkens it; a bubble smaller
+    // than its distance leaves it alone.
+    struct Case
+    {
+        const char* name;
+        float mem, memR;
+        std::array<int, 4> centre;
+    };
+    const Case cases[] = {
+        {"no bubble", 0, 0, {0, 0, 255, 255}},
+        {"inside the bubble", 1, 4, {8, 12, 136, 255}},
+        {"beyond the bubble", 1, 0.3f, {0, 0, 255, 255}},
+    };
+    FrameDraw request;
+    request.instanceCount = 1;
+    for (const Case& c : cases) {
+        Frame frame = plainFrame();
+        frame.Size = 0.2f;
+        frame.Mem = c.mem;
+        frame.MemR = c.memR;
+        const auto centre = pixelAt(draw({photoAt(0, 1, {0, 0, -0.4f})}, request, frame), viewWidth, 32, 24);
+        EXPECT_TRUE(near(centre, c.centre, 3)) << c.name << ": " << describe(centre);
+    }
+}
+
 TEST_F(GfxViewTest, PerViewFieldsComeFromTheCamera)
 {
     struct Case
