@@ -27,7 +27,7 @@ class TagTable
 
     void clear();
 
-    // Reads source + separator + "_nuvra.csv" ("\\" when the source holds a backslash, else "/");
+    // Reads source + "/_nuvra.csv" (a backslash is an ordinary byte of a folder name here);
     // an empty source only clears.
     void loadCollectionFile(const std::string& source);
 
