@@ -89,6 +89,7 @@ TEST(Albums, PlayingWordsEveryFailureForTheStatusLine)
         int32_t item;
         std::string status; // empty: nothing shown
         double seconds;
+        std::string playerReason = {}; // what the player says went wrong
     };
     const Case cases[] = {
         {"notice", "Nothing to listen to yet:\nits _nuvra.csv lists no albums", true, "", 0,
@@ -103,6 +104,8 @@ TEST(Albums, PlayingWordsEveryFailureForTheStatusLine)
         {"not kept", "", true, "/kept", 0, "Loud isn't kept on this headset, and no PC is sharing it", 4},
         {"player did not start", "", true, "", 0,
          "Couldn't play Loud: its audio wasn't found or wouldn't open", 5},
+        {"player's reason", "", true, "", 0, "Couldn't play Loud: the PC isn't answering", 5,
+         "the PC isn't answering"},
     };
     for (const Case& c : cases) {
         Scene scene(nullptr, nullptr);
@@ -111,6 +114,7 @@ TEST(Albums, PlayingWordsEveryFailureForTheStatusLine)
         scene.listenNotice = c.notice;
         scene.canListen = c.canListen;
         scene.keep.root = c.keepRoot;
+        scene.musicPlayer.status = c.playerReason;
         scene.playAlbum(c.item);
         EXPECT_EQ(scene.statusText, c.status) << c.name;
         if (!c.status.empty()) {
