@@ -142,5 +142,27 @@ TEST_F(GfxTest, HeadsetPanelIsMadeOnceAndDrawnOverTheView)
     const std::vector<uint8_t> pixels = readView(target);
     EXPECT_EQ(pixelAt(pixels, 32, 16, 16), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(pixels, 32, 1, 1), (std::array<uint8_t, 4>{10, 15, 20, 255}));
+
+    // Drawn without a depth test, the panel stays over a photo nearer than itself.
+    gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -0.5f})});
+    request.instanceCount = 1;
+    frame = plainFrame();
+    gfx->drawView(target, originCamera(32, 32), frame, request);
+    EXPECT_EQ(pixelAt(readView(target), 32, 16, 16), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+
+    // Half-transparent red, premultiplied by the drawing, adds to half of the water behind it.
+    ASSERT_TRUE(gfx->beginPanelDraw());
+    cr = gfx->d2dContext.drawingState();
+    ASSERT_NE(cr, nullptr);
+    cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+    cairo_paint(cr);
+    gfx->endPanelDraw();
+    request.instanceCount = 0;
+    frame = plainFrame();
+    gfx->drawView(target, originCamera(32, 32), frame, request);
+    const auto blended = pixelAt(readView(target), 32, 16, 16);
+    EXPECT_NEAR(blended[0], 128 + 5, 2);
+    EXPECT_NEAR(blended[1], 8, 2);
+    EXPECT_NEAR(blended[2], 10, 2);
     gfx->releaseViewTarget(target);
 }
