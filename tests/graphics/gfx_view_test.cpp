@@ -223,6 +223,32 @@ TEST_F(GfxViewTest, ViewTargetIsRemadeOnlyForANewSize)
     EXPECT_EQ(target.colourTexture, 0u);
 }
 
+TEST_F(GfxViewTest, SingleSampledViewsAreCopiedToTheirFinishedTexture)
+{
+    // An adapter without 4x multisampling draws single-sampled targets and copies instead of resolving.
+    struct RestoreSamples
+    {
+        int32_t saved = gfx->multisampleCount;
+        ~RestoreSamples() { gfx->multisampleCount = saved; }
+    } restore;
+    gfx->multisampleCount = 1;
+    ViewTarget single;
+    ASSERT_TRUE(gfx->ensureViewTarget(single, viewWidth, viewHeight));
+    GLint samples = -1;
+    glGetNamedRenderbufferParameteriv(single.colourTexture, GL_RENDERBUFFER_SAMPLES, &samples);
+    EXPECT_EQ(samples, 0);
+    gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -2})});
+    FrameDraw request;
+    request.instanceCount = 1;
+    Frame frame = plainFrame();
+    gfx->drawView(single, originCamera(viewWidth, viewHeight), frame, request);
+    const std::vector<uint8_t> pixels = readView(single);
+    gfx->releaseViewTarget(single);
+    EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 32, 18), {255, 0, 0, 255}, 8));
+    EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 32, 30), {0, 255, 0, 255}, 8));
+    EXPECT_TRUE(near(pixelAt(pixels, viewWidth, 2, 2), {10, 15, 20, 255}, 0));
+}
+
 TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
 {
     FrameDraw request;
