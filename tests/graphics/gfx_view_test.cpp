@@ -528,6 +528,37 @@ TEST_F(GfxViewTest, MembraneBubbleDarkensTheStretchedSheet)
     }
 }
 
+TEST_F(GfxViewTest, PopRippleLightsItsCrestForSixSeconds)
+{
+    // A 0.5 m blue photo 2 m ahead, a tenth of a wave-turn (pi / 10 m) from where the sheet popped:
+    // just popped, the crest is on it at 0.897 of the amplitude and catches the light; before the
+    // pop and six seconds after it, nothing shows.
+    struct Case
+    {
+        const char* name;
+        float popAmp, clock;
+        std::array<int, 4> centre;
+    };
+    const Case cases[] = {
+        {"just popped", 0.2f, 10, {25, 29, 255, 255}},
+        {"no pop", 0, 10, {0, 0, 255, 255}},
+        {"before the pop", 0.2f, 9.9f, {0, 0, 255, 255}},
+        {"six seconds on", 0.2f, 16, {0, 0, 255, 255}},
+    };
+    FrameDraw request;
+    request.instanceCount = 1;
+    for (const Case& c : cases) {
+        Frame frame = plainFrame();
+        frame.Size = 0.5f;
+        frame.PopPos = {0.31415927f, 0, -2};
+        frame.PopAmp = c.popAmp;
+        frame.PopT = 10;
+        frame.Clock = c.clock;
+        const auto centre = pixelAt(draw({photoAt(0, 1, {0, 0, -2})}, request, frame), viewWidth, 32, 24);
+        EXPECT_TRUE(near(centre, c.centre, 3)) << c.name << ": " << describe(centre);
+    }
+}
+
 TEST_F(GfxViewTest, PerViewFieldsComeFromTheCamera)
 {
     struct Case
