@@ -39,6 +39,14 @@ int32_t virtualKeyFor(SDL_Keycode key)
     return 0;
 }
 
+int32_t virtualKeyFor(const SDL_Keysym& key)
+{
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+        return static_cast<int32_t>('1' + (key.scancode - SDL_SCANCODE_1));
+    if (key.scancode == SDL_SCANCODE_0) return '0';
+    return virtualKeyFor(key.sym);
+}
+
 int32_t shapeKeyIndex(int32_t virtualKey)
 {
     for (size_t i = 0; i < shapeKeys.size(); ++i)

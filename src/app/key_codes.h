@@ -2,6 +2,7 @@
 // virtual-key codes 1 to 255 that index App::keyDown and name the shape and action keys.
 #pragma once
 
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_keycode.h>
 
 #include <cstdint>
@@ -24,6 +25,11 @@ inline constexpr int32_t vkOemMinus = 189;
 // Any thread. The virtual-key code of an SDL key; 0 for a key the program has no code for.
 // Letters give their upper-case character, digits their character, both Shift keys vkShift.
 int32_t virtualKeyFor(SDL_Keycode key);
+
+// Any thread. The virtual-key code of a pressed key. The digit row gives '1' to '9' and '0' by its
+// position, whatever the keyboard layout prints on it (on some layouts those keys type symbols
+// unshifted), so the shape keys work on every layout; every other key goes by its key code.
+int32_t virtualKeyFor(const SDL_Keysym& key);
 
 // Any thread. The layout index (0 to 11) a shape key picks: 1 to 9, 0, minus, equals; -1 otherwise.
 int32_t shapeKeyIndex(int32_t virtualKey);

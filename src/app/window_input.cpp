@@ -27,7 +27,7 @@ void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTar
         keyPressed(event.key, target);
         break;
     case SDL_KEYUP: {
-        const int32_t vk = virtualKeyFor(event.key.keysym.sym);
+        const int32_t vk = virtualKeyFor(event.key.keysym);
         if (vk > 0 && vk < 256) keyDown[static_cast<size_t>(vk)] = false;
         break;
     }
@@ -75,7 +75,7 @@ void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTar
 
 void WindowInput::keyPressed(const SDL_KeyboardEvent& key, const InputTarget& target)
 {
-    const int32_t vk = virtualKeyFor(key.keysym.sym);
+    const int32_t vk = virtualKeyFor(key.keysym);
     if (vk > 0 && vk < 256) keyDown[static_cast<size_t>(vk)] = true;
     // A repeat only keeps the key held.
     if (key.repeat) return;

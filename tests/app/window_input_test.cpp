@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/key_codes.h"
@@ -124,6 +125,31 @@ TEST(WindowInput, EveryShapeAndActionKeyDoesItsOneThing)
     EXPECT_EQ(recorder.layouts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(recorder.actions, (std::vector<std::string>{"cruise", "home", "shuffle", "still", "screenshot",
                                                           "panel", "unfocus"}));
+}
+
+TEST(WindowInput, TheDigitRowPicksShapesWhateverTheLayoutPrintsOnIt)
+{
+    // A layout whose digit row types symbols unshifted ("&", "é", "à") still picks by position.
+    const std::tuple<SDL_Scancode, SDL_Keycode, int> cases[] = {
+        {SDL_SCANCODE_1, SDLK_AMPERSAND, 0},
+        {SDL_SCANCODE_2, 0xE9, 1},
+        {SDL_SCANCODE_0, 0xE0, 9},
+    };
+    for (const auto& [scancode, symbol, layout] : cases) {
+        Recorder recorder;
+        const InputTarget target = recorder.target();
+        WindowInput input;
+        SDL_Event down = keyEvent(SDL_KEYDOWN, symbol);
+        down.key.keysym.scancode = scancode;
+        input.handleEvent(down, 0.0, target);
+        EXPECT_EQ(recorder.layouts, std::vector<int>{layout}) << layout;
+        const size_t digit = layout == 9 ? '0' : static_cast<size_t>('1' + layout);
+        EXPECT_TRUE(input.keyDown[digit]);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        input.handleEvent(up, 0.1, target);
+        EXPECT_FALSE(input.keyDown[digit]);
+    }
 }
 
 TEST(WindowInput, LosingFocusLetsGoOfHeldKeys)
