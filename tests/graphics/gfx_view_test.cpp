@@ -297,6 +297,7 @@ TEST_F(GfxViewTest, ScreenshotPixelsMatchTheViewUnderTheOverlay)
 TEST_F(GfxViewTest, HighlightedPhotoGetsAGoldBorder)
 {
     // A 1 m photo 2 m ahead in a 256-pixel view spans x 74.7 .. 181.3; its border is 2.7 pixels wide.
+    // A paper frame of width 2 is 2.6 pixels wide; the highlight wins over it.
     ASSERT_TRUE(gfx->ensureViewTarget(target, 256, 256));
     gfx->uploadInstances(std::vector<Inst>{photoAt(0, 0, {0, 0, -2})});
     FrameDraw request;
@@ -304,17 +305,22 @@ TEST_F(GfxViewTest, HighlightedPhotoGetsAGoldBorder)
     struct Case
     {
         float hi;
+        float paperFrame;
         std::array<int, 4> edge;
     };
     for (const Case c :
-         {Case{0, {201, 161, 91, 255}}, Case{-1, {255, 0, 0, 255}}, Case{1, {255, 0, 0, 255}}}) {
+         {Case{0, 0, {201, 161, 91, 255}}, Case{-1, 0, {255, 0, 0, 255}}, Case{1, 0, {255, 0, 0, 255}},
+          Case{-1, 2, {233, 191, 178, 255}}, Case{0, 2, {201, 161, 91, 255}}}) {
         Frame frame = plainFrame();
         frame.Hi = c.hi;
+        frame.PaperFrame = c.paperFrame;
         gfx->drawView(target, originCamera(256, 256), frame, request);
         const std::vector<uint8_t> pixels = readView(target);
         const auto edge = pixelAt(pixels, 256, 76, 110);
-        EXPECT_TRUE(near(edge, c.edge, 8)) << "Hi " << c.hi << ": " << describe(edge);
-        EXPECT_TRUE(near(pixelAt(pixels, 256, 90, 110), {255, 0, 0, 255}, 8)) << "Hi " << c.hi;
+        EXPECT_TRUE(near(edge, c.edge, 8))
+            << "Hi " << c.hi << ", frame " << c.paperFrame << ": " << describe(edge);
+        EXPECT_TRUE(near(pixelAt(pixels, 256, 90, 110), {255, 0, 0, 255}, 8))
+            << "Hi " << c.hi << ", frame " << c.paperFrame;
     }
 }
 
