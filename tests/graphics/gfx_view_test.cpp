@@ -565,6 +565,43 @@ TEST_F(GfxViewTest, PopRippleLightsItsCrestForSixSeconds)
     }
 }
 
+TEST_F(GfxViewTest, TiledPhotosCropToCoverTheirCell)
+{
+    // A photo whose top quarter is red and the rest green, 2 m ahead in a 1 m cell (or free at 1 m
+    // square). A tall photo in a square cell shows only the middle half of its height, so the red
+    // leaves the cell; a wide one keeps its full height.
+    Image tile = twoColourTile({0, 255, 0}, {0, 255, 0});
+    for (size_t i = 0; i < 64 * 256; ++i) {
+        tile.pixels[i * 4] = 255;
+        tile.pixels[i * 4 + 1] = 0;
+    }
+    gfx->uploadThumb(3, tile, {});
+    gfx->generateMips();
+    struct Case
+    {
+        const char* name;
+        float cellSize; // 0: free-floating
+        float aspect;
+        std::array<int, 4> nearTop;
+    };
+    const Case cases[] = {
+        {"free", 0, 1, {255, 0, 0, 255}},
+        {"tiled, same shape", 1, 1, {255, 0, 0, 255}},
+        {"tiled, tall", 1, 0.5f, {0, 255, 0, 255}},
+        {"tiled, wide", 1, 2, {255, 0, 0, 255}},
+    };
+    FrameDraw request;
+    request.instanceCount = 1;
+    for (const Case& c : cases) {
+        Inst inst = photoAt(0, 3, {0, 0, -2});
+        inst.nfrom.w = inst.nto.w = c.cellSize;
+        inst.tile.y = c.aspect;
+        // The 1 m photo spans rows 14 .. 34; row 16 is an eighth of the way down.
+        const auto top = pixelAt(draw({inst}, request), viewWidth, 32, 16);
+        EXPECT_TRUE(near(top, c.nearTop, 8)) << c.name << ": " << describe(top);
+    }
+}
+
 TEST_F(GfxViewTest, PerViewFieldsComeFromTheCamera)
 {
     struct Case
