@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "imaging/photo_decoder.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/drop_handler.h"
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

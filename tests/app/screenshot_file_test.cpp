@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/screenshot_file.h"
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "foundation/text.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(Files, FileStatGivesSizeAndStamp)
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(lastWrite, (1577836800LL + 11644473600LL) * 10000000LL + 1234567LL);
 
-    ASSERT_TRUE(fileStat(folder.path(), size, lastWrite));
+    ASSERT_TRUE(fileStat(folder.path, size, lastWrite));
     EXPECT_EQ(size, 0u);
 
     size = 77;
@@ -79,7 +79,7 @@ TEST(Files, ListingsSeparateFilesFromFolders)
 
     EXPECT_EQ(sorted(listFiles(folder / "top")),
               (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
-    EXPECT_EQ(sorted(listFiles(folder.path() + "//top/")),
+    EXPECT_EQ(sorted(listFiles(folder.path + "//top/")),
               (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
     EXPECT_EQ(sorted(listSubfolders(folder / "top")), (std::vector<std::string>{"linked", "sub"}));
     EXPECT_TRUE(listFiles(folder / "missing").empty());
@@ -153,9 +153,9 @@ TEST(Files, WriteWholeFileAndOpenModes)
     TempFolder folder;
     std::string path = folder / "out.bin";
     ASSERT_TRUE(writeWholeFile(path, std::string("a\0b", 3)));
-    EXPECT_EQ(readFile(path), std::string("a\0b", 3));
+    EXPECT_EQ(readWholeFile(path), std::string("a\0b", 3));
     ASSERT_TRUE(writeWholeFile(path, ""));
-    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(readWholeFile(path), "");
     EXPECT_FALSE(writeWholeFile(folder / "missing/out.bin", "x"));
 
     FILE* append = openFileUtf8(path, "ab");
@@ -167,7 +167,7 @@ TEST(Files, WriteWholeFileAndOpenModes)
     ASSERT_NE(again, nullptr);
     std::fputs("!", again);
     std::fclose(again);
-    EXPECT_EQ(readFile(path), "more!");
+    EXPECT_EQ(readWholeFile(path), "more!");
 
     EXPECT_EQ(openFileUtf8(folder / "missing.bin", "rb"), nullptr);
 }

@@ -11,7 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "foundation/temp_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
             root = inherited;
         } else {
             owned.emplace();
-            root = owned->path();
+            root = owned->path;
             environment.set("NUVRA_LOG_TEST_ROOT", root);
         }
         environment.set("HOME", root + "/home");
@@ -64,7 +65,7 @@ TEST_F(Log, FirstLineEmptiesThePreviousRunAndLinesKeepTheirBytes)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    std::string text = readFile(logPath());
+    std::string text = readWholeFile(logPath());
     EXPECT_EQ(text.find('\r'), std::string::npos);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
@@ -80,7 +81,7 @@ TEST_F(Log, RunWithoutLinesLeavesThePreviousLog)
 {
     writePreviousRun();
     EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readFile(logPath()), "previous run\n");
+    EXPECT_EQ(readWholeFile(logPath()), "previous run\n");
 }
 
 TEST_F(Log, LinesFromManyThreadsStayWhole)
@@ -98,7 +99,7 @@ TEST_F(Log, LinesFromManyThreadsStayWhole)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    std::vector<std::string> got = lines(readFile(logPath()));
+    std::vector<std::string> got = lines(readWholeFile(logPath()));
     ASSERT_EQ(got.size(), static_cast<std::size_t>(threads * perThread));
     const std::regex whole("^[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}  thread ([0-3]) line ([0-9]+) of a longer message$");
     std::vector<int> nextLine(threads, 0);

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/temp_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 #include "foundation/text.h"
 
 namespace {

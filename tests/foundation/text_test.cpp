@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "foundation/temp_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 #include "platform/launch.h"
 
 TEST(TextConversion, Utf8ToUtf16AndBack)
@@ -110,5 +111,5 @@ TEST(TextOpenUrl, OnlySecureAddressesReachTheBrowser)
     }
     openUrl("https://example.org/a b;$(x)");
     waitForLaunchedPrograms();
-    EXPECT_EQ(readFile(record), "https://example.org/a b;$(x)\n");
+    EXPECT_EQ(readWholeFile(record), "https://example.org/a b;$(x)\n");
 }

@@ -112,12 +112,11 @@ bool TlsTestServer::opensslAvailable()
 
 TlsTestServer::TlsTestServer()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nuvra-tls-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (scratch.path.empty()) {
         whyNotReady = "no temporary folder";
         return;
     }
-    folder = pattern;
+    folder = scratch.path;
     if (!makeCertificates())
         whyNotReady = "openssl could not make the test certificates";
     else if (!startServer())
@@ -130,9 +129,6 @@ TlsTestServer::~TlsTestServer()
         endChild(child);
     if (output >= 0)
         close(output);
-    std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::remove_all(folder, ignored);
 }
 
 bool TlsTestServer::makeCertificates()

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include "support/temp_folder.h"
+
 class TlsTestServer
 {
 public:
@@ -34,6 +36,7 @@ private:
     bool makeCertificates();
     bool startServer();
 
+    TempFolder scratch{"nuvra-tls-"}; // removed after the server process has ended
     std::filesystem::path folder;
     pid_t child = -1;
     int output = -1; // the server's standard output, kept open while it runs

@@ -14,7 +14,7 @@
 
 #include "scene/camera_math.h"
 #include "scene/scene.h"
-#include "scene/temp_folder.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -77,38 +77,6 @@ std::optional<std::pair<float, float>> markCentre(const std::vector<uint8_t>& pi
     if (sum < 1.0) return std::nullopt;
     return std::pair<float, float>{static_cast<float>(sumX / sum), static_cast<float>(sumY / sum)};
 }
-
-// Points HOME and the XDG folders at a fresh temporary folder for the life of the object.
-class TemporaryHome
-{
-  public:
-    TemporaryHome()
-    {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = getenv(name);
-            saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        }
-        setenv("HOME", home.path.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
-    }
-    ~TemporaryHome()
-    {
-        for (const auto& [name, value] : saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-
-    TempFolder home;
-
-  private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-};
 
 class PlacementAgreementTest : public GfxTest
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 using Bytes = std::vector<uint8_t>;
 using Rgba = std::array<uint8_t, 4>;
 
@@ -54,11 +56,4 @@ Bytes readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const Bytes& bytes);
 
 // A fresh folder under the system's temporary folder, removed with everything in it when destroyed.
-struct ScratchFolder
-{
-    std::string path;
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
+using ScratchFolder = TempFolder;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(MovieMarker, ReadsTheSourceOnlyOfAMovieMarker)
 {
@@ -43,7 +43,7 @@ TEST(MovieMarker, WriterMakesTheFoldersAndTheExactText)
     TempFolder folder;
     const std::string collection = folder.path + "/Nuvra/Films";
     ASSERT_TRUE(writeMovieIni(collection, "/srv/Films"));
-    EXPECT_EQ(readFileBytes(collection + "/_nuvra.ini"), "kind=movies\r\nsource=/srv/Films\r\n");
+    EXPECT_EQ(readWholeFile(collection + "/_nuvra.ini"), "kind=movies\r\nsource=/srv/Films\r\n");
     EXPECT_EQ(readMovieSource(collection), "/srv/Films");
 
     folder.write("file", "x");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(MusicMarker, ReadsTheSourceOnlyOfAMusicMarker)
 {
@@ -45,7 +45,7 @@ TEST(MusicMarker, WriterMakesTheFoldersAndTheExactText)
     TempFolder folder;
     const std::string collection = folder.path + "/Nuvra/Music of mine";
     ASSERT_TRUE(writeMusicIni(collection, "/srv/Albums"));
-    EXPECT_EQ(readFileBytes(collection + "/_nuvra.ini"), "kind=music\r\nsource=/srv/Albums\r\n");
+    EXPECT_EQ(readWholeFile(collection + "/_nuvra.ini"), "kind=music\r\nsource=/srv/Albums\r\n");
     EXPECT_EQ(readMusicSource(collection), "/srv/Albums");
 
     ASSERT_TRUE(writeMusicIni(collection, "/srv/Other"));

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ TEST(FileMoves, MoveNoReplaceRefusesAnExistingTarget)
     folder.write("from", "new");
     folder.write("to", "old");
     EXPECT_FALSE(moveNoReplace(folder / "from", folder / "to"));
-    EXPECT_EQ(readFile(folder / "from"), "new");
-    EXPECT_EQ(readFile(folder / "to"), "old");
+    EXPECT_EQ(readWholeFile(folder / "from"), "new");
+    EXPECT_EQ(readWholeFile(folder / "to"), "old");
 
     EXPECT_TRUE(moveNoReplace(folder / "from", folder / "fresh"));
-    EXPECT_EQ(readFile(folder / "fresh"), "new");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"fresh", "to"}));
+    EXPECT_EQ(readWholeFile(folder / "fresh"), "new");
+    EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"fresh", "to"}));
     EXPECT_FALSE(moveNoReplace(folder / "gone", folder / "other"));
 }
 
@@ -42,8 +42,8 @@ TEST(FileMoves, ReplaceFileReplaces)
     folder.write("from", "new");
     folder.write("to", "old");
     EXPECT_TRUE(replaceFile(folder / "from", folder / "to"));
-    EXPECT_EQ(readFile(folder / "to"), "new");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"to"}));
+    EXPECT_EQ(readWholeFile(folder / "to"), "new");
+    EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"to"}));
 }
 
 TEST(FileMoves, AtomicWriteLeavesOnlyTheTarget)
@@ -51,14 +51,14 @@ TEST(FileMoves, AtomicWriteLeavesOnlyTheTarget)
     TempFolder folder;
     folder.write("settings.ini", "old contents");
     ASSERT_TRUE(writeFileAtomically(folder / "settings.ini", std::string("new\0bytes", 9)));
-    EXPECT_EQ(readFile(folder / "settings.ini"), std::string("new\0bytes", 9));
+    EXPECT_EQ(readWholeFile(folder / "settings.ini"), std::string("new\0bytes", 9));
     ASSERT_TRUE(writeFileAtomically(folder / "empty", ""));
-    EXPECT_EQ(readFile(folder / "empty"), "");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"empty", "settings.ini"}));
+    EXPECT_EQ(readWholeFile(folder / "empty"), "");
+    EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"empty", "settings.ini"}));
 
     // No folder to hold the temporary file: nothing is written and nothing is left behind.
     EXPECT_FALSE(writeFileAtomically(folder / "missing/file", "x"));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"empty", "settings.ini"}));
+    EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"empty", "settings.ini"}));
 }
 
 TEST(FileMoves, ConcurrentWritersGetTheirOwnTemporaryFiles)
@@ -80,8 +80,8 @@ TEST(FileMoves, ConcurrentWritersGetTheirOwnTemporaryFiles)
     EXPECT_EQ(distinct.size(), static_cast<std::size_t>(writers));
     for (int i = 0; i < writers; ++i) {
         ASSERT_FALSE(paths[i].empty());
-        EXPECT_EQ(paths[i].rfind(folder.path() + "/.cell", 0), 0u) << paths[i];
-        EXPECT_EQ(readFile(paths[i]), std::to_string(i));
+        EXPECT_EQ(paths[i].rfind(folder.path + "/.cell", 0), 0u) << paths[i];
+        EXPECT_EQ(readWholeFile(paths[i]), std::to_string(i));
     }
     // The first move wins; the others find the name taken.
     int moved = 0;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(FileSystem, StampsCountHundredNanosecondTicksSince1601)
 {

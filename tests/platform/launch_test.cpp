@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/temp_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 TEST(Launch, ArgumentsArriveUnchanged)
 {
@@ -18,7 +19,7 @@ TEST(Launch, ArgumentsArriveUnchanged)
 
     ASSERT_TRUE(launchProgram({"record", "two words", "$(touch pwned)", "; rm -rf x", ""}));
     waitForLaunchedPrograms();
-    EXPECT_EQ(readFile(folder / "bin/record.out"), "[two words][$(touch pwned)][; rm -rf x][]");
+    EXPECT_EQ(readWholeFile(folder / "bin/record.out"), "[two words][$(touch pwned)][; rm -rf x][]");
     EXPECT_FALSE(std::filesystem::exists(folder / "bin/pwned"));
 }
 
@@ -38,7 +39,7 @@ TEST(Launch, OnlyTheStandardStreamsReachTheChild)
     waitForLaunchedPrograms();
     close(57);
     close(leaked);
-    std::string listing = readFile(folder / "bin/fds.out");
+    std::string listing = readWholeFile(folder / "bin/fds.out");
     EXPECT_NE(listing.find("0\n"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("57\n"), std::string::npos) << listing;
 }

@@ -13,7 +13,7 @@
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
 namespace {
@@ -279,7 +279,7 @@ TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)
     EXPECT_EQ(scene.statusText, "Trips");
     EXPECT_DOUBLE_EQ(scene.statusUntil, 12.0);
     EXPECT_EQ(scene.recent, (std::vector<std::string>{"", "Trips"}));
-    const std::string saved = readFileBytes(globalSettingsFile());
+    const std::string saved = readWholeFile(globalSettingsFile());
     EXPECT_NE(saved.find("collection=Trips\n"), std::string::npos);
     EXPECT_NE(saved.find("open=*|Trips\n"), std::string::npos);
     EXPECT_EQ(scene.cameraPos.x, 4.0f); // nothing remembered for Trips yet: the camera stays
@@ -361,7 +361,7 @@ TEST_F(CollectionsHome, ForgettingKeepsTheLastEntryAndLeavesTheOpenCollectionFor
     scene.forgetCollection("B");
     EXPECT_EQ(scene.recent, (std::vector<std::string>{"A", "C"}));
     EXPECT_FALSE(scene.savedViews.count("B"));
-    EXPECT_NE(readFileBytes(globalSettingsFile()).find("open=A|C\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(globalSettingsFile()).find("open=A|C\n"), std::string::npos);
     EXPECT_EQ(scene.settings.collection, "A");
 
     // The open one at the front: the entry after it opens, and the switch stores A's camera again.

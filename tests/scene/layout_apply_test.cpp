@@ -12,7 +12,7 @@
 #include "scene/item_hash.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ TEST_F(SceneHome, SetLayoutAppliesSavesAndNamesTheShape)
     EXPECT_EQ(sink.calls.back(), "uploadInstances");
     EXPECT_EQ(scene.statusText, "Wall");
     EXPECT_DOUBLE_EQ(scene.statusUntil, 4.6);
-    EXPECT_NE(readFileBytes(globalSettingsFile()).find("\nlayout=wall\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(globalSettingsFile()).find("\nlayout=wall\n"), std::string::npos);
 }
 
 TEST_F(SceneHome, ReshuffleKeepsPhaseAndSizeRandomAndSavesTheNewSeed)
@@ -233,7 +233,7 @@ TEST_F(SceneHome, ReshuffleKeepsPhaseAndSizeRandomAndSavesTheNewSeed)
             EXPECT_EQ(scene.insts[i].tile.w, before[i].tile.w);
         }
         const std::string seedLine = "seed=" + std::to_string(scene.settings.seed) + "\n";
-        EXPECT_NE(readFileBytes(globalSettingsFile()).find(seedLine), std::string::npos);
+        EXPECT_NE(readWholeFile(globalSettingsFile()).find(seedLine), std::string::npos);
     }
 }
 

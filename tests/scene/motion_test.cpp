@@ -12,7 +12,7 @@
 #include "scene/placed_swarm.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -421,7 +421,7 @@ TEST_F(Motion, CruiseToggleRemembersItsSpeed)
         EXPECT_EQ(scene.statusText, step.status);
         EXPECT_DOUBLE_EQ(scene.statusUntil, 42.8);
     }
-    EXPECT_FALSE(readFileBytes(globalSettingsFile()).empty());
+    EXPECT_FALSE(readWholeFile(globalSettingsFile()).empty());
 
     scene.settings.cruise = 0.0f;
     scene.cruiseSpeed = 0.0f;

@@ -13,7 +13,7 @@
 #include "music/music_marker.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 TEST(MusicCollections, NamesComeFromTheChosenFoldersLastComponent)
 {
@@ -77,7 +77,7 @@ TEST_F(MusicCollectionScene, MakesOpensAndLaterReusesACollectionForAFolder)
     const std::string chosen = home.path + "/Media/Jazz/";
     ASSERT_TRUE(scene.makeMusicCollection(chosen));
     EXPECT_EQ(scene.settings.collection, "Jazz");
-    EXPECT_EQ(readFileBytes(photoFolder + "/Jazz/_nuvra.ini"), "kind=music\r\nsource=" + chosen + "\r\n");
+    EXPECT_EQ(readWholeFile(photoFolder + "/Jazz/_nuvra.ini"), "kind=music\r\nsource=" + chosen + "\r\n");
     EXPECT_EQ(scene.musicFolder, chosen);
     EXPECT_EQ(scene.statusText, "Jazz");
 

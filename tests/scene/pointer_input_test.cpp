@@ -8,7 +8,7 @@
 #include "scene/placed_swarm.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "imaging/photo_loader.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 
 namespace {
 

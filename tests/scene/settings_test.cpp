@@ -10,40 +10,15 @@
 #include <optional>
 
 #include "foundation/paths.h"
-#include "scene/temp_folder.h"
+#include "support/temp_home.h"
 
 namespace {
 
-// Points HOME and the XDG folders at a fresh temporary folder for one test and puts the old
-// values back afterwards, so no test touches the real user's settings.
-class SettingsHome : public ::testing::Test
+// A temporary home for one test, so no test touches the real user's settings.
+class SettingsHome : public SceneHome
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(home.path.empty());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = getenv(name);
-            saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        }
-        setenv("HOME", home.path.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
-
     std::string settingsFolder() const { return home.path + "/config/Nuvra"; }
-
-    TempFolder home;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 // The defaults as the global file holds them, line by line.
@@ -284,8 +259,8 @@ TEST_F(SettingsHome, SaveAndLoadRoundTrip)
     saved.filter = "kind=album";
     saved.save();
 
-    EXPECT_EQ(readFileBytes(collectionSettingsPath("Summer 2024")), settingsFileText(saved, true));
-    EXPECT_EQ(readFileBytes(settingsPath()), settingsFileText(saved, false));
+    EXPECT_EQ(readWholeFile(collectionSettingsPath("Summer 2024")), settingsFileText(saved, true));
+    EXPECT_EQ(readWholeFile(settingsPath()), settingsFileText(saved, false));
 
     Settings loaded;
     loaded.load();
@@ -298,7 +273,7 @@ TEST_F(SettingsHome, SaveAndLoadRoundTrip)
     for (const auto& entry : std::filesystem::directory_iterator(settingsFolder()))
         entries += entry.path().filename() != "collections" ? 1 : 0;
     EXPECT_EQ(entries, 1);
-    EXPECT_NE(readFileBytes(settingsPath()).find("\nfog=71\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(settingsPath()).find("\nfog=71\n"), std::string::npos);
 }
 
 TEST_F(SettingsHome, CollectionFileOverridesGlobalFileAndSwitchingKeepsTheLook)

@@ -10,7 +10,7 @@
 
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "scene/temp_folder.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -36,36 +36,11 @@ void addTaggedPhotos(Scene& scene)
         scene.tags.rows[std::to_string(i) + ".jpg"] = rows[i];
 }
 
-// Points HOME and the XDG folders at a temporary folder while a test saves settings, and puts the
-// old values back afterwards.
-class FilterHome : public ::testing::Test
+// A temporary home while a test saves settings.
+class FilterHome : public SceneHome
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(home.path.empty());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = getenv(name);
-            saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        }
-        setenv("HOME", home.path.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
-
-    std::string savedSettings() const { return readFileBytes(home.path + "/config/Nuvra/settings.ini"); }
-
-    TempFolder home;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    std::string savedSettings() const { return readWholeFile(home.path + "/config/Nuvra/settings.ini"); }
 };
 
 } // namespace

@@ -13,9 +13,9 @@
 
 #include "foundation/paths.h"
 #include "scene/exif_fixtures.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 #include "scene/tag_table.h"
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(WhenTakenIndexFile, WritesOneLinePerPhotoWithADateOrACamera)
     const std::string indexPath = home.path + "/index/folder.csv";
 
     ASSERT_EQ(writeWhenTakenIndex(photos.path, paths, indexPath), 4);
-    EXPECT_EQ(readFileBytes(indexPath), "file,taken,year,month,decade,camera\n"
+    EXPECT_EQ(readWholeFile(indexPath), "file,taken,year,month,decade,camera\n"
                                         "One.JPG,1999:12:31 23:59:59,1999,12,1990s,Cam X\n"
                                         "three.jpg,,,,,\"Only, \"\"Camera\"\"\"\n"
                                         "five.jpg,0000:00:00 00:00:00,0000,00,0000s,\n"

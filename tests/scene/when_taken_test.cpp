@@ -11,7 +11,7 @@
 
 #include "scene/exif_fixtures.h"
 #include "scene/scene.h"
-#include "scene/scene_home.h"
+#include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
 namespace {
@@ -163,7 +163,7 @@ TEST_F(WhenTakenScene, DestroyingTheSceneMidRunStopsAndJoinsTheThread)
     // Freed at once: the thread must be gone before the atomics it writes are.
     owned.reset();
     // Stopped between photos it writes nothing; finished first, it wrote the whole index.
-    const std::string index = readFileBytes(whenTakenIndexPath(source));
+    const std::string index = readWholeFile(whenTakenIndexPath(source));
     EXPECT_TRUE(index.empty() || std::count(index.begin(), index.end(), '\n') == 8193);
 }
 

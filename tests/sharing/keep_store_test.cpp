@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "scene/temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(KeepStore, EmptyRootKeepsEverythingOff)
 {
