@@ -1,7 +1,7 @@
 // Tests of httpGet and the HTTPS path: a local TLS server made with the openssl tool answers with
 // bodies, error pages, the reading cap and redirects; plain addresses go to the plain client.
 #include "foundation/https_client.h"
-#include "foundation/loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "foundation/tls_test_server.h"
 
 #include <gtest/gtest.h>

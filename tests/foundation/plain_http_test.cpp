@@ -1,9 +1,10 @@
 // Tests of the plain HTTP client: the request text, reading answers within their limits, refusing
 // unsafe addresses, and downloads that never leave a partial or ".part" file behind.
 #include "foundation/http_message.h"
-#include "foundation/loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "foundation/plain_http.h"
-#include "foundation/temp_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(PlainHttpGet, LogsTheAuthorityOfADroppedAnswer)
         root = inherited;
     } else {
         owned.emplace();
-        root = owned->path();
+        root = owned->path;
     }
     ScopedEnvironment environment;
     environment.set("NUVRA_HTTP_LOG_TEST_ROOT", root);
@@ -255,7 +256,7 @@ TEST(PlainHttpGet, LogsTheAuthorityOfADroppedAnswer)
                 const bool result = plainHttpGet(server.url("/big"), body, status);
                 const std::string line = "  Dropped an oversized or slow reply from 127.0.0.1:" +
                                          std::to_string(server.port()) + "\n";
-                const std::string log = readFile(root + "/data/Nuvra/nuvra.log");
+                const std::string log = readWholeFile(root + "/data/Nuvra/nuvra.log");
                 logged = !result && log.size() == 12 + line.size() && log.substr(12) == line;
             }
             std::exit(logged ? 0 : 1);
@@ -372,12 +373,12 @@ TEST(HttpGetToFile, WritesTheWholeBodyAndReportsItsSize)
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server(c.reply);
-        const std::filesystem::path target = std::filesystem::path(temp.path()) / "sub folder" / c.name;
+        const std::filesystem::path target = std::filesystem::path(temp.path) / "sub folder" / c.name;
         std::filesystem::create_directories(target.parent_path());
         uint64_t byteCount = 0;
         EXPECT_TRUE(httpGetToFile(server.url("/file/a b.jpg"), target.string(), &byteCount)) << c.name;
         EXPECT_EQ(byteCount, payload.size()) << c.name;
-        EXPECT_EQ(readFile(target.string()), payload) << c.name;
+        EXPECT_EQ(readWholeFile(target.string()), payload) << c.name;
         EXPECT_FALSE(std::filesystem::exists(target.string() + ".part")) << c.name;
     }
 }
@@ -385,14 +386,14 @@ TEST(HttpGetToFile, WritesTheWholeBodyAndReportsItsSize)
 TEST(HttpGetToFile, FinishesAtTheDeclaredLengthWithoutWaitingForTheClose)
 {
     TempFolder temp;
-    const std::filesystem::path target = std::filesystem::path(temp.path()) / "photo.jpg";
+    const std::filesystem::path target = std::filesystem::path(temp.path) / "photo.jpg";
     std::atomic<bool> clientClosedFirst{false};
     {
         LoopbackHttpServer server(holdingOpen("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\njpeg", clientClosedFirst));
         EXPECT_TRUE(httpGetToFile(server.url("/p"), target.string()));
     }
     EXPECT_TRUE(clientClosedFirst);
-    EXPECT_EQ(readFile(target.string()), "jpeg");
+    EXPECT_EQ(readWholeFile(target.string()), "jpeg");
 }
 
 TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
@@ -414,7 +415,7 @@ TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server(c.reply);
-        const std::filesystem::path target = std::filesystem::path(temp.path()) / c.name;
+        const std::filesystem::path target = std::filesystem::path(temp.path) / c.name;
         uint64_t byteCount = 123;
         EXPECT_FALSE(httpGetToFile(server.url("/"), target.string(), &byteCount)) << c.name;
         EXPECT_EQ(byteCount, 123u) << c.name;
@@ -426,11 +427,11 @@ TEST(HttpGetToFile, FailsWithoutLeavingAnyFileBehind)
 TEST(HttpGetToFile, NeverReplacesAnExistingFile)
 {
     TempFolder temp;
-    const std::filesystem::path target = std::filesystem::path(temp.path()) / "track.flac";
+    const std::filesystem::path target = std::filesystem::path(temp.path) / "track.flac";
     std::ofstream(target, std::ios::binary) << "old";
     LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nnew");
     EXPECT_FALSE(httpGetToFile(server.url("/t"), target.string()));
-    EXPECT_EQ(readFile(target.string()), "old");
+    EXPECT_EQ(readWholeFile(target.string()), "old");
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     EXPECT_EQ(server.requests().size(), 1u);
 }

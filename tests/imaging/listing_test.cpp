@@ -13,6 +13,7 @@
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "loader_test_support.h"
+#include "support/loopback_http_server.h"
 
 using namespace loadertest;
 
@@ -180,10 +181,10 @@ TEST(Listing, StaleSampleJobDeliversNothing)
 
 TEST(Listing, MissingAndUnreachableSourcesAlsoShowSamples)
 {
-    HandlerServer server([](const std::string&, int& status, std::string& body) {
+    LoopbackHttpServer server(answerByPath([](const std::string&, int& status, std::string& body) {
         status = 404;
         body = "no such collection";
-    });
+    }));
     const std::string sources[] = {
         makeTestFolder("missing-parent") + "/not/there",
         "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/c/Gone",
@@ -208,7 +209,7 @@ TEST(Listing, MissingAndUnreachableSourcesAlsoShowSamples)
 TEST(Listing, SharedCollectionIsListedFromItsComputer)
 {
     const std::string jpeg = makeJpeg(64, 48, 30, 160, 60);
-    HandlerServer server([&](const std::string& path, int& status, std::string& body) {
+    LoopbackHttpServer server(answerByPath([&](const std::string& path, int& status, std::string& body) {
         status = 404;
         if (path == "/nuvra/c/Trips/list") {
             status = 200;
@@ -217,7 +218,7 @@ TEST(Listing, SharedCollectionIsListedFromItsComputer)
             status = 200;
             body = jpeg;
         }
-    });
+    }));
     const std::string source = server.baseUrl() + "/nuvra/c/Trips";
     PhotoLoader loader(6);
     std::vector<ThumbnailResult> results;
@@ -242,12 +243,12 @@ TEST(Listing, AListingOvertakenByANewerLoadCommitsNothing)
     std::mutex mutex;
     std::condition_variable condition;
     bool answerList = false;
-    HandlerServer server([&](const std::string&, int& status, std::string& body) {
+    LoopbackHttpServer server(answerByPath([&](const std::string&, int& status, std::string& body) {
         std::unique_lock<std::mutex> lock(mutex);
         condition.wait(lock, [&] { return answerList; });
         status = 200;
         body = "1\t1\ta.jpg\n2\t2\tb.jpg\n3\t3\tc.jpg\n";
-    });
+    }));
     auto letListAnswer = [&] {
         {
             std::lock_guard<std::mutex> lock(mutex);

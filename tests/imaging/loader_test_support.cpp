@@ -1,20 +1,17 @@
 // Helpers for the loader's tests: a private cache folder per test program, pictures made in code,
-// bounded polling, a gate that holds the loader's workers, and a loopback HTTP server.
+// bounded polling and a gate that holds the loader's workers.
 #include "loader_test_support.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <png.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -22,18 +19,11 @@ namespace {
 // before main, so before any thread exists.
 struct TestHome
 {
-    std::string folder;
+    TempFolder folder{"nuvra-imaging-"};
     TestHome()
     {
-        char pattern[] = "/tmp/nuvra-imaging-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        folder = pattern;
-        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-    }
-    ~TestHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (folder.path.empty()) std::abort();
+        setenv("XDG_DATA_HOME", (folder.path + "/data").c_str(), 1);
     }
 };
 
@@ -51,7 +41,7 @@ namespace loadertest {
 
 std::string makeTestFolder(const std::string& name)
 {
-    std::string folder = testHome().folder + "/" + name;
+    std::string folder = testHome().folder.path + "/" + name;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
@@ -187,94 +177,6 @@ bool waitForIdleWorkers(PhotoLoader& loader)
         std::lock_guard<std::mutex> lock(meeting->mutex);
         return meeting->left == count;
     });
-}
-
-HandlerServer::HandlerServer(Handler handlerIn) : handler(std::move(handlerIn))
-{
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 64) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe2(wakePipe, O_CLOEXEC) != 0) {
-        std::abort();
-    }
-    port = ntohs(address.sin_port);
-    thread = std::thread([this] { serve(); });
-}
-
-HandlerServer::~HandlerServer()
-{
-    char stop = 's';
-    (void)!write(wakePipe[1], &stop, 1);
-    thread.join();
-    close(listener);
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-}
-
-std::string HandlerServer::baseUrl() const
-{
-    return "http://127.0.0.1:" + std::to_string(port);
-}
-
-void HandlerServer::serve()
-{
-    for (;;) {
-        pollfd waits[2] = {{listener, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0) continue;
-        if (waits[1].revents != 0) return;
-        int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) continue;
-        answer(connection);
-        close(connection);
-    }
-}
-
-void HandlerServer::answer(int connection)
-{
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-        ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) return;
-        request.append(buffer, static_cast<std::size_t>(got));
-    }
-    requests.fetch_add(1);
-    std::size_t pathStart = request.find(' ');
-    std::size_t pathEnd = request.find(' ', pathStart + 1);
-    std::string path = pathStart == std::string::npos || pathEnd == std::string::npos
-                           ? std::string()
-                           : request.substr(pathStart + 1, pathEnd - pathStart - 1);
-    int status = 404;
-    std::string body;
-    handler(path, status, body);
-    std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                        " Answer\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body;
-    std::size_t sent = 0;
-    while (sent < reply.size()) {
-        ssize_t put = send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-        if (put <= 0) return;
-        sent += static_cast<std::size_t>(put);
-    }
-}
-
-int closedLoopbackPort()
-{
-    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
 }
 
 bool loadCompletely(PhotoLoader& loader, const std::string& source, std::vector<ThumbnailResult>& results)

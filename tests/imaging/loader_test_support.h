@@ -1,5 +1,5 @@
 // Helpers for the loader's tests: a private cache folder per test program, pictures made in code,
-// bounded polling, a gate that holds the loader's workers, and a loopback HTTP server.
+// bounded polling and a gate that holds the loader's workers.
 #pragma once
 
 #include <atomic>
@@ -61,33 +61,6 @@ class WorkerGate
 // Waits until no job of the loader is running or queued: a job on every worker at once can only
 // happen once all earlier jobs have ended. True when that was reached within the poll cap.
 bool waitForIdleWorkers(PhotoLoader& loader);
-
-// A one-request-per-connection HTTP server on 127.0.0.1 and a port the system picks, run by one
-// thread this object owns and joins. handler(path) returns the status and the body.
-class HandlerServer
-{
-  public:
-    using Handler = std::function<void(const std::string& path, int& status, std::string& body)>;
-    explicit HandlerServer(Handler handler);
-    ~HandlerServer();
-    HandlerServer(const HandlerServer&) = delete;
-    HandlerServer& operator=(const HandlerServer&) = delete;
-    std::string baseUrl() const; // "http://127.0.0.1:<port>"
-    int requestCount() const { return requests.load(); }
-
-  private:
-    void serve();
-    void answer(int connection);
-    Handler handler;
-    int listener = -1;
-    int port = 0;
-    int wakePipe[2] = {-1, -1};
-    std::atomic<int> requests{0};
-    std::thread thread;
-};
-
-// A port on 127.0.0.1 that nothing listens on (bound once by the system, then closed).
-int closedLoopbackPort();
 
 // Starts a load and takes its thumbnails until it is complete (listed and done >= total); false
 // when that did not happen within the poll cap. Results come back in the order they were taken.

@@ -3,8 +3,8 @@
 #include "imaging/decoder_thread_state.h"
 #include "imaging/photo_decoder.h"
 #include "imaging/picture_codecs.h"
-#include "loopback_server.h"
 #include "picture_fixtures.h"
+#include "support/loopback_http_server.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -243,9 +243,9 @@ TEST(PhotoDecoder, SharedPicturesAreFetchedScaledWithTheLargerSide)
 {
     const Bytes jpeg = encodeJpeg(quadrantPicture(200, 100));
     const std::string body(jpeg.begin(), jpeg.end());
-    LoopbackServer server(
-        {httpAnswer(200, body), httpAnswer(200, body), httpAnswer(404, "no"), httpAnswer(200, "")});
-    ASSERT_NE(server.port, 0);
+    LoopbackHttpServer server(answerInTurn(
+        {httpAnswer(200, body), httpAnswer(200, body), httpAnswer(404, "no"), httpAnswer(200, "")}));
+    ASSERT_NE(server.port(), 0);
     const std::string source = server.baseUrl() + "/nuvra/c/Trips/file/beach.jpg";
     Image out;
     float aspect = 0.0f;
@@ -268,8 +268,8 @@ TEST(PhotoDecoder, UnreachableSharingPcAndMissingFilesFail)
     // A port that was open a moment ago and is closed now refuses the connection.
     int port = 0;
     {
-        LoopbackServer closed({});
-        port = closed.port;
+        LoopbackHttpServer closed("");
+        port = closed.port();
     }
     Image out;
     float aspect = 0.0f;

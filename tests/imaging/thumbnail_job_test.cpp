@@ -6,6 +6,7 @@
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "loader_test_support.h"
+#include "support/loopback_http_server.h"
 
 using namespace loadertest;
 
@@ -109,7 +110,7 @@ TEST(ThumbnailJob, FailureOfAReplacedLoadDoesNotCountTowardTheNewOne)
     std::mutex mutex;
     std::condition_variable condition;
     bool answerFile = false;
-    HandlerServer server([&](const std::string& path, int& status, std::string& body) {
+    LoopbackHttpServer server(answerByPath([&](const std::string& path, int& status, std::string& body) {
         status = 404;
         if (path == "/nuvra/c/Old/list") {
             status = 200;
@@ -119,7 +120,7 @@ TEST(ThumbnailJob, FailureOfAReplacedLoadDoesNotCountTowardTheNewOne)
         // The picture is refused, but only once the test has started the newer load.
         std::unique_lock<std::mutex> lock(mutex);
         condition.wait(lock, [&] { return answerFile; });
-    });
+    }));
     std::string folder = makeTestFolder("Newer");
     ASSERT_TRUE(writePng(folder + "/fine.png", 8, 8, 1, 1, 1));
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "imaging/photo.h"
-#include "scene/loopback_server.h"
-#include "scene/temp_folder.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -190,9 +190,9 @@ TEST(TagTable, CollectionFileSitsInsideTheSourceFolder)
 
 TEST(TagTable, SharedIndexComesOverHttpAndAMissingOneIsNotFound)
 {
-    LoopbackServer server(std::map<std::string, std::string>{
-        {"/nuvra/c/Trips/_nuvra.csv", "file,year\nIMG_1.jpg,2019\nIMG_2.jpg,2020\n"}});
-    ASSERT_NE(server.port, 0);
+    LoopbackHttpServer server(answerRoutes(std::map<std::string, std::string>{
+        {"/nuvra/c/Trips/_nuvra.csv", "file,year\nIMG_1.jpg,2019\nIMG_2.jpg,2020\n"}}));
+    ASSERT_NE(server.port(), 0);
 
     TagTable table;
     table.loadCollectionFile(server.baseUrl() + "/nuvra/c/Trips");
