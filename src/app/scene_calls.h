@@ -7,11 +7,15 @@ template <class S, class Actions> void sceneApplyPanelActions(S& scene, Actions&
     if constexpr (requires { scene.applyPanelActions(actions); }) scene.applyPanelActions(actions);
 }
 
-// True when the Scene drew its headset panel.
+// True when the Scene drew its headset panel. The canvas is handed over as a pointer, the form the
+// Scene's operation takes, or as a reference where the operation takes one.
 template <class S, class Canvas, class Actions>
 bool sceneDrawHeadsetPanel(S& scene, Canvas& canvas, Actions& actions)
 {
-    if constexpr (requires { scene.drawHeadsetPanel(canvas, actions); }) {
+    if constexpr (requires { scene.drawHeadsetPanel(&canvas, actions); }) {
+        scene.drawHeadsetPanel(&canvas, actions);
+        return true;
+    } else if constexpr (requires { scene.drawHeadsetPanel(canvas, actions); }) {
         scene.drawHeadsetPanel(canvas, actions);
         return true;
     } else {
