@@ -93,6 +93,23 @@ TEST_F(GfxViewTest, EachPassShowsAtTheCentre)
              d.skin = true;
          },
          {13, 17, 20, 255}},
+        // The skin is drawn first with depth writes: photos inside it show, photos beyond it do not.
+        {"photo inside the skin",
+         [](FrameDraw& d, Frame&) {
+             gfx->setEnclosure(Enclosure{1, 5, 0, 0});
+             gfx->uploadInstances(std::vector<Inst>{photoAt(0, 1, {0, 0, -3})});
+             d.skin = true;
+             d.instanceCount = 1;
+         },
+         {0, 0, 255, 255}},
+        {"photo beyond the skin",
+         [](FrameDraw& d, Frame&) {
+             gfx->setEnclosure(Enclosure{1, 5, 0, 0});
+             gfx->uploadInstances(std::vector<Inst>{photoAt(0, 1, {0, 0, -7})});
+             d.skin = true;
+             d.instanceCount = 1;
+         },
+         {13, 17, 20, 255}},
         {"full fade",
          [](FrameDraw& d, Frame& f) {
              d.motes = true;
