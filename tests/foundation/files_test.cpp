@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/temp_folder.h"
 #include "foundation/text.h"
@@ -36,6 +37,13 @@ TEST(Files, MakeDirectoriesCreatesParentsAndAcceptsExisting)
     folder.write("file");
     makeDirectories(folder / "file/sub");
     EXPECT_NE(stat((folder / "file/sub").c_str(), &info), 0);
+
+    // A relative path makes nothing, not even below the folder the process works in.
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    makeDirectories("relative/sub");
+    EXPECT_NE(stat((folder / "relative").c_str(), &info), 0);
+    ASSERT_EQ(chdir(previous.c_str()), 0);
 }
 
 TEST(Files, FileStatGivesSizeAndStamp)
