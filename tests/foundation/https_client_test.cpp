@@ -2,6 +2,7 @@
 // bodies, error pages, the reading cap and redirects; plain addresses go to the plain client.
 #include "foundation/https_client.h"
 #include "support/loopback_http_server.h"
+#include "support/scoped_environment.h"
 #include "foundation/tls_test_server.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,25 @@ TEST(HttpGet, HandsPlainAddressesToThePlainClientAndRefusesOthersUnsent)
     // The server takes connections in order: only the plain request reached it.
     ASSERT_EQ(plain.requests().size(), 1u);
     EXPECT_EQ(plain.requests()[0].substr(0, 32), "GET /nuvra/c/A%20B/list HTTP/1.1");
+}
+
+TEST(HttpGet, GoesThroughTheProxyTheEnvironmentNames)
+{
+    // A proxy that refuses every tunnel: the request reaches it, and never the named host itself.
+    LoopbackHttpServer proxy("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    ScopedEnvironment environment;
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment.set(name, proxy.baseUrl());
+    environment.set("no_proxy", std::nullopt);
+    environment.set("NO_PROXY", std::nullopt);
+
+    std::string body = "stale";
+    uint32_t status = 5;
+    EXPECT_FALSE(httpGet("https://albums.invalid/ws/2/release?query=a%20b", body, status));
+    EXPECT_EQ(status, 0u); // the proxy's refusal is no answer from the server
+    EXPECT_EQ(body, "");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    const std::string request = proxy.requests()[0];
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "CONNECT albums.invalid:443 HTTP/1.1");
+    EXPECT_NE(request.find("\r\nUser-Agent: " + std::string(httpsUserAgent) + "\r\n"), std::string::npos) << request;
 }
