@@ -114,11 +114,13 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body)
         if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) continue;
         std::size_t secondTab = line.find('\t', firstTab + 1);
         if (secondTab == std::string_view::npos) continue;
-        // strtoull would also take blanks, a sign or "0x"; only leading decimal digits count.
+        // strtoull would also take blanks or a sign; only leading decimal digits count. Like
+        // strtoull, a number too large for 64 bits stands as the largest one.
         uint64_t size = 0;
         for (char c : line.substr(0, firstTab)) {
             if (c < '0' || c > '9') break;
-            size = size * 10 + static_cast<uint64_t>(c - '0');
+            uint64_t digit = static_cast<uint64_t>(c - '0');
+            size = size > (UINT64_MAX - digit) / 10 ? UINT64_MAX : size * 10 + digit;
         }
         lines.push_back({size, std::string(line.substr(secondTab + 1))});
     }

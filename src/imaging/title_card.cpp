@@ -174,7 +174,21 @@ bool makeCardTextLayout(const CardCanvas& card, const std::string& text, const s
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(lines, nullptr, &line);
-        if (line.width > widest) widest = line.width;
+        int width = line.width;
+        // Pango gives the blank a line wraps at no width, but a line must fit with its trailing
+        // blanks; such a line is measured again on its own, where nothing wraps.
+        const PangoLayoutLine* wrapped = pango_layout_iter_get_line_readonly(lines);
+        std::size_t end = static_cast<std::size_t>(wrapped->start_index) + static_cast<std::size_t>(wrapped->length);
+        if (wrapped->length > 0 && end <= shown.size() && (shown[end - 1] == ' ' || shown[end - 1] == '\t')) {
+            PangoLayout* alone = pango_layout_new(card.text);
+            pango_layout_set_font_description(alone, pango_layout_get_font_description(made));
+            pango_layout_set_text(alone, shown.data() + wrapped->start_index, wrapped->length);
+            PangoRectangle aloneExtents;
+            pango_layout_get_extents(alone, nullptr, &aloneExtents);
+            g_object_unref(alone);
+            if (aloneExtents.width > width) width = aloneExtents.width;
+        }
+        if (width > widest) widest = width;
     } while (pango_layout_iter_next_line(lines));
     pango_layout_iter_free(lines);
 

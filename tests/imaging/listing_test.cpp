@@ -1,13 +1,16 @@
 // Listing a source: the listing order, the shared collection's lines, the names left out, the cap
-// of 8,192, sample landscapes for empty sources, and a listing overtaken by a newer load.
+// of 8,192, sample landscapes for empty sources, a listing overtaken by a newer load, and the log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 
 #include "foundation/files.h"
+#include "foundation/paths.h"
 #include "imaging/landscape.h"
 #include "imaging/listing.h"
 #include "imaging/photo_loader.h"
@@ -25,6 +28,18 @@ std::map<int, std::string> sourcesByIndex(const std::vector<ThumbnailResult>& re
     for (const ThumbnailResult& result : results)
         sources[result.index] = result.source;
     return sources;
+}
+
+// Whether the program's log holds the message as a whole line, polled: the listing writes its
+// line just after it commits, so it may come a moment after the load is seen to be listed.
+bool logShows(const std::string& message)
+{
+    return pollUntil([&] {
+        std::ifstream file(logFilePath(), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str().find("  " + message + "\n") != std::string::npos;
+    });
 }
 
 } // namespace
@@ -64,6 +79,7 @@ TEST(Listing, SharedListingLinesNeedTwoTabs)
         {"5\t\tq.jpg\n5\t\n\n", {{5, "q.jpg"}}},
         {"abc\t1\tp.jpg\n", {{0, "p.jpg"}}},
         {"18446744073709551615\t0\ta\tb.jpg\n", {{18446744073709551615ull, "a\tb.jpg"}}},
+        {"99999999999999999999123\t0\tbig.jpg\n", {{18446744073709551615ull, "big.jpg"}}}, // too large: the largest
         {"3\t1\tc.jpg\r\n", {{3, "c.jpg\r"}}},
         {"", {}},
     };
@@ -113,12 +129,14 @@ TEST(Listing, FolderPicturesGetIndicesInListingOrderWithOrWithoutTrailingSlash)
     EXPECT_EQ(sourcesByIndex(first), expected);
     EXPECT_FALSE(loader.showingSamples.load());
     EXPECT_EQ(loader.fromCache.load(), 0);
+    EXPECT_TRUE(logShows("Photo folder " + folder + ": 3 images, 0 cached"));
 
     // The same folder written with a trailing slash is the same collection: same paths, same cells.
     std::vector<ThumbnailResult> second;
     ASSERT_TRUE(loadCompletely(loader, folder + "/", second));
     EXPECT_EQ(sourcesByIndex(second), expected);
     EXPECT_EQ(loader.fromCache.load(), 3);
+    EXPECT_TRUE(logShows("Photo folder " + folder + "/: 3 images, 3 cached"));
 }
 
 TEST(Listing, AFolderOfMoreThan8192PicturesIsCutAfterTheListingOrder)
@@ -185,12 +203,18 @@ TEST(Listing, MissingAndUnreachableSourcesAlsoShowSamples)
         status = 404;
         body = "no such collection";
     }));
-    const std::string sources[] = {
-        makeTestFolder("missing-parent") + "/not/there",
-        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/c/Gone",
-        server.baseUrl() + "/nuvra/c/Unknown",
+    struct Case
+    {
+        std::string source;
+        int status; // the status logged as the reason the list could not be had; -1: a folder
     };
-    for (const std::string& source : sources) {
+    const Case cases[] = {
+        {makeTestFolder("missing-parent") + "/not/there", -1},
+        {"http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/c/Gone", 0},
+        {server.baseUrl() + "/nuvra/c/Unknown", 404},
+    };
+    for (const Case& c : cases) {
+        const std::string& source = c.source;
         PhotoLoader loader(6);
         WorkerGate gate(loader);
         ASSERT_TRUE(pollUntil([&] { return gate.allHeld(); }));
@@ -200,6 +224,11 @@ TEST(Listing, MissingAndUnreachableSourcesAlsoShowSamples)
         ASSERT_TRUE(pollUntil([&] { return loader.listed.load(); })) << source;
         EXPECT_TRUE(loader.showingSamples.load());
         EXPECT_EQ(loader.total.load(), sampleCount);
+        if (c.status >= 0) {
+            EXPECT_TRUE(logShows("Shared collection " + source + ": couldn't list it (" +
+                                 std::to_string(c.status) + ")"));
+        }
+        EXPECT_TRUE(logShows("Photo folder " + source + ": no images"));
         std::lock_guard<std::mutex> lock(loader.jobsMutex);
         EXPECT_GE(static_cast<int>(loader.jobs.size()), sampleCount - 1) << source;
     }

@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <thread>
 
 #include "foundation/files.h"
 #include "foundation/hash.h"
+#include "foundation/paths.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "imaging/thumbnails.h"
@@ -303,6 +306,11 @@ TEST(ThumbCells, PostedCacheTrimTrimsTheCellsFolder)
     bool trimmed = pollUntil([&] { return !std::filesystem::exists(folder + "/" + names[0]); });
     ASSERT_TRUE(waitForIdleWorkers(loader));
     EXPECT_TRUE(trimmed);
+    std::ifstream log(logFilePath(), std::ios::binary);
+    std::stringstream logText;
+    logText << log.rdbuf();
+    EXPECT_NE(logText.str().find("  Thumbnail cache: removed 1 of the oldest thumbnails to stay under 3072 MB\n"),
+              std::string::npos);
     for (int i = 1; i < 4; ++i) {
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + names[i])) << names[i];
         std::filesystem::remove(folder + "/" + names[i]);

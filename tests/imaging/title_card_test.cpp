@@ -190,6 +190,34 @@ TEST(TitleCardTest, TheTitleTakesTheLargestSizeThatFits)
     }
 }
 
+TEST(TitleCardTest, AWrappedLineMustFitWithTheBlankItBreaksAt)
+{
+    const CardCanvas& card = threadCardCanvas();
+    ASSERT_NE(card.text, nullptr);
+    const std::string title = "The Unbearable Lightness of Being";
+    CardTextLayout layout;
+    ASSERT_TRUE(makeCardTextLayout(card, title, "Georgia", 120, 400, PANGO_STYLE_ITALIC, 504, layout));
+    // Each line that ends in a blank, laid out on its own (it fits, so nothing wraps there), shows
+    // how wide it is with that blank; the layout's width must count it.
+    int blankEnded = 0;
+    PangoLayoutIter* lines = pango_layout_get_iter(layout.layout);
+    do {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+        std::string text = title.substr(static_cast<std::size_t>(line->start_index),
+                                        static_cast<std::size_t>(line->length));
+        if (text.empty() || text.back() != ' ') continue;
+        ++blankEnded;
+        PangoRectangle inLayout;
+        pango_layout_iter_get_line_extents(lines, nullptr, &inLayout);
+        CardTextLayout alone;
+        ASSERT_TRUE(makeCardTextLayout(card, text, "Georgia", 120, 400, PANGO_STYLE_ITALIC, 504, alone));
+        EXPECT_GT(alone.width, static_cast<float>(inLayout.width) / PANGO_SCALE) << text;
+        EXPECT_GE(layout.width, alone.width) << text;
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
+    EXPECT_GT(blankEnded, 0);
+}
+
 TEST(TitleCardTest, ATitleThatNeverFitsIsCutAtTheBottomOfItsBox)
 {
     ScratchFolder folder;
