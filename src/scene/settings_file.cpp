@@ -180,7 +180,9 @@ bool readSettingsFile(const std::string& path, Settings& settings, bool perColle
     bool overlong = false;
     char chunk[65536];
     std::size_t got = 0;
+    std::size_t total = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        total += got;
         for (std::size_t i = 0; i < got; ++i) {
             if (chunk[i] == '\n') {
                 if (!overlong) applyLine(line, settings, perCollectionOnly);
@@ -195,6 +197,12 @@ bool readSettingsFile(const std::string& path, Settings& settings, bool perColle
                 }
             }
         }
+    }
+    // Here a folder opens like a file and fails only when read; it counts as a file that cannot be
+    // opened, so nothing is changed or clamped.
+    if (total == 0 && std::ferror(file)) {
+        std::fclose(file);
+        return false;
     }
     if (!overlong) applyLine(line, settings, perCollectionOnly);
     std::fclose(file);

@@ -218,6 +218,12 @@ TEST_F(SettingsHome, MissingFileChangesNothing)
     EXPECT_FALSE(readSettingsFile(home.path + "/absent.ini", settings, false));
     EXPECT_EQ(settings.count, 3);
     EXPECT_EQ(settings.layout, "nonsense");
+
+    // A folder in the file's place cannot be read either, so it is not reported as read.
+    std::filesystem::create_directories(home.path + "/folder.ini");
+    EXPECT_FALSE(readSettingsFile(home.path + "/folder.ini", settings, false));
+    EXPECT_EQ(settings.count, 3);
+    EXPECT_EQ(settings.layout, "nonsense");
 }
 
 TEST_F(SettingsHome, CollectionFileNames)
