@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ TEST_F(Log, FirstLineEmptiesThePreviousRunAndLinesKeepTheirBytes)
         {
             logLine("plain");
             logLine("Loaded %s from %s (%d%%)", "100% sure", "/photos/\xC3\xA9t\xC3\xA9", 42);
-            std::exit(0);
+            // Ending abruptly, without the C library's flush at exit: every line is already on disk.
+            _exit(0);
         },
         testing::ExitedWithCode(0), "");
     std::string text = readWholeFile(logPath());
