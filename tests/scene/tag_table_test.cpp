@@ -9,6 +9,7 @@
 
 #include "imaging/photo.h"
 #include "support/loopback_http_server.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -203,4 +204,38 @@ TEST(TagTable, SharedIndexComesOverHttpAndAMissingOneIsNotFound)
     table.loadCollectionFile(server.baseUrl() + "/nuvra/c/Elsewhere");
     EXPECT_FALSE(table.found);
     EXPECT_TRUE(table.rows.empty());
+}
+
+TEST(TagTable, LogsWhatItReadAndWhyAnIndexWasIgnored)
+{
+    // The log opens once per process, so the loads run in a child process with a home of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loadAndReadLog = [] {
+        bool ok = false;
+        {
+            TempFolder folder;
+            ScopedEnvironment environment;
+            pointHomeAt(environment, folder.path);
+            const std::string grouped =
+                folder.write("grouped.csv", "file,Taken,year,camera\na.jpg,1,2001,X\nb.jpg,2,2001,X\n"
+                                            "c.jpg,3,2002,Y\nd.jpg,4,2002,Y\n");
+            const std::string single = folder.write("single.csv", "file,title\nx.jpg,Only\n");
+            const std::string noFile = folder.write("nofile.csv", "name,title\nx.jpg,y\n");
+            TagTable table;
+            table.load(grouped);
+            table.load(single);
+            table.load(noFile);
+            const std::string log = readWholeFile(folder.path + "/data/Nuvra/nuvra.log");
+            ok = log.find("Index " + grouped +
+                          ": 4 photos, columns: taken, year, camera; group by: year, camera\n") !=
+                     std::string::npos &&
+                 log.find("Index " + single +
+                          ": 1 photos, columns: title; group by: (nothing worth grouping)\n") !=
+                     std::string::npos &&
+                 log.find("Index " + noFile + " has no \"file\" column, so it was ignored\n") !=
+                     std::string::npos;
+        }
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(loadAndReadLog(), testing::ExitedWithCode(0), "");
 }
