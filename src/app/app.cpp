@@ -38,12 +38,7 @@ App::App() : loader(loaderWorkers), scene(&gfx, &loader)
 App::~App()
 {
     if (copyThread.joinable()) copyThread.join();
-    releaseTargets();
-    if (window) {
-        gfx.window = nullptr;
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    closeWindow();
     if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -132,6 +127,12 @@ void App::shutDown()
     headset.destroySession();
     stopFolderWatch();
     if (copyThread.joinable()) copyThread.join();
+    closeWindow();
+}
+
+// Releases the view targets and the window; safe to call again (the destructor does).
+void App::closeWindow()
+{
     releaseTargets();
     if (window) {
         gfx.window = nullptr;

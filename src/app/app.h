@@ -116,6 +116,7 @@ class App
     bool headsetNeedsRelaunch();
     void takeScreenshot(const Frame& frame, const FrameDraw& draw);
     void releaseTargets();
+    void closeWindow();
 };
 
 // Any thread. True when an argument contains "--relaunched" anywhere.
