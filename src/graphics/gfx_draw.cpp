@@ -196,8 +196,17 @@ void Gfx::drawRays(const Frame& frame, const FrameDraw& draw)
         rayCapacity = 0;
         glCreateBuffers(1, &rayBuffer);
         if (!rayBuffer) return;
+        // Earlier errors are not this allocation's; a bounded drain, as a lost context repeats its error.
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         glNamedBufferData(rayBuffer, static_cast<GLsizeiptr>(2 * count * colourVertexFloats * sizeof(float)),
                           nullptr, GL_DYNAMIC_DRAW);
+        if (glGetError() != GL_NO_ERROR) {
+            // No room: skip the rays this frame and try again next time with the capacity still 0.
+            glDeleteBuffers(1, &rayBuffer);
+            rayBuffer = 0;
+            return;
+        }
         rayCapacity = 2 * count;
     }
     writeDynamicBuffer(rayBuffer, rayVertices.data(), rayVertices.size() * sizeof(float));
