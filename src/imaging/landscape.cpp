@@ -353,6 +353,8 @@ Image paintLandscape(int32_t seed, int32_t width, int32_t height)
 
 Image paintSampleAtAspect(int32_t seed, float aspect, int32_t longSide)
 {
+    // A broken aspect (NaN) has no size to paint at; converting it to a side would be undefined.
+    if (std::isnan(aspect)) return Image{};
     if (aspect < 1.0f) return paintLandscape(seed, int32_t(std::floor(longSide * aspect + 0.5f)), longSide);
     return paintLandscape(seed, longSide, int32_t(std::floor(longSide / aspect + 0.5f)));
 }

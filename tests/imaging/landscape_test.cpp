@@ -5,6 +5,7 @@
 #include "imaging/image_resize.h"
 #include "imaging/landscape.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -80,8 +81,9 @@ TEST(Landscape, EverySeedPicksATabledPaletteAndAspect)
 
 TEST(Landscape, PaintingIsPinnedPerSeed)
 {
-    // Pinned from this implementation (after looking at the pictures) so any change to the painter's
-    // arithmetic shows up. The seeds paint Salt flat, Ridge line, Dune sea, Mesa, Crater rim, Harbor,
+    // Pinned from this implementation (after looking at the pictures, and after comparing them with a
+    // separate straightforward double-precision rendering of the same rules, which agreed within one
+    // step per channel) so any change to the painter's arithmetic shows up. The seeds paint Salt flat, Ridge line, Dune sea, Mesa, Crater rim, Harbor,
     // Aurora and Pines: water, stars, aurora, buildings, sun or moon and each ridge shape.
     struct Case
     {
@@ -112,7 +114,8 @@ TEST(Landscape, SamplesAtAnAspectKeepTheLongerSide)
         int32_t longSide, width, height;
     };
     const Case cases[] = {
-        {0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256}, {0.67f, 256, 172, 256}};
+        {0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256}, {0.67f, 256, 172, 256},
+        {0.0f, 976, 0, 0},      {std::nanf(""), 976, 0, 0}};
     for (const Case& c : cases) {
         Image image = paintSampleAtAspect(5, c.aspect, c.longSide);
         EXPECT_EQ(image.width, c.width);

@@ -2,6 +2,7 @@
 // transparency, pictures fetched from a sharing PC, and the per-thread decoder state.
 #include "imaging/decoder_thread_state.h"
 #include "imaging/photo_decoder.h"
+#include "imaging/photo_orientation.h"
 #include "imaging/picture_codecs.h"
 #include "picture_fixtures.h"
 #include "support/loopback_http_server.h"
@@ -111,6 +112,24 @@ TEST(PhotoDecoder, EveryOrientationOfTheTable)
         ASSERT_TRUE(decodePhoto(path, 48, 48, out, aspect));
         EXPECT_EQ(aspect, c.orientation >= 5 ? 40.0f / 60.0f : 1.5f);
         expectQuadrants(out, c.topLeft, c.topRight, c.bottomLeft, c.bottomRight);
+    }
+}
+
+TEST(PhotoDecoder, OrientationValuesMapToTheirTransforms)
+{
+    struct Case
+    {
+        int32_t orientation;
+        uint32_t transform;
+        bool swapsSides;
+    };
+    const Case cases[] = {
+        {1, 0, false}, {2, 8, false}, {3, 2, false}, {4, 16, false}, {5, 9, true},  {6, 1, true},
+        {7, 11, true}, {8, 3, true},  {0, 0, false}, {9, 0, false},  {-1, 0, false}, {65535, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(orientationTransform(c.orientation), c.transform) << c.orientation;
+        EXPECT_EQ(orientationSwapsSides(c.orientation), c.swapsSides) << c.orientation;
     }
 }
 
