@@ -30,7 +30,9 @@ void Scene::updateDetailSlots(double nowSeconds)
     if (!settings.sharp || instCount <= 0 || nowSeconds - lastDetailPick < detailPickInterval) return;
     lastDetailPick = nowSeconds;
 
-    std::vector<float> score(static_cast<size_t>(std::max(1, photoCount)), 0.0f);
+    // Both buffers keep their capacity from one choice to the next, so steady frames allocate nothing.
+    std::vector<float>& score = detailScores;
+    score.assign(static_cast<size_t>(std::max(1, photoCount)), 0.0f);
     for (int32_t i = 0; i < instCount; ++i) {
         const Float3 c = itemPosition(i) - eyePos;
         const float s = itemSize(i);
@@ -45,7 +47,9 @@ void Scene::updateDetailSlots(double nowSeconds)
         best = std::max(best, s / (dist + 0.001f));
     }
 
-    std::vector<std::pair<int32_t, float>> wanted;
+    std::vector<std::pair<int32_t, float>>& wanted = detailWanted;
+    wanted.clear();
+    wanted.reserve(score.size());
     for (size_t p = 0; p < score.size(); ++p)
         if (score[p] > 0.0f) wanted.emplace_back(static_cast<int32_t>(p), score[p]);
     const auto byScore = [](const auto& a, const auto& b) { return a.second > b.second; };

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "imaging/photo.h"
@@ -310,4 +311,8 @@ class Scene
     void takeWhenTakenIndex();
     std::string whenTakenSource;     // the source the last when-taken job indexes
     WhenTakenThread whenTakenThread; // after the when-taken atomics, so it is joined before they go
+
+    // Scratch of updateDetailSlots, kept so the choice every 0.25 s reuses their capacity.
+    std::vector<float> detailScores;                     // per photo: how large it appears
+    std::vector<std::pair<int32_t, float>> detailWanted; // photos wanted in detail, with their scores
 };
