@@ -4,6 +4,9 @@
 #include "imaging/float_canvas.h"
 #include "imaging/image_resize.h"
 #include "imaging/landscape.h"
+#include "imaging/photo_loader.h"
+#include "imaging/thumb_cells.h"
+#include "imaging/thumbnails.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -83,8 +86,9 @@ TEST(Landscape, PaintingIsPinnedPerSeed)
 {
     // Pinned from this implementation (after looking at the pictures, and after comparing them with a
     // separate straightforward double-precision rendering of the same rules, which agreed within one
-    // step per channel) so any change to the painter's arithmetic shows up. The seeds paint Salt flat, Ridge line, Dune sea, Mesa, Crater rim, Harbor,
-    // Aurora and Pines: water, stars, aurora, buildings, sun or moon and each ridge shape.
+    // step per channel) so any change to the painter's arithmetic shows up. The seeds paint Salt flat, Ridge
+    // line, Dune sea, Mesa, Crater rim, Harbor, Aurora and Pines: water, stars, aurora, buildings, sun or
+    // moon and each ridge shape.
     struct Case
     {
         int32_t seed;
@@ -113,15 +117,40 @@ TEST(Landscape, SamplesAtAnAspectKeepTheLongerSide)
         float aspect;
         int32_t longSide, width, height;
     };
-    const Case cases[] = {
-        {0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256}, {0.67f, 256, 172, 256},
-        {0.0f, 976, 0, 0},      {std::nanf(""), 976, 0, 0}};
+    const Case cases[] = {{0.75f, 976, 732, 976}, {1.33f, 976, 976, 734}, {1.0f, 256, 256, 256},
+                          {0.67f, 256, 172, 256}, {0.0f, 976, 0, 0},      {std::nanf(""), 976, 0, 0}};
     for (const Case& c : cases) {
         Image image = paintSampleAtAspect(5, c.aspect, c.longSide);
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
     }
     EXPECT_TRUE(paintLandscape(1, 0, 10).pixels.empty());
+}
+
+TEST(Landscape, SampleJobPaintsTheLongerSideAt256AndReducesToTheThumbnail)
+{
+    PhotoLoader loader(1);
+    bool tallSeen = false, wideSeen = false;
+    for (int32_t index = 0; index < 8; ++index) {
+        PhotoLoader::runSampleJob(SampleJob{&loader, loader.generation.load(), index});
+        std::vector<ThumbnailResult> results = loader.takeThumbnails(1);
+        ASSERT_EQ(results.size(), 1u);
+        LandscapeInfo info = landscapeInfo(index + 1);
+        int32_t width = 256, height = 256;
+        if (info.aspect < 1.0f)
+            width = int32_t(std::floor(256.0f * info.aspect + 0.5f));
+        else
+            height = int32_t(std::floor(256.0f / info.aspect + 0.5f));
+        tallSeen = tallSeen || width < height;
+        wideSeen = wideSeen || width > height;
+        Image expected = makeTile(
+            resizeImage(paintLandscape(index + 1, width, height), thumbPictureSize, thumbPictureSize),
+            thumbTileSize, (thumbTileSize - thumbPictureSize) / 2);
+        EXPECT_EQ(results[0].index, index);
+        EXPECT_EQ(hashOf(results[0].tile), hashOf(expected)) << index << ": " << width << " x " << height;
+    }
+    EXPECT_TRUE(tallSeen);
+    EXPECT_TRUE(wideSeen);
 }
 
 TEST(FloatCanvasTest, HexColoursReadPairsInEitherCase)

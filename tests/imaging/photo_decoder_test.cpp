@@ -124,7 +124,7 @@ TEST(PhotoDecoder, OrientationValuesMapToTheirTransforms)
         bool swapsSides;
     };
     const Case cases[] = {
-        {1, 0, false}, {2, 8, false}, {3, 2, false}, {4, 16, false}, {5, 9, true},  {6, 1, true},
+        {1, 0, false}, {2, 8, false}, {3, 2, false}, {4, 16, false}, {5, 9, true},   {6, 1, true},
         {7, 11, true}, {8, 3, true},  {0, 0, false}, {9, 0, false},  {-1, 0, false}, {65535, 0, false},
     };
     for (const Case& c : cases) {
