@@ -21,6 +21,10 @@ namespace {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
+    // Opening a named pipe or a device would block until someone writes to it, holding the worker
+    // for good; only regular files are opened.
+    struct stat before;
+    if (stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return false;
     FILE* file = openFileUtf8(path, "rb");
     if (file == nullptr) return false;
     struct stat info;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <turbojpeg.h>
 
@@ -297,6 +298,10 @@ TEST(PhotoDecoder, UnreachableSharingPcAndMissingFilesFail)
     EXPECT_FALSE(decodePhoto("/nonexistent/folder/picture.jpg", 244, 244, out, aspect));
     ScratchFolder folder;
     EXPECT_FALSE(decodePhoto(folder.path, 244, 244, out, aspect)); // a folder, not a picture
+    // A named pipe nobody writes to is refused at once instead of blocking the caller.
+    const std::string pipe = folder.path + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(decodePhoto(pipe, 244, 244, out, aspect));
 }
 
 TEST(PhotoDecoder, AThreadWithoutDecoderStateFailsEveryCall)
