@@ -2,10 +2,7 @@
 // update, motion, frame constants and draw description run without a single operator new.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <span>
 #include <vector>
 
@@ -13,31 +10,10 @@
 #include "imaging/image.h"
 #include "scene/camera_math.h"
 #include "scene/scene.h"
+#include "support/allocation_counter.h"
 #include "support/temp_home.h"
 
 namespace {
-
-// Only the thread that sets countHere counts, so threads other tests leave running do not disturb
-// the figure and nothing but that thread writes it.
-thread_local bool countHere = false;
-int64_t allocationsCounted = 0;
-
-void* allocate(std::size_t size)
-{
-    if (countHere) ++allocationsCounted;
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    if (countHere) ++allocationsCounted;
-    void* block = nullptr;
-    const auto a = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-    if (posix_memalign(&block, a, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
-    return block;
-}
 
 // A renderer that takes every call and keeps nothing, so the sink itself never allocates.
 class NullGpuSink : public GpuSink
@@ -71,95 +47,6 @@ MoveKeys keysFor(int32_t f)
 }
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned(size, alignment);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocateAligned(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, alignment, tag);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
-{
-    std::free(block);
-}
 
 class SteadyFrames : public SceneHome
 {
@@ -206,13 +93,14 @@ TEST_F(SteadyFrames, UpdateMotionAndFrameDescriptionDoNotAllocate)
 
         // 300 frames at 30 per second cover 40 detail choices, 150 sorts, the 6 s give-up of a
         // detail request that never returns, and the status line running out.
-        allocationsCounted = 0;
-        countHere = true;
-        for (int32_t f = 300; f < 600; ++f)
-            frame(f);
-        countHere = false;
-
-        EXPECT_EQ(allocationsCounted, 0) << layout;
+        int64_t allocations = 0;
+        {
+            const CountedAllocations counted;
+            for (int32_t f = 300; f < 600; ++f)
+                frame(f);
+            allocations = counted.count();
+        }
+        EXPECT_EQ(allocations, 0) << layout;
         const Float3 moved = scene.cameraPos - before;
         EXPECT_GT(dot(moved, moved), 1.0f) << layout;
         EXPECT_GE(sink.uploads - uploadsBefore, 150) << layout;
