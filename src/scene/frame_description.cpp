@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "scene/camera_math.h"
 #include "scene/scene.h"
@@ -106,6 +108,17 @@ Frame Scene::frameConstants() const
 FrameDraw Scene::drawDescription(const HeadsetInput* input, bool panelDrawn) const
 {
     FrameDraw draw;
+    drawDescription(input, panelDrawn, draw);
+    return draw;
+}
+
+void Scene::drawDescription(const HeadsetInput* input, bool panelDrawn, FrameDraw& draw) const
+{
+    // Everything starts afresh but the rays' storage.
+    std::vector<Ray> rays = std::move(draw.rays);
+    rays.clear();
+    draw = FrameDraw{};
+    draw.rays = std::move(rays);
     draw.instanceCount = instCount;
     draw.blendMode = blendModeNumber(settings.blend);
     draw.softEdges = settings.blendEdges;
@@ -113,7 +126,7 @@ FrameDraw Scene::drawDescription(const HeadsetInput* input, bool panelDrawn) con
     const bool twistedRoom = settings.layout == "room" && std::fabs(settings.twist) >= roomTwistLimit;
     draw.skin = hasEnclosure && settings.blend == "solid" && settings.jitter < skinJitterLimit &&
                 mix >= 1.0f && !twistedRoom;
-    if (!input) return draw;
+    if (!input) return;
 
     const Float4 rigTurn = axisAngle(worldUp, rigYaw);
     const Float4x4 rig = rigMatrix();
@@ -139,5 +152,4 @@ FrameDraw Scene::drawDescription(const HeadsetInput* input, bool panelDrawn) con
         draw.panelCorners[2] = transformPoint(rig, panelCentre + r - u);
         draw.panelCorners[3] = transformPoint(rig, panelCentre - r - u);
     }
-    return draw;
 }

@@ -133,6 +133,8 @@ class Scene
     // The frame's scene-wide constants (renderer fields left 0) and what the renderer draws.
     Frame frameConstants() const;
     FrameDraw drawDescription(const HeadsetInput* input, bool panelDrawn) const;
+    // The same into a FrameDraw kept from frame to frame, so the rays reuse its capacity.
+    void drawDescription(const HeadsetInput* input, bool panelDrawn, FrameDraw& draw) const;
 
     // Motion and pointing. move is the per-frame step after update: clocks, blend, keys and
     // controllers (input null outside the headset), flights, jumps, cruising, proximity and bump,

@@ -1,7 +1,9 @@
 // Steady frames allocate nothing: once the swarm is placed and the camera moves, the per-frame
-// update, motion, frame constants and draw description run without a single operator new.
+// update, motion, frame constants and draw description run without a single operator new, in the
+// window and in the headset.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -46,6 +48,24 @@ MoveKeys keysFor(int32_t f)
     return round[(f / 20) % 8];
 }
 
+// The head still at standing height, both hands valid and sweeping, swimming and steering by turns.
+HeadsetInput headsetFor(int32_t f)
+{
+    HeadsetInput input;
+    for (EyePose& eye : input.eyes)
+        eye.position = {0.0f, 1.6f, 0.0f};
+    const float sweep = 0.3f * std::sin(static_cast<float>(f) * 0.05f);
+    for (size_t h = 0; h < 2; ++h) {
+        HandInput& hand = input.hands[h];
+        hand.valid = true;
+        hand.aimPosition = {h == 0 ? -0.2f : 0.2f, 1.3f, -0.3f};
+        hand.aimOrientation = {0.0f, std::sin(sweep / 2), 0.0f, std::cos(sweep / 2)};
+        hand.swim = (f / 25) % 2 == 0 ? 0.8f : 0.0f;
+        hand.moveX = (f / 40) % 3 == 1 ? 0.6f : 0.0f;
+    }
+    return input;
+}
+
 } // namespace
 
 class SteadyFrames : public SceneHome
@@ -54,7 +74,13 @@ class SteadyFrames : public SceneHome
 
 TEST_F(SteadyFrames, UpdateMotionAndFrameDescriptionDoNotAllocate)
 {
-    for (const char* layout : {"cocoon", "sphere"}) {
+    struct Case
+    {
+        const char* layout;
+        bool inHeadset; // the headset hands its input and the frame's description is kept between frames
+    };
+    for (const Case& c : {Case{"cocoon", false}, Case{"sphere", false}, Case{"cocoon", true}}) {
+        const char* layout = c.layout;
         NullGpuSink sink;
         Scene scene(&sink, nullptr);
         scene.settings.count = 600;
@@ -75,14 +101,22 @@ TEST_F(SteadyFrames, UpdateMotionAndFrameDescriptionDoNotAllocate)
         scene.applyLayout();
         scene.setStatus("Loaded", 2.0);
 
+        FrameDraw kept;
         const auto frame = [&](int32_t f) {
             now += dt;
             scene.update(now);
             scene.look(f % 40 < 20 ? 3.0f : -3.0f, f % 60 < 30 ? 0.5f : -0.5f, true);
-            scene.move(now, dt, nullptr, keysFor(f));
+            if (c.inHeadset) {
+                const HeadsetInput input = headsetFor(f);
+                scene.move(now, dt, &input, keysFor(f));
+                scene.drawDescription(&input, false, kept);
+                EXPECT_EQ(kept.rays.size(), 2u);
+            } else {
+                scene.move(now, dt, nullptr, keysFor(f));
+                const FrameDraw draw = scene.drawDescription(nullptr, false);
+                EXPECT_GT(draw.instanceCount, 0);
+            }
             const Frame constants = scene.frameConstants();
-            const FrameDraw draw = scene.drawDescription(nullptr, false);
-            EXPECT_GT(draw.instanceCount, 0);
             EXPECT_EQ(constants.Clock, scene.clock);
         };
         // Warm-up: the blend finishes and every buffer reaches its working size.
@@ -107,4 +141,30 @@ TEST_F(SteadyFrames, UpdateMotionAndFrameDescriptionDoNotAllocate)
         EXPECT_TRUE(scene.detailPending) << layout;
         EXPECT_LT(scene.statusUntil, now) << layout;
     }
+}
+
+TEST(KeptFrameDraw, StartsAfreshEachFrame)
+{
+    Scene scene(nullptr, nullptr);
+    scene.instCount = 5;
+    scene.headsetPanelShown = true;
+    const HeadsetInput input = headsetFor(0);
+    FrameDraw kept;
+    scene.drawDescription(&input, true, kept);
+    EXPECT_TRUE(kept.panel);
+    EXPECT_EQ(kept.rays.size(), 2u);
+
+    scene.instCount = 3;
+    scene.drawDescription(nullptr, false, kept);
+    const FrameDraw fresh = scene.drawDescription(nullptr, false);
+    EXPECT_FALSE(kept.panel);
+    EXPECT_TRUE(kept.rays.empty());
+    EXPECT_EQ(kept.instanceCount, 3);
+    EXPECT_EQ(kept.instanceCount, fresh.instanceCount);
+    EXPECT_EQ(kept.blendMode, fresh.blendMode);
+    EXPECT_EQ(kept.softEdges, fresh.softEdges);
+    EXPECT_EQ(kept.skin, fresh.skin);
+    EXPECT_EQ(kept.motes, fresh.motes);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(kept.panelCorners[corner].x, fresh.panelCorners[corner].x) << corner;
 }
