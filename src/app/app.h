@@ -97,6 +97,7 @@ class App
     ViewTarget windowTarget;                     // the window view
     ViewTarget eyeTargets[2];                    // left and right eye
     ViewTarget shotTarget;                       // the screenshot
+    FrameDraw frameDraw;                         // this frame's draw request, kept so its rays need no allocation
     bool screenshotRequested = false;            // F12 was pressed; taken by drawFrame
     bool eyeImagesReady = false;                 // an eye pass ran since the session started running
     WindowInput input;                           // key table, look-drag, panel drag, hover pacing, drops

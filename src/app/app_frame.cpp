@@ -22,7 +22,8 @@ void App::drawFrame(double now, bool frameBegun, const HeadsetInput* headsetInpu
         runPanelActions(actions);
     }
     const Frame frame = scene.frameConstants();
-    const FrameDraw draw = scene.drawDescription(headsetInput, panelDrawn);
+    scene.drawDescription(headsetInput, panelDrawn, frameDraw);
+    const FrameDraw& draw = frameDraw;
 
     if (headsetInput) {
         for (int eye = 0; eye < 2; ++eye) {
