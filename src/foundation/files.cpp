@@ -59,7 +59,7 @@ void collectImages(const std::string& folder, ImageSearch& search, int depth)
             }
             ++search.foldersEntered;
             collectImages(folder + "/" + entry.name, search, depth + 1);
-        } else if (hasImageExtensionBytes(entry.name)) {
+        } else if (entry.isFile && hasImageExtensionBytes(entry.name)) {
             search.out.push_back(folder + "/" + entry.name);
         }
     }
@@ -86,7 +86,7 @@ std::vector<std::string> listFiles(const std::string& folder)
     std::vector<DirectoryEntry> entries;
     if (!readDirectory(folder, entries)) return names;
     for (DirectoryEntry& entry : entries) {
-        if (!entry.isFolder && isTransportableName(entry.name)) names.push_back(std::move(entry.name));
+        if (entry.isFile && isTransportableName(entry.name)) names.push_back(std::move(entry.name));
     }
     return names;
 }

@@ -49,12 +49,15 @@ bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entri
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         bool isFolder = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             // Only links and file systems without types cost a further call.
             struct stat info{};
-            isFolder = fstatat(dirFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+            const bool known = fstatat(dirFd, name, &info, 0) == 0;
+            isFolder = known && S_ISDIR(info.st_mode);
+            isFile = known && S_ISREG(info.st_mode);
         }
-        entries.push_back({name, isFolder});
+        entries.push_back({name, isFolder, isFile});
     }
     closedir(dir);
     return true;

@@ -25,6 +25,7 @@ struct DirectoryEntry
 {
     std::string name; // the entry's name, no folder part
     bool isFolder;    // a folder, or a link that leads to one
+    bool isFile;      // a regular file, or a link that leads to one; pipes, devices and sockets are neither
 };
 
 // Any thread. The entries of a folder in the file system's order, without "." and "..".

@@ -84,12 +84,15 @@ TEST(Files, ListingsSeparateFilesFromFolders)
     folder.write("top/bad\nname.txt");
     folder.write("top/bad\nfolder/x");
     folder.write("top/bad\xFF.txt");
+    // A pipe is no file: opening one to read it would wait for a writer forever.
+    ASSERT_EQ(mkfifo((folder / "top/pipe.jpg").c_str(), 0600), 0);
 
     EXPECT_EQ(sorted(listFiles(folder / "top")),
               (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
     EXPECT_EQ(sorted(listFiles(folder.path + "//top/")),
               (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
     EXPECT_EQ(sorted(listSubfolders(folder / "top")), (std::vector<std::string>{"linked", "sub"}));
+    EXPECT_TRUE(listImagesRecursive(folder / "top").empty());
     EXPECT_TRUE(listFiles(folder / "missing").empty());
     EXPECT_TRUE(listSubfolders(folder / "top/plain.txt").empty());
 }

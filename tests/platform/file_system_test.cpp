@@ -2,11 +2,13 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "support/temp_folder.h"
 
@@ -42,14 +44,20 @@ TEST(FileSystem, ReadDirectoryFollowsLinksToFolders)
     ASSERT_EQ(symlink((folder / "dir/sub").c_str(), (folder / "dir/to-sub").c_str()), 0);
     ASSERT_EQ(symlink((folder / "dir/file").c_str(), (folder / "dir/to-file").c_str()), 0);
     ASSERT_EQ(symlink((folder / "nowhere").c_str(), (folder / "dir/dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder / "dir/pipe").c_str(), 0600), 0);
 
     std::vector<DirectoryEntry> entries;
     ASSERT_TRUE(readDirectory(folder / "dir", entries));
-    std::vector<std::pair<std::string, bool>> seen;
-    for (const DirectoryEntry& entry : entries) seen.emplace_back(entry.name, entry.isFolder);
+    // Name, folder, file.
+    std::vector<std::tuple<std::string, bool, bool>> seen;
+    for (const DirectoryEntry& entry : entries) seen.emplace_back(entry.name, entry.isFolder, entry.isFile);
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
-                        {"dangling", false}, {"file", false}, {"sub", true}, {"to-file", false}, {"to-sub", true}}));
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, bool, bool>>{{"dangling", false, false},
+                                                                       {"file", false, true},
+                                                                       {"pipe", false, false},
+                                                                       {"sub", true, false},
+                                                                       {"to-file", false, true},
+                                                                       {"to-sub", true, false}}));
     EXPECT_FALSE(readDirectory(folder / "missing", entries));
     EXPECT_TRUE(entries.empty());
 }
