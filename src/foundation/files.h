@@ -28,8 +28,8 @@ void makeDirectories(const std::string& path);
 // folder; false when the path does not exist or cannot be asked, the out-values then untouched.
 bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite);
 
-// Any thread. Names of the entries of a folder that are not folders, hidden ones included, in the
-// file system's order. Names holding control bytes or invalid UTF-8 are left out everywhere in
+// Any thread. Names of the regular files of a folder (links to them included; pipes, devices and
+// sockets left out), hidden ones included, in the file system's order. Names holding control bytes or invalid UTF-8 are left out everywhere in
 // these listings: they cannot travel through the program's line-based files and addresses.
 std::vector<std::string> listFiles(const std::string& folder);
 
