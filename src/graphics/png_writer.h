@@ -1,5 +1,5 @@
-// Writes screenshots as PNG files through libpng, onto a temporary file beside the target that is
-// then moved into place, so a crash never leaves a truncated picture under the final name.
+// Writes screenshots as PNG files: encoded in memory, then written to a temporary file beside the
+// target that is moved into place, so a crash never leaves a truncated picture under the final name.
 #pragma once
 
 #include <cstdint>
