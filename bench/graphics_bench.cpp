@@ -12,6 +12,7 @@
 #include "graphics/draw_context.h"
 #include "graphics/gfx.h"
 #include "imaging/image.h"
+#include "scene/camera_math.h"
 #include "scene/frame.h"
 #include "scene/inst.h"
 
@@ -109,12 +110,7 @@ CameraView benchCamera()
         view.View.m[i][i] = 1;
     const float tanY = 0.60086f;
     const float tanX = tanY * static_cast<float>(viewWidth) / static_cast<float>(viewHeight);
-    const float nearPlane = 0.05f, farPlane = 2000.0f;
-    view.Proj.m[0][0] = 1 / tanX;
-    view.Proj.m[1][1] = 1 / tanY;
-    view.Proj.m[2][2] = nearPlane / (farPlane - nearPlane);
-    view.Proj.m[2][3] = farPlane * nearPlane / (farPlane - nearPlane);
-    view.Proj.m[3][2] = -1;
+    view.Proj = frustumProjection(-tanX, tanX, tanY, -tanY);
     view.width = viewWidth;
     view.height = viewHeight;
     return view;

@@ -12,6 +12,7 @@
 
 #include "graphics/gfx.h"
 #include "imaging/image.h"
+#include "scene/camera_math.h"
 #include "scene/frame.h"
 #include "scene/inst.h"
 
@@ -89,12 +90,7 @@ inline CameraView originCamera(int width, int height)
         view.View.m[i][i] = 1;
     const float tanY = 0.60086f;
     const float tanX = tanY * static_cast<float>(width) / static_cast<float>(height);
-    const float n = 0.05f, f = 2000.0f;
-    view.Proj.m[0][0] = 1 / tanX;
-    view.Proj.m[1][1] = 1 / tanY;
-    view.Proj.m[2][2] = n / (f - n);
-    view.Proj.m[2][3] = f * n / (f - n);
-    view.Proj.m[3][2] = -1;
+    view.Proj = frustumProjection(-tanX, tanX, tanY, -tanY);
     view.width = width;
     view.height = height;
     return view;
