@@ -61,6 +61,19 @@ ByteView view(const Bytes& bytes)
     return ByteView(bytes.data(), bytes.size());
 }
 
+// A copy with four bytes past the signature flipped where a small fixed generator points; state
+// carries the generator from one copy to the next, so every run damages the same places.
+Bytes damagedCopy(const Bytes& sound, uint32_t& state)
+{
+    Bytes damaged = sound;
+    for (int hit = 0; hit < 4; ++hit) {
+        state = state * 1664525u + 1013904223u;
+        std::size_t at = 4 + state % (damaged.size() - 4);
+        damaged[at] = uint8_t(damaged[at] ^ (state >> 24 | 1));
+    }
+    return damaged;
+}
+
 } // namespace
 
 TEST(PictureCodecs, EachFormatIsRecognisedByContentAndDecoded)
@@ -135,12 +148,7 @@ TEST(PictureCodecs, DamagedFilesNeverEndTheProgram)
         // A JPEG XR call starts a helper process each time: fewer rounds keep the test quick.
         const int rounds = f.kind == PictureKind::jxr ? 4 : 16;
         for (int round = 0; round < rounds; ++round) {
-            Bytes damaged = f.bytes;
-            for (int hit = 0; hit < 4; ++hit) {
-                state = state * 1664525u + 1013904223u;
-                std::size_t at = 4 + state % (damaged.size() - 4);
-                damaged[at] = uint8_t(damaged[at] ^ (state >> 24 | 1));
-            }
+            const Bytes damaged = damagedCopy(f.bytes, state);
             PictureInfo info;
             Image out;
             if (readPictureInfo(f.kind, view(damaged), info) && pictureSizeAllowed(info.width, info.height))
@@ -383,12 +391,7 @@ TEST(PictureCodecs, ASoundJpegStillDecodesAfterDamagedOnesOnTheSameThread)
     const Bytes sound = encodeJpeg(quadrantPicture(40, 30));
     uint32_t state = 12345;
     for (int round = 0; round < 20; ++round) {
-        Bytes damaged = sound;
-        for (int hit = 0; hit < 4; ++hit) {
-            state = state * 1664525u + 1013904223u;
-            std::size_t at = 4 + state % (damaged.size() - 4);
-            damaged[at] = uint8_t(damaged[at] ^ (state >> 24 | 1));
-        }
+        const Bytes damaged = damagedCopy(sound, state);
         PictureInfo info;
         Image out;
         if (readPictureInfo(PictureKind::jpeg, view(damaged), info))
