@@ -3,7 +3,6 @@
 #include "loader_test_support.h"
 
 #include <png.h>
-#include <turbojpeg.h>
 
 #include <chrono>
 #include <cstdio>
@@ -62,27 +61,6 @@ bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t
         pixels[i + 2] = b;
     }
     return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
-std::string makeJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t i = 0; i < pixels.size(); i += 3) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-    }
-    tjhandle handle = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    std::string bytes;
-    if (tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0) ==
-        0) {
-        bytes.assign(reinterpret_cast<const char*>(jpeg), size);
-    }
-    tjFree(jpeg);
-    tjDestroy(handle);
-    return bytes;
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes)

@@ -2,6 +2,8 @@
 // bounded polling and a gate that holds the loader's workers.
 #pragma once
 
+#include "support/jpeg_bytes.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -22,8 +24,6 @@ std::string makeTestFolder(const std::string& name);
 
 // Writes a w x h PNG of one colour; true on success.
 bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b);
-// A w x h baseline JPEG of one colour, as bytes.
-std::string makeJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 // Writes bytes to a file; true on success.
 bool writeBytes(const std::string& path, const std::string& bytes);
 

@@ -3,7 +3,6 @@
 // show dropped generations, detail images, the commit and rearrangement pace, the completion
 // report, the scanners' ends and index rewrites, and keep-store changes.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,32 +17,13 @@
 #include "imaging/photo_loader.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
+#include "support/jpeg_bytes.h"
 #include "support/temp_home.h"
 
 namespace {
 
 const std::string dot = " \xC2\xB7 ";
 constexpr int frameCap = 20000; // frames a threaded test may run before it counts as hung
-
-// A w x h baseline JPEG of one colour.
-std::string makeJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 3));
-    for (size_t i = 0; i < pixels.size(); i += 3) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-    }
-    tjhandle handle = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    std::string bytes;
-    if (tjCompress2(handle, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_444, 90, 0) == 0)
-        bytes.assign(reinterpret_cast<const char*>(out), size);
-    tjFree(out);
-    tjDestroy(handle);
-    return bytes;
-}
 
 Image smallImage()
 {
