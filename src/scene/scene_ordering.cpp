@@ -117,7 +117,10 @@ std::string Scene::dateKey(int32_t photo) const
     if (photo < 0 || static_cast<size_t>(photo) >= photos.size()) return "~";
     std::string taken = tags.value(photos[static_cast<size_t>(photo)], "taken");
     // "~" sorts after the digits every date starts with, so undated items come last, by name.
-    return taken.empty() ? "~" + nameKey(photo) : taken;
+    if (!taken.empty()) return taken;
+    std::string key = "~";
+    key += nameKey(photo);
+    return key;
 }
 
 std::string Scene::folderKey(int32_t photo) const
