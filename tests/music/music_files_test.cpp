@@ -1,0 +1,79 @@
+// The music code's shared routines: joining and splitting paths on "/", extensions, the case-folded
+// order, the audio and disc-folder tests, and whole-file and ranged reads.
+#include "music/music_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+TEST(MusicFiles, JoinsAndSplitsPathsOnSlashOnly)
+{
+    EXPECT_EQ(joinPath("", "a.flac"), "a.flac");
+    EXPECT_EQ(joinPath("/m", "a.flac"), "/m/a.flac");
+    EXPECT_EQ(joinPath("/m/", "a.flac"), "/m/a.flac");
+    EXPECT_EQ(joinPath("D:\\Music", "a.flac"), "D:\\Music/a.flac"); // a backslash is a name byte
+
+    const struct { const char* path; const char* leaf; const char* parent; } cases[] = {
+        {"/m/Album/", "Album", "/m"},
+        {"/m/Album//", "Album", "/m"},
+        {"Album", "Album", ""},
+        {"/", "", ""},
+        {"/Album", "Album", ""},
+        {"/m/a\\b", "a\\b", "/m"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leafName(c.path), c.leaf) << c.path;
+        EXPECT_EQ(parentPath(c.path), c.parent) << c.path;
+    }
+}
+
+TEST(MusicFiles, ExtensionsAndTheAudioAndDiscTests)
+{
+    EXPECT_EQ(lowerExtension("Track.FLAC"), ".flac");
+    EXPECT_EQ(lowerExtension("a.tar.GZ"), ".gz");
+    EXPECT_EQ(lowerExtension("README"), "");
+    for (const char* name : {"a.flac", "b.MP3", "c.m4a", "d.wav", "e.ogg", "f.aac", "g.wma", "h.opus", "i.aiff", "j.ape", "k.WV"})
+        EXPECT_TRUE(isAudioFile(name)) << name;
+    for (const char* name : {"a.jpg", "flac", "a.flac.txt", "a.mp4"}) EXPECT_FALSE(isAudioFile(name)) << name;
+    for (const char* name : {"CD1", "cd 2", "Disc 2", "disk 03", "DISC\t4 bonus"}) EXPECT_TRUE(isDiscFolder(name)) << name;
+    for (const char* name : {"CD-1", "Disc", "Discography 1", "My CD1", "cd"}) EXPECT_FALSE(isDiscFolder(name)) << name;
+}
+
+TEST(MusicFiles, OrdersNamesIgnoringAsciiCaseWithAPrefixFirst)
+{
+    std::vector<std::string> names = {"b", "A2", "a", "_x", "\xC3\xA9t\xC3\xA9", "a10", "B1"};
+    std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) { return lessIgnoringCase(x, y); });
+    const std::vector<std::string> expected = {"_x", "a", "a10", "A2", "b", "B1", "\xC3\xA9t\xC3\xA9"};
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(lessIgnoringCase("ABC", "abc"));
+    EXPECT_FALSE(lessIgnoringCase("abc", "ABC"));
+}
+
+TEST(MusicFiles, ReadsWholeFilesUpToALimitAndRangesExactly)
+{
+    TempFolder folder;
+    std::string path = folder.write("t.bin", "0123456789");
+    std::string bytes;
+    EXPECT_TRUE(readWholeFile(path, bytes, 10));
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_FALSE(readWholeFile(path, bytes, 9));
+    EXPECT_FALSE(readWholeFile(folder / "missing", bytes, 100));
+    EXPECT_FALSE(readWholeFile(folder.path, bytes, 100)); // a folder is not a file
+    std::string pipe = folder / "x.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(readWholeFile(pipe, bytes, 100)); // refused at once, never blocks
+
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(readBytesAt(file, 3, 4, bytes));
+    EXPECT_EQ(bytes, "3456");
+    EXPECT_FALSE(readBytesAt(file, 8, 4, bytes));
+    std::fclose(file);
+    EXPECT_EQ(readLe32(std::string("\x01\x02\x03\x84", 4), 0), 0x84030201u);
+}
