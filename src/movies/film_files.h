@@ -14,7 +14,8 @@ inline constexpr std::array<std::string_view, 11> videoExtensions = {
     ".mkv", ".mp4", ".avi", ".m4v", ".mov", ".webm", ".mpg", ".mpeg", ".wmv", ".ts", ".m2ts"};
 
 // The pictures that can be a poster, lower case with their dot.
-inline constexpr std::array<std::string_view, 5> posterExtensions = {".jpg", ".jpeg", ".png", ".webp", ".bmp"};
+inline constexpr std::array<std::string_view, 5> posterExtensions = {".jpg", ".jpeg", ".png", ".webp",
+                                                                     ".bmp"};
 
 // A picture whose name does not say it is a poster is taken only above this many bytes.
 inline constexpr uint64_t posterSizeThreshold = 20480;

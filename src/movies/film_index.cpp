@@ -69,11 +69,13 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.remove_suffix(1);
         if (line.empty()) continue;
         std::vector<std::string> fields = splitFilmIndexLine(line);
         if (!haveHeader) {
-            for (std::string& name : fields) name = toLowerAscii(trim(name));
+            for (std::string& name : fields)
+                name = toLowerAscii(trim(name));
             header = std::move(fields);
             haveHeader = true;
             continue;
@@ -81,7 +83,8 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
         if (columnValue(header, fields, "file").empty()) continue;
         FilmIndexRow row;
         row.reserve(columns.size());
-        for (const std::string& column : columns) row.push_back(columnValue(header, fields, column));
+        for (const std::string& column : columns)
+            row.push_back(columnValue(header, fields, column));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -91,7 +94,8 @@ std::string filmIndexText(const std::vector<std::string>& columns, const std::ve
 {
     std::string text(byteOrderMark);
     text += joinedLine(columns);
-    for (const FilmIndexRow& row : rows) text += joinedLine(row);
+    for (const FilmIndexRow& row : rows)
+        text += joinedLine(row);
     return text;
 }
 

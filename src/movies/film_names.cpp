@@ -19,7 +19,8 @@ std::size_t findYear(std::string_view name, std::string& year)
     for (std::size_t g = 0; g + 5 <= name.size(); ++g) {
         if (name[g] != '(') continue;
         std::size_t i = g + 1;
-        while (i < name.size() && name[i] == ' ') ++i;
+        while (i < name.size() && name[i] == ' ')
+            ++i;
         if (i + 3 < name.size() && isDigit(name[i]) && isDigit(name[i + 1]) && isDigit(name[i + 2]) &&
             isDigit(name[i + 3])) {
             year = std::string(name.substr(i, 4));
@@ -67,7 +68,8 @@ bool holdsAny(const std::string& text, std::initializer_list<std::string_view> w
 
 bool isUnsafeNameByte(unsigned char byte)
 {
-    return byte < 0x20 || std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
+    return byte < 0x20 ||
+           std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 bool isContinuationByte(char c)
@@ -126,16 +128,18 @@ std::string safeFileName(std::string_view text)
     for (char& c : name) {
         if (isUnsafeNameByte(static_cast<unsigned char>(c))) c = ' ';
     }
-    name = trim(name);
-    while (!name.empty() && name.back() == '.') name.pop_back();
-    // A leading dot hides a file from every listing, so the picture would never be shown.
-    std::size_t firstKept = name.find_first_not_of('.');
-    name = trim(std::string_view(name).substr(firstKept == std::string::npos ? name.size() : firstKept));
+    // Dots go from the end with the blanks between them, so a name of dots and blanks comes out
+    // empty; from the start too, since a leading dot hides a file from every listing.
+    constexpr std::string_view dotsAndBlanks = ". ";
+    std::size_t first = name.find_first_not_of(dotsAndBlanks);
+    if (first == std::string::npos) return "film";
+    name = name.substr(first, name.find_last_not_of(dotsAndBlanks) + 1 - first);
     if (name.size() > maxPictureNameBytes) {
         // Cut before a character's continuation bytes: half a character makes a name that is not
         // UTF-8, which the listings leave out.
         std::size_t cut = maxPictureNameBytes;
-        while (cut > 0 && isContinuationByte(name[cut])) --cut;
+        while (cut > 0 && isContinuationByte(name[cut]))
+            --cut;
         name = trim(std::string_view(name).substr(0, cut));
     }
     return name.empty() ? std::string("film") : name;

@@ -9,10 +9,10 @@
 
 // Words cut from the end of a director text, compared with the lower-cased word.
 inline constexpr std::array<std::string_view, 38> releaseTags = {
-    "1080p",  "720p",   "480p",   "2160p", "4k",     "8k",     "uhd",      "hd",         "sd",     "bluray",
-    "blu-ray", "brrip", "bdrip",  "dvdrip", "dvd",   "webrip", "web-dl",   "webdl",      "web",    "remux",
-    "x264",   "x265",   "h264",   "h265",  "hevc",   "xvid",   "divx",     "aac",        "ac3",    "dts",
-    "hdr",    "hdr10",  "dv",     "proper", "repack", "extended", "remastered", "unrated"};
+    "1080p",   "720p",  "480p",  "2160p",  "4k",     "8k",       "uhd",        "hd",     "sd",  "bluray",
+    "blu-ray", "brrip", "bdrip", "dvdrip", "dvd",    "webrip",   "web-dl",     "webdl",  "web", "remux",
+    "x264",    "x265",  "h264",  "h265",   "hevc",   "xvid",     "divx",       "aac",    "ac3", "dts",
+    "hdr",     "hdr10", "dv",    "proper", "repack", "extended", "remastered", "unrated"};
 
 // The grounds of film title cards as 0xRRGGBB; a kind's hash picks one.
 inline constexpr std::array<int32_t, 6> filmCardColours = {0x1F3A5F, 0x3D2B56, 0x23463F,

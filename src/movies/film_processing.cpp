@@ -69,13 +69,15 @@ void FilmScanner::processFilm(const FilmJob& job)
     std::string title, year, director;
     parseFilmName(name, title, year, director);
 
-    FilmFiles files = chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listFiles(job.folder));
+    FilmFiles files =
+        chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listFiles(job.folder));
     const std::string kind = filmKindFromFolder(job.category);
     if (kind == "Series" && !isFile) files.video = job.folder;
     if (files.video.empty()) files.video = isFile ? ownPath : job.folder;
 
     std::string posterBytes;
-    if (!files.poster.empty() && !readWholeFile(files.poster, posterBytes, maxPosterBytes)) posterBytes.clear();
+    if (!files.poster.empty() && !readWholeFile(files.poster, posterBytes, maxPosterBytes))
+        posterBytes.clear();
     const std::string ext = posterBytes.empty() ? std::string(".png") : posterExtension(files.poster);
     const std::string pictureName = uniqueFileName(title.empty() ? job.name : title, ext);
     const std::string picturePath = joinPath(collectionFolder, pictureName);
@@ -109,7 +111,8 @@ void FilmScanner::processFilm(const FilmJob& job)
 // poster copy is logged and keeps its name taken.
 bool FilmScanner::fileFilmPicture(const std::string& pictureName, const std::string& picturePath,
                                   const std::string& posterBytes, const std::string& title,
-                                  const std::string& year, const std::string& director, const std::string& kind)
+                                  const std::string& year, const std::string& director,
+                                  const std::string& kind)
 {
     if (posterBytes.empty()) {
         const bool drawn = renderTitleCard(picturePath, director, title, year, filmCardColour(kind));

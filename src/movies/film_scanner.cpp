@@ -78,7 +78,8 @@ bool FilmScanner::start(const std::string& folder)
         jobs.clear();
         scanFinished = false;
     }
-    for (int i = 0; i < workerCount; ++i) workers.emplace_back(&FilmScanner::workLoop, this);
+    for (int i = 0; i < workerCount; ++i)
+        workers.emplace_back(&FilmScanner::workLoop, this);
     coordinator = std::thread(&FilmScanner::coordinate, this, source);
     return true;
 }
@@ -149,7 +150,8 @@ void FilmScanner::coordinate(const std::string& from)
         scanFinished = true;
     }
     wake.notify_all();
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     writeIndex(true);
     ScanStatus ended;
     {

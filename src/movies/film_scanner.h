@@ -59,20 +59,20 @@ class FilmScanner
                          const std::string& posterBytes, const std::string& title, const std::string& year,
                          const std::string& director, const std::string& kind);
 
-    std::string source;                              // the folder of films named by the marker
-    std::vector<std::string> columns;                // the index's column names
-    std::vector<FilmIndexRow> rows;                  // old rows in file order, then the added ones
-    std::unordered_set<std::string> knownVideos;     // lower-cased keys of the films in the index
-    std::unordered_set<std::string> usedFileNames;   // lower-cased names taken in the collection folder
-    std::atomic<bool> stop{false};                   // a stop was asked for the current scan
-    int32_t pendingRows = 0;                         // rows added since the last index write
-    double lastWrite = 0;                            // filmClock of the last index write
-    ScanStatus scanStatus;                           // the current or last scan's progress
-    mutable std::mutex stateMutex;                   // guards the tables, sets, counters and scanStatus
-    std::vector<std::thread> workers;                // four during a scan
-    std::thread coordinator;                         // the walk, then the final write
-    std::deque<FilmJob> jobs;                        // first in, first out
-    std::mutex queueMutex;                           // guards jobs and scanFinished; never held with another
-    std::condition_variable wake;                    // with queueMutex
-    bool scanFinished = false;                       // the walk has queued its last job
+    std::string source;                            // the folder of films named by the marker
+    std::vector<std::string> columns;              // the index's column names
+    std::vector<FilmIndexRow> rows;                // old rows in file order, then the added ones
+    std::unordered_set<std::string> knownVideos;   // lower-cased keys of the films in the index
+    std::unordered_set<std::string> usedFileNames; // lower-cased names taken in the collection folder
+    std::atomic<bool> stop{false};                 // a stop was asked for the current scan
+    int32_t pendingRows = 0;                       // rows added since the last index write
+    double lastWrite = 0;                          // filmClock of the last index write
+    ScanStatus scanStatus;                         // the current or last scan's progress
+    mutable std::mutex stateMutex;                 // guards the tables, sets, counters and scanStatus
+    std::vector<std::thread> workers;              // four during a scan
+    std::thread coordinator;                       // the walk, then the final write
+    std::deque<FilmJob> jobs;                      // first in, first out
+    std::mutex queueMutex;                         // guards jobs and scanFinished; never held with another
+    std::condition_variable wake;                  // with queueMutex
+    bool scanFinished = false;                     // the walk has queued its last job
 };

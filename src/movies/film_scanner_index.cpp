@@ -38,7 +38,8 @@ bool FilmScanner::loadIndex()
     columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
     // The folder's own files take their names too, so a picture never lands on a file the
     // index does not know about.
-    for (const std::string& name : listFiles(collectionFolder)) usedFileNames.insert(toLowerAscii(name));
+    for (const std::string& name : listFiles(collectionFolder))
+        usedFileNames.insert(toLowerAscii(name));
 
     const std::string path = joinPath(collectionFolder, indexName);
     std::string text;
@@ -51,7 +52,8 @@ bool FilmScanner::loadIndex()
     rows = readFilmIndexRows(text, columns);
     for (const FilmIndexRow& row : rows) {
         usedFileNames.insert(toLowerAscii(columnValue(columns, row, "file")));
-        for (std::string& key : knownVideoKeys(columnValue(columns, row, "video"))) knownVideos.insert(std::move(key));
+        for (std::string& key : knownVideoKeys(columnValue(columns, row, "video")))
+            knownVideos.insert(std::move(key));
     }
     return true;
 }
