@@ -66,7 +66,9 @@ TEST_F(FilmScan, FilesPostersAndTitleCardsAndWritesTheIndex)
     EXPECT_EQ(status.alreadyThere, 0);
     EXPECT_EQ(status.withoutArt, 0);
     EXPECT_EQ(status.current, "");
-    EXPECT_EQ(scanner.indexVersion.load(), 1); // the first scan of the process writes once, at the end
+    // At least the forced write at the end; how many before it depends on the process's clock.
+    const int32_t written = scanner.indexVersion.load();
+    EXPECT_GE(written, 1);
 
     const std::string index = readWholeFile(collection + "/_nuvra.csv");
     EXPECT_TRUE(index.starts_with(byteOrderMark + indexHeader)) << index;
@@ -107,7 +109,7 @@ TEST_F(FilmScan, FilesPostersAndTitleCardsAndWritesTheIndex)
     EXPECT_EQ(status.added, 0);
     EXPECT_EQ(status.titleCards, 0);
     EXPECT_EQ(status.alreadyThere, 4);
-    EXPECT_EQ(scanner.indexVersion.load(), 1);
+    EXPECT_EQ(scanner.indexVersion.load(), written);
     EXPECT_EQ(folderContents(collection), contents);
 }
 
