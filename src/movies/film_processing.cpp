@@ -2,8 +2,6 @@
 // filed in the collection folder (a poster copy or a drawn title card), and its index row.
 #include "movies/film_scanner.h"
 
-#include <unistd.h>
-
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
@@ -14,22 +12,6 @@
 #include "platform/file_moves.h"
 
 namespace {
-
-// Copies the poster's bytes to a file beside the target and moves it onto a name that must still be
-// free, so neither a crash nor a file that appeared meanwhile is ever overwritten.
-bool writePosterCopy(const std::string& path, const std::string& bytes)
-{
-    std::string tempPath;
-    FILE* file = createTempFileBeside(path, tempPath);
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = moveNoReplace(tempPath, path);
-    if (!ok) unlink(tempPath.c_str());
-    return ok;
-}
 
 std::string decadeOf(const std::string& year)
 {
@@ -125,7 +107,8 @@ bool FilmScanner::fileFilmPicture(const std::string& pictureName, const std::str
         }
         return drawn;
     }
-    if (!writePosterCopy(picturePath, posterBytes)) {
+    // Never onto a file that appeared under the name meanwhile.
+    if (!writeNewFileAtomically(picturePath, posterBytes)) {
         logLine("Movies: couldn't write %s", picturePath.c_str());
         return false;
     }
