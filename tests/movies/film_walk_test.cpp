@@ -16,6 +16,7 @@ struct Walked
 {
     bool ok = false;
     std::vector<std::string> jobs; // folder; name; category
+    int roomWaits = 0;             // calls of waitForRoom
 };
 
 Walked walk(const std::string& source)
@@ -25,7 +26,7 @@ Walked walk(const std::string& source)
     walked.ok = walkFilmSource(
         source, stop,
         [&](FilmJob job) { walked.jobs.push_back(job.folder + "; " + job.name + "; " + job.category); },
-        [] {});
+        [&] { ++walked.roomWaits; });
     return walked;
 }
 
@@ -56,6 +57,7 @@ TEST(FilmWalk, FilmFoldersAndCategoriesInByteOrder)
         films + "/Heat (1995); Heat (1995); Films",
     };
     EXPECT_EQ(walked.jobs, expected);
+    EXPECT_EQ(walked.roomWaits, 2); // only a category's subfolder films wait for room in the queue
 }
 
 TEST(FilmWalk, ASourceWithoutSubfoldersGivesNothing)
