@@ -22,33 +22,6 @@ std::string joinedLine(const std::vector<std::string>& fields)
 
 } // namespace
 
-std::vector<std::string> splitFilmIndexLine(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted) {
-            if (c != '"')
-                field += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"')
-                field += line[++i];
-            else
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.push_back(std::move(field));
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(std::move(field));
-    return fields;
-}
-
 std::string columnValue(const std::vector<std::string>& header, const std::vector<std::string>& fields,
                         std::string_view name)
 {
@@ -72,7 +45,7 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.remove_suffix(1);
         if (line.empty()) continue;
-        std::vector<std::string> fields = splitFilmIndexLine(line);
+        std::vector<std::string> fields = splitCsvFields(line);
         if (!haveHeader) {
             for (std::string& name : fields)
                 name = toLowerAscii(trim(name));

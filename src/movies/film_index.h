@@ -1,5 +1,5 @@
-// The film index "_nuvra.csv" as text: its fixed columns, its own line splitting (fields are not
-// trimmed), reading an old index into rows, writing rows back, and the known-film keys of a row.
+// The film index "_nuvra.csv" as text: its fixed columns, reading an old index into rows (fields
+// kept untrimmed), writing rows back, and the keys that mark a row's film as known.
 #pragma once
 
 #include <array>
@@ -18,11 +18,6 @@ inline constexpr uint64_t maxFilmIndexBytes = 268435456;
 // One row: a value per column, in the order of the columns it was laid out for.
 using FilmIndexRow = std::vector<std::string>;
 
-// Any thread. The fields of one line: a double quote opens quoting anywhere (and is dropped), two
-// inside quotes give one, a comma outside quotes ends a field; the last field is always added.
-// Fields are not trimmed.
-std::vector<std::string> splitFilmIndexLine(std::string_view line);
-
 // Any thread. The field at the position of name in header (exact bytes); empty when the header
 // lacks the name or the line has fewer fields.
 std::string columnValue(const std::vector<std::string>& header, const std::vector<std::string>& fields,
@@ -30,7 +25,8 @@ std::string columnValue(const std::vector<std::string>& header, const std::vecto
 
 // Any thread. The rows of an index text (a leading byte-order mark skipped; lines split at LF with
 // trailing CR dropped; empty lines skipped; the first line the header, its names trimmed and
-// ASCII-lower-cased), each laid out in columns by name. Lines with an empty "file" are dropped.
+// ASCII-lower-cased; other fields split by splitCsvFields, so they keep their blanks), each laid
+// out in columns by name. Lines with an empty "file" are dropped.
 std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::vector<std::string>& columns);
 
 // Any thread. The whole index file: the byte-order mark, the header, one line per row, every field

@@ -1,5 +1,5 @@
 // The film index text: an old index read by its column names and written back in the fixed seven
-// columns, its own field splitting and quoting, and the keys that mark its films as known.
+// columns, fields found by column name, and the keys that mark its films as known.
 #include "movies/film_index.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +40,8 @@ TEST(FilmIndex, OldColumnsAreReadByNameAndWrittenInTheFixedOrder)
               "Short.png,,,,,,/films/Short\r\n");
 }
 
-TEST(FilmIndex, FieldsSplitWithoutTrimming)
+TEST(FilmIndex, ColumnValuesByExactName)
 {
-    EXPECT_EQ(splitFilmIndexLine(" a ,b\"c,d\"e,,"), (std::vector<std::string>{" a ", "bc,de", "", ""}));
-    EXPECT_EQ(splitFilmIndexLine(""), std::vector<std::string>{""});
     const std::vector<std::string> header = {"file", "title"};
     EXPECT_EQ(columnValue(header, {"a.jpg", "A"}, "title"), "A");
     EXPECT_EQ(columnValue(header, {"a.jpg"}, "title"), "");
