@@ -7,6 +7,7 @@
 
 #include "foundation/files.h"
 #include "foundation/text.h"
+#include "music/album_files.h"
 #include "music/music_marker.h"
 #include "platform/real_paths.h"
 #include "platform/server_sockets.h"
@@ -113,6 +114,12 @@ bool isTrackExtension(const std::string& extension)
     return false;
 }
 
+void tracksRoute(const RouteCall& call)
+{
+    const std::string folder = albumFolderFor(call);
+    if (!folder.empty()) sendReply(call.socket, 200, listingType, trackListing(folder));
+}
+
 void trackRoute(const RouteCall& call)
 {
     const std::string folder = albumFolderFor(call);
@@ -135,6 +142,7 @@ constexpr ShareRoute shareRoutes[] = {
     {"/nuvra/hello", false, helloRoute},
     {"/nuvra/collections", false, collectionsRoute},
     {collectionPrefix, true, collectionRoutes},
+    {"/nuvra/tracks", false, tracksRoute},
     {"/nuvra/track", false, trackRoute},
 };
 
@@ -167,6 +175,20 @@ std::string photoListing(const std::string& folder)
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // both stay 0 when the file cannot be examined
         listing += std::to_string(size) + "\t" + std::to_string(lastWrite) + "\t" + relative + "\n";
+    }
+    return listing;
+}
+
+std::string trackListing(const std::string& folder)
+{
+    std::string listing;
+    for (const std::string& track : listAlbumTracks(folder)) {
+        const std::string path = folder + "/" + track;
+        if (!isFetchableName(track) || !resolvesInside(folder, path)) continue;
+        uint64_t size = 0;
+        int64_t lastWrite = 0;
+        fileStat(path, size, lastWrite); // the size stays 0 when the file cannot be examined
+        listing += std::to_string(size) + "\t" + track + "\n";
     }
     return listing;
 }

@@ -28,3 +28,4 @@ void dispatchRoute(const RouteCall& call);
 // Any thread. The bodies of the listing routes; names a client could not ask for again are left out.
 std::string collectionsListing(const std::string& root);
 std::string photoListing(const std::string& folder);
+std::string trackListing(const std::string& albumFolder);

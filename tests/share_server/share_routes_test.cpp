@@ -78,6 +78,7 @@ class ShareRoutes : public ::testing::Test
         outside.write("Album/01.MP3", trackBytes(10));
         outside.write("Album/01.ogg", trackBytes(10));
         outside.write("Album/cover.jpg", photo);
+        outside.write("Album/odd?.flac", trackBytes(10));
         shared.write("Music/_nuvra.ini", "kind=music\r\nsource=" + outside.path + "\r\n");
         shared.write("Music/_nuvra.csv", "file,audio\na.jpg," + album + "\nb.jpg," + (outside / "Gone") + "\n");
         server.setRoot(root);
@@ -153,6 +154,12 @@ TEST_F(ShareRoutes, EveryRouteAnswersWithItsStatusTypeAndBody)
         {getRequest("/nuvra/c/Trip/elsewhere"), 404, text, "unknown"},
         {getRequest("/nuvra/c/..%2F" + urlEncode(outside.path.substr(1), true) + "/list"), 404, text,
          "no such collection"},
+        {getRequest("/nuvra/tracks"), 403, text, "not an album here"},
+        {getRequest("/nuvra/tracks?folder=" + urlEncode(outside / "Gone")), 503, text,
+         "the music isn't reachable from this PC"},
+        // "odd?.flac" could not be asked for again and is left out.
+        {getRequest("/nuvra/tracks?folder=" + urlEncode(outside / "ALBUM")), 200, listing,
+         "1000\t01.flac\n10\t01.MP3\n10\t01.ogg\n0\tempty.flac\n10\tDisc 1/01.mp3\n"},
         {getRequest("/nuvra/track"), 403, text, "not an album here"},
         {getRequest(trackTarget(outside / "Elsewhere", "01.flac")), 403, text, "not an album here"},
         {getRequest(trackTarget(outside / "Gone", "01.flac")), 503, text, "the music isn't reachable from this PC"},
