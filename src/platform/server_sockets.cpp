@@ -9,6 +9,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -67,6 +68,10 @@ int acceptConnection(int listener, uint32_t& peerAddress, int& error)
         return invalidSocketHandle;
     }
     peerAddress = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+    // Replies are written whole and the connection closes after them: nothing is gained by
+    // holding back a short last segment.
+    const int noDelay = 1;
+    setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     return socketHandle;
 }
 

@@ -19,7 +19,8 @@ int openTcpListener(uint16_t port, int backlog, int& error);
 // second program on the port fails here. invalidSocketHandle with error = errno on failure.
 int openUdpSocket(uint16_t port, int& error);
 
-// Any thread. The next connection, close-on-exec, with the peer's IPv4 address in host byte order.
+// Any thread. The next connection, close-on-exec and without send coalescing (TCP_NODELAY), with
+// the peer's IPv4 address in host byte order.
 // invalidSocketHandle with error = errno on failure.
 int acceptConnection(int listener, uint32_t& peerAddress, int& error);
 

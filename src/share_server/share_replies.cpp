@@ -137,8 +137,10 @@ void sendReply(int socket, int status, std::string_view contentType, std::string
     head += "\r\nContent-Type: ";
     head += contentType;
     head += "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    // Head and body leave in one send: a separate small body would wait for the head's
+    // acknowledgement first.
+    head += body;
     sendAll(socket, head.data(), head.size());
-    sendAll(socket, body.data(), body.size());
 }
 
 void sendFile(int socket, const std::string& path, std::string_view contentType, int64_t rangeStart, int64_t rangeEnd)
