@@ -2,8 +2,6 @@
 // closing and marking each connection under the mutex, and joining finished threads.
 #include "share_server/share_server.h"
 
-#include <system_error>
-
 #include "foundation/plain_http.h"
 #include "foundation/url.h"
 #include "platform/server_sockets.h"
@@ -38,10 +36,8 @@ void ShareServer::acceptLoop()
 bool ShareServer::startConnection(int socket)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread;
-    try {
-        thread = std::thread(&ShareServer::serveConnection, this, socket, done);
-    } catch (const std::system_error&) {
+    SizedThread thread;
+    if (!thread.start(connectionStackBytes, [this, socket, done] { serveConnection(socket, done); })) {
         // No thread for it: the connection is dropped and its slot given back.
         closeSocket(socket);
         liveConnections.fetch_sub(1);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sized_thread.h"
 #include "share_server/share_cache.h"
 
 // The port both the TCP listener and the discovery socket use unless a test chooses another.
@@ -35,11 +36,14 @@ inline constexpr long maxDiscoveryBytes = 63;
 inline constexpr double preparerPassSeconds = 600.0;
 // Photos of one preparer batch are made by this many workers.
 inline constexpr int preparerWorkers = 3;
+// Stack of each connection thread: ample for the decoders, and small enough that the stacks of all
+// 24 stay in the C library's cache of stacks, so a thread per connection costs no fresh mapping.
+inline constexpr std::size_t connectionStackBytes = 1024 * 1024;
 
 // One connection thread not yet joined.
 struct ShareConnection
 {
-    std::thread thread;                      // runs serveConnection
+    SizedThread thread;                      // runs serveConnection
     std::shared_ptr<std::atomic<bool>> done; // set by the thread once its socket is closed
     int socket = -1;                         // the connection's socket
 };

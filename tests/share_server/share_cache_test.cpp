@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <turbojpeg.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "foundation/files.h"
 #include "foundation/paths.h"
+#include "share_server/share_exchange.h"
 #include "share_server/share_server.h"
 #include "support/jpeg_bytes.h"
 #include "support/temp_folder.h"
@@ -29,16 +29,6 @@ std::vector<std::string> cacheEntries()
     for (const auto& entry : std::filesystem::directory_iterator(shareCacheFolder(), error))
         names.push_back(entry.path().filename().string());
     return names;
-}
-
-bool jpegSize(const std::string& bytes, int& width, int& height)
-{
-    tjhandle decoder = tjInitDecompress();
-    int subsampling = 0, colourspace = 0;
-    const bool ok = tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                        &width, &height, &subsampling, &colourspace) == 0;
-    tjDestroy(decoder);
-    return ok;
 }
 
 TEST(ShareJpegSize, ShortSideAndLongSideByTheAspect)

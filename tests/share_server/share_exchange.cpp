@@ -2,6 +2,7 @@
 #include "share_server/share_exchange.h"
 
 #include <sys/socket.h>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <thread>
@@ -53,4 +54,14 @@ ParsedReply exchangeOverSocketPair(ShareServer& server, const std::string& reque
 std::string getRequest(const std::string& target, const std::string& extraHeaders)
 {
     return "GET " + target + " HTTP/1.1\r\nHost: pc\r\n" + extraHeaders + "\r\n";
+}
+
+bool jpegSize(const std::string& bytes, int& width, int& height)
+{
+    tjhandle decoder = tjInitDecompress();
+    int subsampling = 0, colourspace = 0;
+    const bool ok = tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                        &width, &height, &subsampling, &colourspace) == 0;
+    tjDestroy(decoder);
+    return ok;
 }

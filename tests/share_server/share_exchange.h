@@ -1,5 +1,5 @@
-// Talking to the sharing server in tests: one request over a socket pair (no port), and replies
-// taken apart into status, headers and body.
+// Talking to the sharing server in tests: one request over a socket pair (no port), replies taken
+// apart into status, headers and body, and the size of a JPEG that came back.
 #pragma once
 
 #include <map>
@@ -29,6 +29,9 @@ ParsedReply parseReply(const std::string& reply);
 // Writes the request bytes into one end of a socket pair and ends that side's writing, runs handleRequest on the other end in a
 // thread (closing it afterwards, as a connection thread does) and reads the reply until it closes.
 ParsedReply exchangeOverSocketPair(ShareServer& server, const std::string& request);
+
+// The width and height a JPEG's header states; false when the bytes are no JPEG.
+bool jpegSize(const std::string& bytes, int& width, int& height);
 
 // "GET <target> HTTP/1.1\r\nHost: pc\r\n" + extraHeaders + "\r\n".
 std::string getRequest(const std::string& target, const std::string& extraHeaders = "");

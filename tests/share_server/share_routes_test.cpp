@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,16 +37,6 @@ std::vector<std::string> sortedLines(const std::string& text)
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-bool jpegSize(const std::string& bytes, int& width, int& height)
-{
-    tjhandle decoder = tjInitDecompress();
-    int subsampling = 0, colourspace = 0;
-    const bool ok = tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                        &width, &height, &subsampling, &colourspace) == 0;
-    tjDestroy(decoder);
-    return ok;
 }
 
 // A shared root with a photo collection, a second one with a blank in its name and a music
