@@ -3,21 +3,9 @@
 // low-priority workers that stop early on a stop or a root change.
 #include "share_server/share_server.h"
 
-#include <sys/stat.h>
-
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "platform/thread_priority.h"
-
-namespace {
-
-bool pathExists(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
-} // namespace
 
 std::vector<std::string> ShareServer::missingPhotos(const std::string& batchRoot, bool& stopped)
 {
@@ -30,7 +18,10 @@ std::vector<std::string> ShareServer::missingPhotos(const std::string& batchRoot
                 return photos;
             }
             const std::string cached = shareCachePath(path, preparedFill);
-            if (!cached.empty() && !pathExists(cached)) photos.push_back(path);
+            uint64_t size = 0;
+            int64_t lastWrite = 0;
+            // Only existence counts here: an empty cache file is remade by the next request instead.
+            if (!cached.empty() && !fileStat(cached, size, lastWrite)) photos.push_back(path);
         }
     }
     return photos;

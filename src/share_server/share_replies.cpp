@@ -1,14 +1,11 @@
 // Reply heads byte for byte, and files streamed through one 256-KiB buffer with a sequential-read
-// hint; a file is opened without blocking and must be a regular file.
+// hint; a file must be a regular file, opened without blocking.
 #include "share_server/share_replies.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "platform/sequential_file.h"
 #include "platform/server_sockets.h"
 
 namespace {
@@ -17,21 +14,6 @@ struct FreeDeleter
 {
     void operator()(char* bytes) const { std::free(bytes); }
 };
-
-// Opens for reading without blocking on a pipe or device; -1 unless the path is a regular file.
-int openRegularFile(const std::string& path, int64_t& size)
-{
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0) return -1;
-    struct stat info {};
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(file);
-        return -1;
-    }
-    size = static_cast<int64_t>(info.st_size);
-    posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return file;
-}
 
 std::string fileHead(std::string_view contentType, const FileSlice& slice, int64_t size)
 {
@@ -55,7 +37,7 @@ void sendSlice(int socket, int file, const FileSlice& slice)
     while (due > 0) {
         const std::size_t want = due < static_cast<int64_t>(fileReadPieceBytes) ? static_cast<std::size_t>(due)
                                                                                  : fileReadPieceBytes;
-        const ssize_t got = pread(file, buffer.get(), want, offset);
+        const long got = readFileAt(file, buffer.get(), want, offset);
         if (got <= 0) return;
         if (!sendWhole(socket, buffer.get(), static_cast<std::size_t>(got), sendPieceBytes)) return;
         offset += got;
@@ -146,19 +128,19 @@ void sendReply(int socket, int status, std::string_view contentType, std::string
 void sendFile(int socket, const std::string& path, std::string_view contentType, int64_t rangeStart, int64_t rangeEnd)
 {
     int64_t size = 0;
-    const int file = openRegularFile(path, size);
+    const int file = openFileForSending(path, size);
     if (file < 0) {
         sendReply(socket, 404, plainTextType, "not found");
         return;
     }
     const FileSlice slice = chooseFileSlice(size, rangeStart, rangeEnd);
     if (slice.status == 416) {
-        close(file);
+        closeFile(file);
         sendReply(socket, 416, plainTextType, "");
         return;
     }
     const std::string head = fileHead(contentType, slice, size);
     sendAll(socket, head.data(), head.size());
     sendSlice(socket, file, slice);
-    close(file);
+    closeFile(file);
 }
