@@ -2,6 +2,8 @@
 // many Linux systems) and the host's name made safe for one-line replies.
 #include "share_server/lan_address.h"
 
+#include <utility>
+
 #include "platform/server_sockets.h"
 
 std::string chooseLanAddress(const std::vector<std::string>& addresses)
@@ -23,6 +25,11 @@ std::string computerName()
 {
     std::string name;
     if (!readHostName(name)) return "PC";
+    return nameForReplies(std::move(name));
+}
+
+std::string nameForReplies(std::string name)
+{
     for (char& c : name) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) c = '?';

@@ -13,6 +13,9 @@ std::string chooseLanAddress(const std::vector<std::string>& addresses);
 // are up; empty when there is none.
 std::string localLanAddress();
 
-// Any thread. The host's name with every control byte turned into "?" (it travels in a datagram and
-// a one-line reply); "PC" when the name cannot be read.
+// Any thread. The host's name through nameForReplies; "PC" when the name cannot be read.
 std::string computerName();
+
+// Any thread. The name with every control byte (below 0x20, or 0x7F) turned into "?": it travels in
+// a datagram and a one-line reply.
+std::string nameForReplies(std::string name);

@@ -74,9 +74,9 @@ void ShareServer::reapConnections()
 
 // One deadline for the whole head, so a client dribbling a byte now and then cannot hold a
 // connection for ever.
-bool readRequestHead(int socket, std::string& head)
+bool readRequestHead(int socket, std::string& head, int deadlineMs)
 {
-    const int64_t deadline = steadyMilliseconds() + headDeadlineMs;
+    const int64_t deadline = steadyMilliseconds() + deadlineMs;
     char buffer[headReceiveBytes];
     while (!requestHeadComplete(head)) {
         const long count = receiveBefore(socket, buffer, sizeof buffer, deadline);

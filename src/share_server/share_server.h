@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/sized_thread.h"
+#include "share_server/request_head.h"
 #include "share_server/share_cache.h"
 
 // The port both the TCP listener and the discovery socket use unless a test chooses another.
@@ -111,9 +112,9 @@ class ShareServer
 // Any thread. Seconds on the steady clock.
 double steadySeconds();
 
-// Any thread. Reads a request head from the socket within one deadline for the whole head; false
-// when the peer closed, the deadline passed or a stop shut the socket down first.
-bool readRequestHead(int socket, std::string& head);
+// Any thread. Reads a request head from the socket within one deadline (milliseconds from now) for
+// the whole head; false when the peer closed, the deadline passed or a stop shut the socket down first.
+bool readRequestHead(int socket, std::string& head, int deadlineMs = headDeadlineMs);
 
 // Any thread. Whether a datagram of that length (its real length, however much was received) from
 // that IPv4 address (host byte order) asks for the discovery reply.

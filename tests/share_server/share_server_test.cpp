@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "foundation/log.h"
@@ -243,6 +245,37 @@ TEST(ShareAddress, PrefersTheLast192168AddressAndSkipsLoopbackAndLinkLocal)
     for (const AddressCase& addressCase : cases) {
         EXPECT_EQ(chooseLanAddress(addressCase.addresses), addressCase.chosen);
     }
+}
+
+TEST(ShareAddress, ControlBytesInTheNameAreReplaced)
+{
+    EXPECT_EQ(nameForReplies("desk\ttop\n\x7F" + std::string(1, '\0')), "desk?top???");
+    EXPECT_EQ(nameForReplies("B\xC3\xBCro"), "B\xC3\xBCro");
+}
+
+TEST(ShareConnections, OneDeadlineCoversTheWholeHead)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    std::atomic<bool> finished{false};
+    // A client that sends one byte of its head every 20 ms, never a blank line.
+    std::thread dribbler([&] {
+        const std::string head = "GET /nuvra/hello HTTP/1.1\r\nX-Slow: " + std::string(200, 's');
+        for (std::size_t i = 0; i < head.size() && !finished.load(); ++i) {
+            send(ends[0], head.data() + i, 1, MSG_NOSIGNAL);
+            poll(nullptr, 0, 20);
+        }
+    });
+    std::string head;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(readRequestHead(ends[1], head, 300));
+    const auto took = std::chrono::steady_clock::now() - before;
+    finished.store(true);
+    dribbler.join();
+    EXPECT_GT(head.size(), 1u);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(ShareServerOnLoopback, TheAddressTextEndsInThePort)
