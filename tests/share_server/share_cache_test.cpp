@@ -142,4 +142,23 @@ TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
     EXPECT_EQ(cacheEntries().size(), 3u);
 }
 
+TEST_F(ShareCache, ANewRootWakesThePreparerAtOnce)
+{
+    TempFolder first;
+    first.write("Old/broken.jpg", "not a picture");
+    ShareServer server;
+    server.port = 0;
+    ASSERT_TRUE(server.start(first.path));
+    // The first pass tries its one photo; then the preparer waits ten minutes, or for a new root.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 1 && server.toPrepare.load() == 0))
+        poll(nullptr, 0, 1);
+    ASSERT_EQ(server.prepared.load(), 1u);
+    server.setRoot(photos.path);
+    const std::string cached = shareCachePath(photo, preparedFill);
+    while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(cached)) poll(nullptr, 0, 1);
+    EXPECT_TRUE(std::filesystem::exists(cached));
+    server.stop();
+}
+
 } // namespace
