@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "app/app.h"
+#include "app/sdl_events.h"
 #include "support/temp_home.h"
 #include "test_runtime_access.h"
 
@@ -14,13 +15,6 @@ namespace {
 constexpr int64_t passCap = 2000;
 // Layered frames to see before the runtime asks the session to end.
 constexpr size_t layeredFramesWanted = 6;
-
-void pushQuit()
-{
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
 
 class AppHeadsetRun : public SceneHome
 {

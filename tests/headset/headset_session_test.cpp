@@ -2,7 +2,10 @@
 // failure's status text, the format and usage choices, and the session's life from ready to exiting.
 #include "headset_fixture.h"
 
+#include <stdlib.h>
+
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -98,6 +101,24 @@ TEST_F(HeadsetSession, EachFailureGivesItsStatusText)
             runtime->reset();
             Headset{}.probe();
         }
+    }
+}
+
+TEST(HeadsetLoaderMessages, QuietUnlessTheUserAskedForThem)
+{
+    struct Case
+    {
+        std::optional<std::string> before;
+        std::string after;
+    };
+    const Case cases[] = {{std::nullopt, "none"}, {std::string("all"), "all"}, {std::string(""), ""}};
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.set("XR_LOADER_DEBUG", c.before);
+        const Headset headset;
+        const char* value = getenv("XR_LOADER_DEBUG");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value, c.after);
     }
 }
 

@@ -29,12 +29,13 @@ const std::string* boundPath(const Action& action, XrPath hand)
     return nullptr;
 }
 
-// Checks a state query: the session, the action of the wanted type, its set attached, a hand of its own.
+// Starts a state query: recorded, then checked: the session, the action of the wanted type, its set
+// attached, a hand of its own.
 XrResult checkQuery(const char* function, XrSession handle, const XrActionStateGetInfo* info, XrActionType type,
                     Action*& action)
 {
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter(function, handle, session); entered != XR_SUCCESS) return entered;
     if (!info || info->type != XR_TYPE_ACTION_STATE_GET_INFO) return refuse(function, "bad get info");
     action = lookUp<Action>(info->action);
     if (!action) return XR_ERROR_HANDLE_INVALID;
@@ -53,9 +54,8 @@ InputValue inputAt(const std::string& path)
 
 XRAPI_ATTR XrResult XRAPI_CALL createActionSet(XrInstance instance, const XrActionSetCreateInfo* info, XrActionSet* set)
 {
-    XrResult failure;
-    if (begin("xrCreateActionSet", failure)) return failure;
-    if (!lookUp<Instance>(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrCreateActionSet", instance); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_ACTION_SET_CREATE_INFO || !set) return refuse("xrCreateActionSet", "bad create info");
     ActionSet* made = new ActionSet;
     made->name = info->actionSetName;
@@ -65,10 +65,9 @@ XRAPI_ATTR XrResult XRAPI_CALL createActionSet(XrInstance instance, const XrActi
 
 XRAPI_ATTR XrResult XRAPI_CALL destroyActionSet(XrActionSet handle)
 {
-    XrResult failure;
-    if (begin("xrDestroyActionSet", failure)) return failure;
-    ActionSet* set = lookUp<ActionSet>(handle);
-    if (!set) return XR_ERROR_HANDLE_INVALID;
+    ActionSet* set = nullptr;
+    if (const XrResult entered = enter("xrDestroyActionSet", handle, set); entered != XR_SUCCESS)
+        return entered;
     auto& live = objects().live;
     for (auto it = live.begin(); it != live.end();) {
         if (*it->second == typeid(Action) && static_cast<Action*>(it->first)->set == set) {
@@ -85,10 +84,9 @@ XRAPI_ATTR XrResult XRAPI_CALL destroyActionSet(XrActionSet handle)
 
 XRAPI_ATTR XrResult XRAPI_CALL createAction(XrActionSet handle, const XrActionCreateInfo* info, XrAction* action)
 {
-    XrResult failure;
-    if (begin("xrCreateAction", failure)) return failure;
-    ActionSet* set = lookUp<ActionSet>(handle);
-    if (!set) return XR_ERROR_HANDLE_INVALID;
+    ActionSet* set = nullptr;
+    if (const XrResult entered = enter("xrCreateAction", handle, set); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_ACTION_CREATE_INFO || !action) return refuse("xrCreateAction", "bad create info");
     if (set->attached) return XR_ERROR_ACTIONSETS_ALREADY_ATTACHED;
     Action* made = new Action;
@@ -103,9 +101,8 @@ XRAPI_ATTR XrResult XRAPI_CALL createAction(XrActionSet handle, const XrActionCr
 
 XRAPI_ATTR XrResult XRAPI_CALL suggestBindings(XrInstance instance, const XrInteractionProfileSuggestedBinding* info)
 {
-    XrResult failure;
-    if (begin("xrSuggestInteractionProfileBindings", failure)) return failure;
-    if (!lookUp<Instance>(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrSuggestInteractionProfileBindings", instance); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING || !info->suggestedBindings)
         return refuse("xrSuggestInteractionProfileBindings", "bad suggestion");
     const std::string profile = pathText(info->interactionProfile);
@@ -125,10 +122,9 @@ XRAPI_ATTR XrResult XRAPI_CALL suggestBindings(XrInstance instance, const XrInte
 
 XRAPI_ATTR XrResult XRAPI_CALL attachActionSets(XrSession handle, const XrSessionActionSetsAttachInfo* info)
 {
-    XrResult failure;
-    if (begin("xrAttachSessionActionSets", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrAttachSessionActionSets", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO || info->countActionSets != 1)
         return refuse("xrAttachSessionActionSets", "bad attach info");
     if (session->attached) return XR_ERROR_ACTIONSETS_ALREADY_ATTACHED;
@@ -141,10 +137,9 @@ XRAPI_ATTR XrResult XRAPI_CALL attachActionSets(XrSession handle, const XrSessio
 
 XRAPI_ATTR XrResult XRAPI_CALL createActionSpace(XrSession handle, const XrActionSpaceCreateInfo* info, XrSpace* space)
 {
-    XrResult failure;
-    if (begin("xrCreateActionSpace", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrCreateActionSpace", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_ACTION_SPACE_CREATE_INFO || !space)
         return refuse("xrCreateActionSpace", "bad create info");
     Action* action = lookUp<Action>(info->action);
@@ -181,10 +176,9 @@ XRAPI_ATTR XrResult XRAPI_CALL locateSpace(XrSpace handle, XrSpace base, XrTime,
 
 XRAPI_ATTR XrResult XRAPI_CALL syncActions(XrSession handle, const XrActionsSyncInfo* info)
 {
-    XrResult failure;
-    if (begin("xrSyncActions", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrSyncActions", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_ACTIONS_SYNC_INFO || info->countActiveActionSets != 1)
         return refuse("xrSyncActions", "bad sync info");
     if (!session->attached || lookUp<ActionSet>(info->activeActionSets[0].actionSet) != session->attached)
@@ -194,11 +188,9 @@ XRAPI_ATTR XrResult XRAPI_CALL syncActions(XrSession handle, const XrActionsSync
 
 XRAPI_ATTR XrResult XRAPI_CALL getFloat(XrSession session, const XrActionStateGetInfo* info, XrActionStateFloat* out)
 {
-    XrResult failure;
-    if (begin("xrGetActionStateFloat", failure)) return failure;
     Action* action = nullptr;
     const XrResult checked = checkQuery("xrGetActionStateFloat", session, info, XR_ACTION_TYPE_FLOAT_INPUT, action);
-    if (XR_FAILED(checked)) return checked;
+    if (checked != XR_SUCCESS) return checked;
     if (!out || out->type != XR_TYPE_ACTION_STATE_FLOAT) return refuse("xrGetActionStateFloat", "bad state");
     const std::string* path = boundPath(*action, info->subactionPath);
     out->isActive = path ? XR_TRUE : XR_FALSE;
@@ -209,12 +201,10 @@ XRAPI_ATTR XrResult XRAPI_CALL getFloat(XrSession session, const XrActionStateGe
 XRAPI_ATTR XrResult XRAPI_CALL getBoolean(XrSession session, const XrActionStateGetInfo* info,
                                           XrActionStateBoolean* out)
 {
-    XrResult failure;
-    if (begin("xrGetActionStateBoolean", failure)) return failure;
     Action* action = nullptr;
     const XrResult checked =
         checkQuery("xrGetActionStateBoolean", session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, action);
-    if (XR_FAILED(checked)) return checked;
+    if (checked != XR_SUCCESS) return checked;
     if (!out || out->type != XR_TYPE_ACTION_STATE_BOOLEAN) return refuse("xrGetActionStateBoolean", "bad state");
     const std::string* path = boundPath(*action, info->subactionPath);
     out->isActive = path ? XR_TRUE : XR_FALSE;
@@ -225,12 +215,10 @@ XRAPI_ATTR XrResult XRAPI_CALL getBoolean(XrSession session, const XrActionState
 XRAPI_ATTR XrResult XRAPI_CALL getVector2(XrSession session, const XrActionStateGetInfo* info,
                                           XrActionStateVector2f* out)
 {
-    XrResult failure;
-    if (begin("xrGetActionStateVector2f", failure)) return failure;
     Action* action = nullptr;
     const XrResult checked =
         checkQuery("xrGetActionStateVector2f", session, info, XR_ACTION_TYPE_VECTOR2F_INPUT, action);
-    if (XR_FAILED(checked)) return checked;
+    if (checked != XR_SUCCESS) return checked;
     if (!out || out->type != XR_TYPE_ACTION_STATE_VECTOR2F) return refuse("xrGetActionStateVector2f", "bad state");
     const std::string* path = boundPath(*action, info->subactionPath);
     out->isActive = path ? XR_TRUE : XR_FALSE;
@@ -242,9 +230,8 @@ XRAPI_ATTR XrResult XRAPI_CALL getVector2(XrSession session, const XrActionState
 XRAPI_ATTR XrResult XRAPI_CALL applyHaptic(XrSession handle, const XrHapticActionInfo* info,
                                            const XrHapticBaseHeader* feedback)
 {
-    XrResult failure;
-    if (begin("xrApplyHapticFeedback", failure)) return failure;
-    if (!lookUp<Session>(handle)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Session>("xrApplyHapticFeedback", handle); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_HAPTIC_ACTION_INFO) return refuse("xrApplyHapticFeedback", "bad action info");
     const Action* action = lookUp<Action>(info->action);
     if (!action) return XR_ERROR_HANDLE_INVALID;
@@ -262,12 +249,7 @@ XRAPI_ATTR XrResult XRAPI_CALL applyHaptic(XrSession handle, const XrHapticActio
 
 PFN_xrVoidFunction findActionFunction(std::string_view name)
 {
-    struct Entry
-    {
-        const char* name;
-        PFN_xrVoidFunction function;
-    };
-    static const Entry table[] = {
+    static const FunctionEntry table[] = {
         {"xrCreateActionSet", reinterpret_cast<PFN_xrVoidFunction>(createActionSet)},
         {"xrDestroyActionSet", reinterpret_cast<PFN_xrVoidFunction>(destroyActionSet)},
         {"xrCreateAction", reinterpret_cast<PFN_xrVoidFunction>(createAction)},
@@ -281,9 +263,7 @@ PFN_xrVoidFunction findActionFunction(std::string_view name)
         {"xrGetActionStateVector2f", reinterpret_cast<PFN_xrVoidFunction>(getVector2)},
         {"xrApplyHapticFeedback", reinterpret_cast<PFN_xrVoidFunction>(applyHaptic)},
     };
-    for (const Entry& entry : table)
-        if (name == entry.name) return entry.function;
-    return nullptr;
+    return findIn(table, name);
 }
 
 } // namespace test_runtime

@@ -106,10 +106,9 @@ XRAPI_ATTR XrResult XRAPI_CALL createInstance(const XrInstanceCreateInfo* info, 
 
 XRAPI_ATTR XrResult XRAPI_CALL destroyInstance(XrInstance instance)
 {
-    XrResult failure;
-    if (begin("xrDestroyInstance", failure)) return failure;
-    Instance* object = liveInstance(instance);
-    if (!object) return XR_ERROR_HANDLE_INVALID;
+    Instance* object = nullptr;
+    if (const XrResult entered = enter("xrDestroyInstance", instance, object); entered != XR_SUCCESS)
+        return entered;
     if (state().sessionAlive) refuse("xrDestroyInstance", "the session is still alive");
     objects().live.erase(object);
     delete object;
@@ -119,9 +118,8 @@ XRAPI_ATTR XrResult XRAPI_CALL destroyInstance(XrInstance instance)
 
 XRAPI_ATTR XrResult XRAPI_CALL getInstanceProperties(XrInstance instance, XrInstanceProperties* properties)
 {
-    XrResult failure;
-    if (begin("xrGetInstanceProperties", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrGetInstanceProperties", instance); entered != XR_SUCCESS)
+        return entered;
     if (!properties || properties->type != XR_TYPE_INSTANCE_PROPERTIES)
         return refuse("xrGetInstanceProperties", "bad properties record");
     properties->runtimeVersion = XR_MAKE_VERSION(2, 3, 4);
@@ -131,9 +129,8 @@ XRAPI_ATTR XrResult XRAPI_CALL getInstanceProperties(XrInstance instance, XrInst
 
 XRAPI_ATTR XrResult XRAPI_CALL getSystem(XrInstance instance, const XrSystemGetInfo* info, XrSystemId* system)
 {
-    XrResult failure;
-    if (begin("xrGetSystem", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrGetSystem", instance); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SYSTEM_GET_INFO || !system) return refuse("xrGetSystem", "bad get info");
     if (info->formFactor != XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY) return XR_ERROR_FORM_FACTOR_UNSUPPORTED;
     *system = headsetSystem;
@@ -143,9 +140,8 @@ XRAPI_ATTR XrResult XRAPI_CALL getSystem(XrInstance instance, const XrSystemGetI
 XRAPI_ATTR XrResult XRAPI_CALL getSystemProperties(XrInstance instance, XrSystemId system,
                                                    XrSystemProperties* properties)
 {
-    XrResult failure;
-    if (begin("xrGetSystemProperties", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrGetSystemProperties", instance); entered != XR_SUCCESS)
+        return entered;
     if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (!properties || properties->type != XR_TYPE_SYSTEM_PROPERTIES)
         return refuse("xrGetSystemProperties", "bad properties record");
@@ -157,9 +153,8 @@ XRAPI_ATTR XrResult XRAPI_CALL getSystemProperties(XrInstance instance, XrSystem
 XRAPI_ATTR XrResult XRAPI_CALL getOpenGLGraphicsRequirements(XrInstance instance, XrSystemId system,
                                                              XrGraphicsRequirementsOpenGLKHR* requirements)
 {
-    XrResult failure;
-    if (begin("xrGetOpenGLGraphicsRequirementsKHR", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrGetOpenGLGraphicsRequirementsKHR", instance); entered != XR_SUCCESS)
+        return entered;
     if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (!requirements || requirements->type != XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR)
         return refuse("xrGetOpenGLGraphicsRequirementsKHR", "bad requirements record");
@@ -186,9 +181,8 @@ XRAPI_ATTR XrResult XRAPI_CALL resultToString(XrInstance instance, XrResult resu
 
 XRAPI_ATTR XrResult XRAPI_CALL stringToPath(XrInstance instance, const char* text, XrPath* path)
 {
-    XrResult failure;
-    if (begin("xrStringToPath", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrStringToPath", instance); entered != XR_SUCCESS)
+        return entered;
     if (!text || !path || text[0] != '/') return XR_ERROR_PATH_FORMAT_INVALID;
     *path = pathFor(text);
     return XR_SUCCESS;
@@ -196,9 +190,8 @@ XRAPI_ATTR XrResult XRAPI_CALL stringToPath(XrInstance instance, const char* tex
 
 XRAPI_ATTR XrResult XRAPI_CALL pollEvent(XrInstance instance, XrEventDataBuffer* event)
 {
-    XrResult failure;
-    if (begin("xrPollEvent", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrPollEvent", instance); entered != XR_SUCCESS)
+        return entered;
     if (!event || event->type != XR_TYPE_EVENT_DATA_BUFFER) return refuse("xrPollEvent", "bad event buffer");
     auto& events = state().events;
     if (events.empty()) return XR_EVENT_UNAVAILABLE;
@@ -220,9 +213,8 @@ XRAPI_ATTR XrResult XRAPI_CALL enumerateViewConfigurationViews(XrInstance instan
                                                                XrViewConfigurationType type, uint32_t capacity,
                                                                uint32_t* count, XrViewConfigurationView* out)
 {
-    XrResult failure;
-    if (begin("xrEnumerateViewConfigurationViews", failure)) return failure;
-    if (!liveInstance(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrEnumerateViewConfigurationViews", instance); entered != XR_SUCCESS)
+        return entered;
     if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO) return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
     const TestRuntimeState& s = state();
@@ -300,12 +292,7 @@ void queueState(XrSessionState next)
 
 PFN_xrVoidFunction findCoreFunction(std::string_view name)
 {
-    struct Entry
-    {
-        const char* name;
-        PFN_xrVoidFunction function;
-    };
-    static const Entry table[] = {
+    static const FunctionEntry table[] = {
         {"xrGetInstanceProcAddr", reinterpret_cast<PFN_xrVoidFunction>(getInstanceProcAddr)},
         {"xrEnumerateApiLayerProperties", reinterpret_cast<PFN_xrVoidFunction>(enumerateApiLayerProperties)},
         {"xrEnumerateInstanceExtensionProperties",
@@ -321,9 +308,7 @@ PFN_xrVoidFunction findCoreFunction(std::string_view name)
         {"xrPollEvent", reinterpret_cast<PFN_xrVoidFunction>(pollEvent)},
         {"xrEnumerateViewConfigurationViews", reinterpret_cast<PFN_xrVoidFunction>(enumerateViewConfigurationViews)},
     };
-    for (const Entry& entry : table)
-        if (name == entry.name) return entry.function;
-    return nullptr;
+    return findIn(table, name);
 }
 
 PFN_xrVoidFunction findSessionFunction(std::string_view name);

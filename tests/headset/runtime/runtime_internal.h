@@ -83,6 +83,39 @@ T* lookUp(void* handle)
     return found != objects().live.end() && *found->second == typeid(T) ? static_cast<T*>(handle) : nullptr;
 }
 
+// The start of every call on a handle: the call recorded, a scripted failure returned, or an
+// unknown handle refused; XR_SUCCESS with object set when the call may go on.
+template <typename T>
+XrResult enter(const char* function, void* handle, T*& object)
+{
+    XrResult failure;
+    if (begin(function, failure)) return failure;
+    object = lookUp<T>(handle);
+    return object ? XR_SUCCESS : XR_ERROR_HANDLE_INVALID;
+}
+
+template <typename T>
+XrResult enter(const char* function, void* handle)
+{
+    T* object = nullptr;
+    return enter(function, handle, object);
+}
+
+// One named entry of a function table.
+struct FunctionEntry
+{
+    const char* name;
+    PFN_xrVoidFunction function;
+};
+
+template <size_t N>
+PFN_xrVoidFunction findIn(const FunctionEntry (&table)[N], std::string_view name)
+{
+    for (const FunctionEntry& entry : table)
+        if (name == entry.name) return entry.function;
+    return nullptr;
+}
+
 template <typename T, typename Handle>
 Handle makeHandle(T* object)
 {

@@ -23,9 +23,8 @@ const XrGraphicsBindingEGLMNDX* findBinding(const void* next)
 
 XRAPI_ATTR XrResult XRAPI_CALL createSession(XrInstance instance, const XrSessionCreateInfo* info, XrSession* session)
 {
-    XrResult failure;
-    if (begin("xrCreateSession", failure)) return failure;
-    if (!lookUp<Instance>(instance)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Instance>("xrCreateSession", instance); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SESSION_CREATE_INFO || !session)
         return refuse("xrCreateSession", "bad create info");
     if (!state().requirementsAsked)
@@ -54,10 +53,9 @@ XRAPI_ATTR XrResult XRAPI_CALL createSession(XrInstance instance, const XrSessio
 
 XRAPI_ATTR XrResult XRAPI_CALL destroySession(XrSession handle)
 {
-    XrResult failure;
-    if (begin("xrDestroySession", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrDestroySession", handle, session); entered != XR_SUCCESS)
+        return entered;
     objects().live.erase(session);
     delete session;
     state().sessionAlive = false;
@@ -66,10 +64,9 @@ XRAPI_ATTR XrResult XRAPI_CALL destroySession(XrSession handle)
 
 XRAPI_ATTR XrResult XRAPI_CALL beginSession(XrSession handle, const XrSessionBeginInfo* info)
 {
-    XrResult failure;
-    if (begin("xrBeginSession", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrBeginSession", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SESSION_BEGIN_INFO) return refuse("xrBeginSession", "bad begin info");
     if (info->primaryViewConfigurationType != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO)
         return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
@@ -86,10 +83,9 @@ XRAPI_ATTR XrResult XRAPI_CALL beginSession(XrSession handle, const XrSessionBeg
 
 XRAPI_ATTR XrResult XRAPI_CALL endSession(XrSession handle)
 {
-    XrResult failure;
-    if (begin("xrEndSession", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrEndSession", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!session->running) return XR_ERROR_SESSION_NOT_RUNNING;
     if (state().sessionState != XR_SESSION_STATE_STOPPING) return XR_ERROR_SESSION_NOT_STOPPING;
     session->running = false;
@@ -104,10 +100,9 @@ XRAPI_ATTR XrResult XRAPI_CALL endSession(XrSession handle)
 XRAPI_ATTR XrResult XRAPI_CALL createReferenceSpace(XrSession handle, const XrReferenceSpaceCreateInfo* info,
                                                    XrSpace* space)
 {
-    XrResult failure;
-    if (begin("xrCreateReferenceSpace", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrCreateReferenceSpace", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_REFERENCE_SPACE_CREATE_INFO || !space)
         return refuse("xrCreateReferenceSpace", "bad create info");
     const XrQuaternionf& q = info->poseInReferenceSpace.orientation;
@@ -121,10 +116,9 @@ XRAPI_ATTR XrResult XRAPI_CALL createReferenceSpace(XrSession handle, const XrRe
 
 XRAPI_ATTR XrResult XRAPI_CALL destroySpace(XrSpace handle)
 {
-    XrResult failure;
-    if (begin("xrDestroySpace", failure)) return failure;
-    Space* space = lookUp<Space>(handle);
-    if (!space) return XR_ERROR_HANDLE_INVALID;
+    Space* space = nullptr;
+    if (const XrResult entered = enter("xrDestroySpace", handle, space); entered != XR_SUCCESS)
+        return entered;
     objects().live.erase(space);
     delete space;
     return XR_SUCCESS;
@@ -133,9 +127,8 @@ XRAPI_ATTR XrResult XRAPI_CALL destroySpace(XrSpace handle)
 XRAPI_ATTR XrResult XRAPI_CALL enumerateSwapchainFormats(XrSession handle, uint32_t capacity, uint32_t* count,
                                                         int64_t* out)
 {
-    XrResult failure;
-    if (begin("xrEnumerateSwapchainFormats", failure)) return failure;
-    if (!lookUp<Session>(handle)) return XR_ERROR_HANDLE_INVALID;
+    if (const XrResult entered = enter<Session>("xrEnumerateSwapchainFormats", handle); entered != XR_SUCCESS)
+        return entered;
     const auto& formats = state().formats;
     return fillList("xrEnumerateSwapchainFormats", capacity, count, out, static_cast<uint32_t>(formats.size()),
                     XrStructureType(0), [&](int64_t& entry, uint32_t i) { entry = formats[i]; });
@@ -144,10 +137,9 @@ XRAPI_ATTR XrResult XRAPI_CALL enumerateSwapchainFormats(XrSession handle, uint3
 XRAPI_ATTR XrResult XRAPI_CALL createSwapchain(XrSession handle, const XrSwapchainCreateInfo* info,
                                               XrSwapchain* swapchain)
 {
-    XrResult failure;
-    if (begin("xrCreateSwapchain", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrCreateSwapchain", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SWAPCHAIN_CREATE_INFO || !swapchain)
         return refuse("xrCreateSwapchain", "bad create info");
     TestRuntimeState& s = state();
@@ -181,10 +173,9 @@ XRAPI_ATTR XrResult XRAPI_CALL createSwapchain(XrSession handle, const XrSwapcha
 
 XRAPI_ATTR XrResult XRAPI_CALL destroySwapchain(XrSwapchain handle)
 {
-    XrResult failure;
-    if (begin("xrDestroySwapchain", failure)) return failure;
-    Swapchain* swapchain = lookUp<Swapchain>(handle);
-    if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+    Swapchain* swapchain = nullptr;
+    if (const XrResult entered = enter("xrDestroySwapchain", handle, swapchain); entered != XR_SUCCESS)
+        return entered;
     if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         glDeleteTextures(static_cast<GLsizei>(swapchain->textures.size()), swapchain->textures.data());
     auto& live = state().liveTextures;
@@ -198,10 +189,9 @@ XRAPI_ATTR XrResult XRAPI_CALL destroySwapchain(XrSwapchain handle)
 XRAPI_ATTR XrResult XRAPI_CALL enumerateSwapchainImages(XrSwapchain handle, uint32_t capacity, uint32_t* count,
                                                        XrSwapchainImageBaseHeader* out)
 {
-    XrResult failure;
-    if (begin("xrEnumerateSwapchainImages", failure)) return failure;
-    Swapchain* swapchain = lookUp<Swapchain>(handle);
-    if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+    Swapchain* swapchain = nullptr;
+    if (const XrResult entered = enter("xrEnumerateSwapchainImages", handle, swapchain); entered != XR_SUCCESS)
+        return entered;
     auto* images = reinterpret_cast<XrSwapchainImageOpenGLKHR*>(out);
     return fillList("xrEnumerateSwapchainImages", capacity, count, images,
                     static_cast<uint32_t>(swapchain->textures.size()), XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR,
@@ -211,10 +201,9 @@ XRAPI_ATTR XrResult XRAPI_CALL enumerateSwapchainImages(XrSwapchain handle, uint
 XRAPI_ATTR XrResult XRAPI_CALL acquireSwapchainImage(XrSwapchain handle, const XrSwapchainImageAcquireInfo* info,
                                                     uint32_t* index)
 {
-    XrResult failure;
-    if (begin("xrAcquireSwapchainImage", failure)) return failure;
-    Swapchain* swapchain = lookUp<Swapchain>(handle);
-    if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+    Swapchain* swapchain = nullptr;
+    if (const XrResult entered = enter("xrAcquireSwapchainImage", handle, swapchain); entered != XR_SUCCESS)
+        return entered;
     if (info && info->type != XR_TYPE_SWAPCHAIN_IMAGE_ACQUIRE_INFO)
         return refuse("xrAcquireSwapchainImage", "bad acquire info");
     if (!index) return refuse("xrAcquireSwapchainImage", "no index output");
@@ -228,10 +217,9 @@ XRAPI_ATTR XrResult XRAPI_CALL acquireSwapchainImage(XrSwapchain handle, const X
 
 XRAPI_ATTR XrResult XRAPI_CALL waitSwapchainImage(XrSwapchain handle, const XrSwapchainImageWaitInfo* info)
 {
-    XrResult failure;
-    if (begin("xrWaitSwapchainImage", failure)) return failure;
-    Swapchain* swapchain = lookUp<Swapchain>(handle);
-    if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+    Swapchain* swapchain = nullptr;
+    if (const XrResult entered = enter("xrWaitSwapchainImage", handle, swapchain); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO) return refuse("xrWaitSwapchainImage", "bad wait info");
     if (swapchain->acquiredCount == 0 || swapchain->frontWaited)
         return refuse("xrWaitSwapchainImage", "no acquired image to wait for", XR_ERROR_CALL_ORDER_INVALID);
@@ -241,10 +229,9 @@ XRAPI_ATTR XrResult XRAPI_CALL waitSwapchainImage(XrSwapchain handle, const XrSw
 
 XRAPI_ATTR XrResult XRAPI_CALL releaseSwapchainImage(XrSwapchain handle, const XrSwapchainImageReleaseInfo* info)
 {
-    XrResult failure;
-    if (begin("xrReleaseSwapchainImage", failure)) return failure;
-    Swapchain* swapchain = lookUp<Swapchain>(handle);
-    if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+    Swapchain* swapchain = nullptr;
+    if (const XrResult entered = enter("xrReleaseSwapchainImage", handle, swapchain); entered != XR_SUCCESS)
+        return entered;
     if (info && info->type != XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO)
         return refuse("xrReleaseSwapchainImage", "bad release info");
     if (!swapchain->frontWaited)
@@ -259,10 +246,9 @@ XRAPI_ATTR XrResult XRAPI_CALL releaseSwapchainImage(XrSwapchain handle, const X
 
 XRAPI_ATTR XrResult XRAPI_CALL waitFrame(XrSession handle, const XrFrameWaitInfo* info, XrFrameState* frame)
 {
-    XrResult failure;
-    if (begin("xrWaitFrame", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrWaitFrame", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (info && info->type != XR_TYPE_FRAME_WAIT_INFO) return refuse("xrWaitFrame", "bad wait info");
     if (!frame || frame->type != XR_TYPE_FRAME_STATE) return refuse("xrWaitFrame", "bad frame state");
     if (!session->running) return XR_ERROR_SESSION_NOT_RUNNING;
@@ -276,10 +262,9 @@ XRAPI_ATTR XrResult XRAPI_CALL waitFrame(XrSession handle, const XrFrameWaitInfo
 
 XRAPI_ATTR XrResult XRAPI_CALL beginFrame(XrSession handle, const XrFrameBeginInfo* info)
 {
-    XrResult failure;
-    if (begin("xrBeginFrame", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrBeginFrame", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (info && info->type != XR_TYPE_FRAME_BEGIN_INFO) return refuse("xrBeginFrame", "bad begin info");
     if (!session->running) return XR_ERROR_SESSION_NOT_RUNNING;
     if (!session->frameWaited) return refuse("xrBeginFrame", "no waited frame", XR_ERROR_CALL_ORDER_INVALID);
@@ -315,10 +300,9 @@ const char* projectionFault(const XrCompositionLayerProjection& layer, RecordedE
 
 XRAPI_ATTR XrResult XRAPI_CALL endFrame(XrSession handle, const XrFrameEndInfo* info)
 {
-    XrResult failure;
-    if (begin("xrEndFrame", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrEndFrame", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_FRAME_END_INFO) return refuse("xrEndFrame", "bad end info");
     if (!session->frameBegun) return refuse("xrEndFrame", "no begun frame", XR_ERROR_CALL_ORDER_INVALID);
     if (info->environmentBlendMode != XR_ENVIRONMENT_BLEND_MODE_OPAQUE)
@@ -343,10 +327,9 @@ XRAPI_ATTR XrResult XRAPI_CALL endFrame(XrSession handle, const XrFrameEndInfo* 
 XRAPI_ATTR XrResult XRAPI_CALL locateViews(XrSession handle, const XrViewLocateInfo* info, XrViewState* viewState,
                                           uint32_t capacity, uint32_t* count, XrView* views)
 {
-    XrResult failure;
-    if (begin("xrLocateViews", failure)) return failure;
-    Session* session = lookUp<Session>(handle);
-    if (!session) return XR_ERROR_HANDLE_INVALID;
+    Session* session = nullptr;
+    if (const XrResult entered = enter("xrLocateViews", handle, session); entered != XR_SUCCESS)
+        return entered;
     if (!info || info->type != XR_TYPE_VIEW_LOCATE_INFO || !viewState || viewState->type != XR_TYPE_VIEW_STATE)
         return refuse("xrLocateViews", "bad locate info or view state");
     if (!lookUp<Space>(info->space)) return XR_ERROR_HANDLE_INVALID;
@@ -363,12 +346,7 @@ XRAPI_ATTR XrResult XRAPI_CALL locateViews(XrSession handle, const XrViewLocateI
 
 PFN_xrVoidFunction findSessionFunction(std::string_view name)
 {
-    struct Entry
-    {
-        const char* name;
-        PFN_xrVoidFunction function;
-    };
-    static const Entry table[] = {
+    static const FunctionEntry table[] = {
         {"xrCreateSession", reinterpret_cast<PFN_xrVoidFunction>(createSession)},
         {"xrDestroySession", reinterpret_cast<PFN_xrVoidFunction>(destroySession)},
         {"xrBeginSession", reinterpret_cast<PFN_xrVoidFunction>(beginSession)},
@@ -387,9 +365,7 @@ PFN_xrVoidFunction findSessionFunction(std::string_view name)
         {"xrEndFrame", reinterpret_cast<PFN_xrVoidFunction>(endFrame)},
         {"xrLocateViews", reinterpret_cast<PFN_xrVoidFunction>(locateViews)},
     };
-    for (const Entry& entry : table)
-        if (name == entry.name) return entry.function;
-    return nullptr;
+    return findIn(table, name);
 }
 
 } // namespace test_runtime
