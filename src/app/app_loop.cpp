@@ -41,7 +41,8 @@ bool App::loopPass()
     const double now = clock();
     if (schedule.headsetProbeDue(now, headset.session != nullptr) && headset.probe()) {
         if (headsetNeedsRelaunch()) return false;
-        if (!headset.createSession(static_cast<void*>(gfx.device))) schedule.sessionStartFailed(now);
+        const HeadsetGraphics graphics{gfx.device, gfx.config, gfx.context};
+        if (!headset.createSession(graphics)) schedule.sessionStartFailed(now);
     }
     if (headset.pollEvents()) {
         quitRequested = true;

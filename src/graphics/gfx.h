@@ -167,6 +167,7 @@ class Gfx : public GpuSink
     GLuint overlayVS = 0, overlayPS = 0;
     EGLDisplay device = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = EGL_NO_CONFIG_KHR; // the context is made without a config (EGL_KHR_no_config_context)
     AdapterId adapterLuid; // the adapter actually used
     GLuint swarmVS = 0, backVS = 0, moteVS = 0, lineVS = 0, blitVS = 0;
     GLuint swarmPS = 0, backPS = 0, motePS = 0, linePS = 0, blitPS = 0;

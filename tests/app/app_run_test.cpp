@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/sdl_events.h"
 #include "imaging/photo_decoder.h"
 #include "support/temp_home.h"
 
@@ -15,23 +16,6 @@ namespace fs = std::filesystem;
 
 // Far more passes than loading 256 samples and one screenshot take, even under the sanitizers.
 constexpr int64_t passCap = 4000;
-
-void pushKey(SDL_Keycode key)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    SDL_PushEvent(&event);
-}
-
-void pushQuit()
-{
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
 
 class AppRun : public SceneHome
 {

@@ -35,7 +35,7 @@ TEST(PanelLines, HeadsetBadgeFollowsTheSession)
     EXPECT_FALSE(model.headsetActive);
 
     int sessionStandIn = 0;
-    headset.session = &sessionStandIn; // a paused session: made, not running
+    headset.session = reinterpret_cast<XrSession>(&sessionStandIn); // a paused session: made, not running
     model = PanelModel();
     fillHeadsetLine(headset, model);
     EXPECT_EQ(model.headsetBadge, "Starting in the headset\xE2\x80\xA6");
