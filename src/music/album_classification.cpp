@@ -3,6 +3,7 @@
 #include "music/album_classification.h"
 
 #include "foundation/text.h"
+#include "graphics/display_text.h"
 
 #include <regex>
 #include <vector>
@@ -72,14 +73,6 @@ bool isDigit(char c)
 }
 
 } // namespace
-
-std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes) return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
-}
 
 std::string foldGenre(std::string_view genre)
 {

@@ -19,6 +19,3 @@ std::string releaseKind(std::string_view text);
 
 // Any thread. The first "19dd" or "20dd" anywhere in the text, as four digits; empty when none.
 std::string findYear(std::string_view text);
-
-// Any thread. The text cut to at most maxBytes, moved back so that no UTF-8 character is split.
-std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes);

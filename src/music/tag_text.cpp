@@ -2,7 +2,7 @@
 #include "music/tag_text.h"
 
 #include "foundation/text.h"
-#include "music/album_classification.h"
+#include "graphics/display_text.h"
 
 #include <array>
 
@@ -33,24 +33,6 @@ std::string genreOfNumber(std::string_view digits)
     int number = 0;
     for (char c : digits) number = number * 10 + (c - '0');
     return number < static_cast<int>(id3GenreNames.size()) ? id3GenreNames[static_cast<std::size_t>(number)] : "";
-}
-
-// The length of the well-formed UTF-8 character at the start of the text, 0 when it is not one.
-std::size_t validCharacterLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    // Overlong forms, UTF-16 surrogates and values above U+10FFFF are not characters.
-    if (lead == 0xE0 && byte(1) < 0xA0) return 0;
-    if (lead == 0xED && byte(1) >= 0xA0) return 0;
-    if (lead == 0xF0 && byte(1) < 0x90) return 0;
-    if (lead == 0xF4 && byte(1) >= 0x90) return 0;
-    return length;
 }
 
 } // namespace
@@ -150,19 +132,7 @@ std::string cleanTagText(std::string_view text)
     // Leading blanks first, so a long run of them cannot push the real text past the cut.
     while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\r' || text[0] == '\n'))
         text.remove_prefix(1);
-    std::string clean;
-    clean.reserve(text.size() < maxTagTextBytes ? text.size() : maxTagTextBytes);
-    while (!text.empty() && clean.size() < maxTagTextBytes + 4) {
-        std::size_t length = validCharacterLength(text);
-        if (length == 0) {
-            appendUtf8(clean, replacementCharacter);
-            text.remove_prefix(1);
-            continue;
-        }
-        const unsigned char lead = static_cast<unsigned char>(text[0]);
-        if (lead < 0x20 || lead == 0x7F) clean.push_back(' ');
-        else clean.append(text.substr(0, length));
-        text.remove_prefix(length);
-    }
+    // Replacement characters can make the text longer, so it is cut before and after cleaning.
+    const std::string clean = displayText(cutAtCharacter(text, maxTagTextBytes));
     return trim(cutAtCharacter(clean, maxTagTextBytes));
 }

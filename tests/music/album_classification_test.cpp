@@ -39,6 +39,4 @@ TEST(AlbumClassification, LongTextsAreCutBeforeAnyPatternSeesThem)
     const std::string hostile = std::string(200000, '(') + " live";
     EXPECT_EQ(releaseKind(hostile), "Studio");
     EXPECT_EQ(foldGenre(std::string(5000, 'x') + "jazz"), std::string(5000, 'x') + "jazz");
-    EXPECT_EQ(cutAtCharacter("ab\xC3\xA9", 3), "ab");
-    EXPECT_EQ(cutAtCharacter("ab\xC3\xA9", 4), "ab\xC3\xA9");
 }
