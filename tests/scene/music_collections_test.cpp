@@ -89,8 +89,9 @@ TEST_F(MusicCollectionScene, MakesOpensAndLaterReusesACollectionForAFolder)
     EXPECT_EQ(scene.settings.collection, "Jazz");
     EXPECT_EQ(readWholeFile(photoFolder + "/Jazz/_nuvra.ini"), "kind=music\r\nsource=" + chosen + "\r\n");
     EXPECT_EQ(scene.musicFolder, chosen);
-    // The new collection's album scan has started.
-    EXPECT_EQ(scene.statusText, "Looking for albums in " + chosen);
+    // The new collection's album scan has started (the status line shows the collection's name or,
+    // when that scan already ended and another starts, the scan's own text).
+    EXPECT_EQ(scene.albumScanner.collectionFolder, photoFolder + "/Jazz");
 
     // Chosen again in other capitals from another collection: the same collection opens.
     waitForAlbumScan();
