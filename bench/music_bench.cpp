@@ -129,13 +129,16 @@ constexpr int tracksPerAlbum = 10;
 // A minimal ID3v2.3 tag with album, artist, year and genre, followed by a few bytes of "audio".
 std::string smallTrack(int album, int track)
 {
+    // Built by appending: GCC 12 warns falsely about chained string sums in release builds.
     auto frame = [](const std::string& id, const std::string& text) {
-        std::string data = std::string(1, '\0') + text;
-        std::string size = {char(0), char(0), char(data.size() >> 8), char(data.size() & 0xFF)};
-        return id + size + std::string(2, '\0') + data;
+        const std::size_t dataSize = text.size() + 1;
+        std::string bytes = id;
+        bytes.append({char(0), char(0), char(dataSize >> 8), char(dataSize & 0xFF), char(0), char(0), char(0)});
+        bytes.append(text);
+        return bytes;
     };
     std::string body = frame("TALB", "Album " + std::to_string(album)) + frame("TPE1", "Band " + std::to_string(album % 300)) +
-                       frame("TYER", std::to_string(1960 + album % 60)) + frame("TCON", "(" + std::to_string(album % 80) + ")") +
+                       frame("TYER", std::to_string(1960 + album % 60)) + frame("TCON", std::to_string(album % 80)) +
                        frame("TIT2", "Track " + std::to_string(track));
     std::string size = {char((body.size() >> 21) & 0x7F), char((body.size() >> 14) & 0x7F), char((body.size() >> 7) & 0x7F),
                         char(body.size() & 0x7F)};
