@@ -261,3 +261,30 @@ TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
     EXPECT_EQ(text, "\xEF\xBB\xBF" "file,title,artist,year,decade,genre,kind,career,audio\r\n"
                     "\"a,b.jpg\",\"Say \"\"hi\"\"\",\" pad \",,,,,,/m/a\r\n");
 }
+
+TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)
+{
+    // The album's own name is taken, so the parent-and-album name is tried: cut to 110 bytes whole.
+    MusicLibrary library;
+    const std::string parent(100, 'p'), album(100, 'a');
+    library.add(parent + "/" + album + "/t.mp3");
+    library.root.write("Collection/" + album + ".png", "taken");
+    // A source holding a tab (a marker may name one) is itself an album here.
+    TempFolder tabbed;
+    const std::string tabSource = tabbed / "My\tMusic";
+    tabbed.write("My\tMusic/t.mp3");
+    ASSERT_TRUE(writeMusicIni(tabbed / "Collection", tabSource));
+
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    std::vector<std::string> lines = crlfLines(indexOf(library));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find(',')), parent + " - aaaaaaa.png");
+
+    ASSERT_TRUE(scanner.start(tabbed / "Collection"));
+    waitForScan(scanner);
+    lines = crlfLines(readWholeFile(tabbed / "Collection/_nuvra.csv"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "My Music.png,My Music,,,,Unknown,Studio,," + tabbed.path + "/My Music");
+}
