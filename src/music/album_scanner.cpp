@@ -1,26 +1,178 @@
-// The album scanner's placeholder: the interface the Scene polls, with no scan behind it yet.
+// The album scanner's threads: start, the coordinator with its walk of the source, the bounded job
+// queue, the four workers, the stop request and the final status and log line.
 #include "music/album_scanner.h"
+
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "music/album_index.h"
+#include "music/music_files.h"
+#include "music/music_marker.h"
+#include "platform/file_identity.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 AlbumScanner::AlbumScanner() = default;
 
 AlbumScanner::~AlbumScanner()
 {
-    // No thread has been started, so there is nothing to wake or join.
-    stop = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    if (coordinator.joinable()) coordinator.join();
 }
 
-bool AlbumScanner::start(const std::string&)
+bool AlbumScanner::start(const std::string& folder)
 {
-    return false;
+    if (running.load()) return false;
+    if (coordinator.joinable()) coordinator.join();
+    std::string musicSource = readMusicSource(folder);
+    if (musicSource.empty()) return false;
+    collectionFolder = folder;
+    source = std::move(musicSource);
+    stop = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.clear();
+        producerDone = false;
+        scanStatus = ScanStatus{};
+        scanStatus.running = true;
+        columns.clear();
+        rows.clear();
+        knownAlbums.clear();
+        noCardFolders.clear();
+        usedFileNames.clear();
+        indexedFileNames.clear();
+        pendingRows = 0;
+        lastWrite = steadySeconds();
+    }
+    indexRefused = !loadIndex();
+    running = true;
+    logLine("Music: looking for albums in %s for %s", source.c_str(), collectionFolder.c_str());
+    for (int i = 0; i < albumScanWorkers; ++i) workers.emplace_back(&AlbumScanner::workLoop, this);
+    coordinator = std::thread(&AlbumScanner::coordinate, this);
+    return true;
 }
 
 void AlbumScanner::requestStop()
 {
-    stop = true;
+    {
+        // Set under the mutex: a waiter between its test of the flag and its wait still wakes.
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
 }
 
 ScanStatus AlbumScanner::status() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return scanStatus;
+}
+
+void AlbumScanner::coordinate()
+{
+    const double startedAt = steadySeconds();
+    if (indexRefused) {
+        std::lock_guard<std::mutex> lock(mutex);
+        producerDone = true;
+        wake.notify_all();
+    } else {
+        walkSource();
+    }
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
+    writeIndex(true);
+    ScanStatus final;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        scanStatus.running = false;
+        scanStatus.stopped = stop.load();
+        scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
+        scanStatus.current.clear();
+        final = scanStatus;
+    }
+    logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
+            final.stopped ? "stopped" : "done", steadySeconds() - startedAt, final.folders, final.added,
+            final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
+            final.message.c_str());
+    running = false;
+}
+
+void AlbumScanner::walkSource()
+{
+    uint64_t size = 0;
+    int64_t lastWriteTime = 0;
+    const auto finish = [this] {
+        std::lock_guard<std::mutex> lock(mutex);
+        producerDone = true;
+        wake.notify_all();
+    };
+    if (!fileStat(source, size, lastWriteTime)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            scanStatus.message = "Couldn't reach " + source;
+        }
+        finish();
+        return;
+    }
+    std::vector<std::string> stack = {source};
+    std::unordered_set<std::string> queued;
+    // Links can lead back to a folder already entered; each folder is entered once.
+    std::unordered_set<FileIdentity, FileIdentityHash> entered;
+    while (!stack.empty() && !stop.load()) {
+        const std::string folder = std::move(stack.back());
+        stack.pop_back();
+        FileIdentity identity;
+        if (fileIdentity(folder, identity) && !entered.insert(identity).second) continue;
+        std::vector<std::string> subfolders = listSubfolders(folder);
+        std::sort(subfolders.begin(), subfolders.end(),
+                  [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+        for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) stack.push_back(joinPath(folder, *sub));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            scanStatus.folders += 1;
+        }
+        const std::vector<std::string> files = listFiles(folder);
+        if (std::none_of(files.begin(), files.end(), [](const std::string& name) { return isAudioFile(name); })) continue;
+        queueAlbum(folder, queued);
+    }
+    finish();
+}
+
+void AlbumScanner::queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued)
+{
+    const bool discFolder = isDiscFolder(leafName(folder)) && folder != source;
+    const std::string albumFolder = discFolder ? parentPath(folder) : folder;
+    const std::string key = toLowerAscii(albumFolder);
+    if (!queued.insert(key).second) return;
+    AlbumJob job{folder, albumFolder, leafName(albumFolder), leafName(parentPath(albumFolder))};
+    std::unique_lock<std::mutex> lock(mutex);
+    if (knownAlbums.count(key) || knownAlbums.count(toLowerAscii(folder)) || noCardFolders.count(key)) {
+        scanStatus.alreadyThere += 1;
+        return;
+    }
+    wake.wait(lock, [this] { return jobs.size() < maxQueuedAlbums || stop.load(); });
+    jobs.push_back(std::move(job));
+    wake.notify_all();
+}
+
+void AlbumScanner::workLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stop.load() || !jobs.empty() || producerDone; });
+        if (stop.load() || jobs.empty()) return;
+        AlbumJob job = std::move(jobs.front());
+        jobs.pop_front();
+        scanStatus.current = job.albumName;
+        lock.unlock();
+        wake.notify_all();
+        if (beforeEachAlbum) beforeEachAlbum(job);
+        processAlbum(job);
+        lock.lock();
+    }
 }

@@ -90,6 +90,14 @@ bool readBytesAt(FILE* file, uint64_t offset, std::size_t count, std::string& by
     return std::fread(bytes.data(), 1, count, file) == count;
 }
 
+bool openFileSize(FILE* file, uint64_t& size)
+{
+    struct stat info {};
+    if (!file || fstat(fileno(file), &info) != 0 || info.st_size < 0) return false;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
 uint32_t readLe32(std::string_view bytes, std::size_t offset)
 {
     auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])); };

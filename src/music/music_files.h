@@ -32,6 +32,10 @@ bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxByte
 // (resized to count). False when the seek fails or fewer bytes arrive.
 bool readBytesAt(FILE* file, uint64_t offset, std::size_t count, std::string& bytes);
 
+// Any thread. The size of an open file; false when it cannot be asked. Readers compare the sizes
+// that headers claim with it before they allocate anything.
+bool openFileSize(FILE* file, uint64_t& size);
+
 // Any thread. The four bytes at the offset as a little-endian number; the caller guarantees they exist.
 uint32_t readLe32(std::string_view bytes, std::size_t offset);
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/photo_loader.h"
@@ -243,6 +245,10 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
 
     makeCollection("Later");
     home.write("pics/Later/_nuvra.ini", "kind=music\r\nsource=/srv/later\r\n");
+    // The first scan (its source does not exist) ends by itself before a running one is pretended.
+    for (int i = 0; i < 1000 && scene.albumScanner.running.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(scene.albumScanner.running.load());
     scene.albumScanner.running = true;
     openOn(scene, "Later");
     scene.albumScanner.running = false;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,18 @@ class MusicCollectionScene : public SceneHome
     }
     void TearDown() override
     {
-        // The stand-in scanners never run a thread; a test that raised their flag lowers it again.
+        // A test that raised a scanner's flag by hand lowers it again.
         scene.albumScanner.running = false;
         scene.filmScanner.running = false;
         SceneHome::TearDown();
+    }
+    // The album scan a made collection starts ends by itself (its source does not exist); the
+    // next collection is made once it has.
+    void waitForAlbumScan()
+    {
+        for (int i = 0; i < 1000 && scene.albumScanner.running.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(scene.albumScanner.running.load());
     }
     void makeFolder(const std::string& name)
     {
@@ -79,14 +89,18 @@ TEST_F(MusicCollectionScene, MakesOpensAndLaterReusesACollectionForAFolder)
     EXPECT_EQ(scene.settings.collection, "Jazz");
     EXPECT_EQ(readWholeFile(photoFolder + "/Jazz/_nuvra.ini"), "kind=music\r\nsource=" + chosen + "\r\n");
     EXPECT_EQ(scene.musicFolder, chosen);
-    EXPECT_EQ(scene.statusText, "Jazz");
+    // The new collection's album scan has started (the status line shows the collection's name or,
+    // when that scan already ended and another starts, the scan's own text).
+    EXPECT_EQ(scene.albumScanner.collectionFolder, photoFolder + "/Jazz");
 
     // Chosen again in other capitals from another collection: the same collection opens.
+    waitForAlbumScan();
     scene.openCollectionNamed("");
     ASSERT_TRUE(scene.makeMusicCollection(home.path + "/Media/JAZZ/"));
     EXPECT_EQ(scene.settings.collection, "Jazz");
     EXPECT_FALSE(std::filesystem::exists(photoFolder + "/Jazz 2"));
     // A trailing separator counts: without it the source differs, so a new collection is made.
+    waitForAlbumScan();
     ASSERT_TRUE(scene.makeMusicCollection(home.path + "/Media/Jazz"));
     EXPECT_EQ(scene.settings.collection, "Jazz 2");
 

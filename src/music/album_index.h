@@ -1,0 +1,40 @@
+// The album index "_nuvra.csv" of a music collection: its columns, the careers every write
+// recomputes, and the exact text written. Loading and the throttled write are AlbumScanner's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/album_scanner.h"
+
+inline constexpr std::string_view albumIndexName = "_nuvra.csv";
+inline constexpr std::string_view noCardListName = "_nuvra-nocard.txt";
+inline constexpr std::array<std::string_view, 9> albumIndexColumns = {
+    "file", "title", "artist", "year", "decade", "genre", "kind", "career", "audio"};
+inline constexpr uint64_t maxAlbumIndexBytes = 256ull * 1024 * 1024;
+inline constexpr uint64_t maxNoCardListBytes = 64ull * 1024 * 1024;
+// The index is rewritten whole, so while a scan runs it is written at most this often.
+inline constexpr double indexWriteSeconds = 30.0;
+inline constexpr double largeIndexWriteSeconds = 120.0;
+inline constexpr std::size_t largeIndexRows = 1000;
+
+// Held for the whole of each album index write, in every scanner, before the scanner's own mutex.
+std::mutex& albumIndexWriteMutex();
+
+// Any thread. Fills the "career" value of every row whose artist is not blank and whose year is four
+// digits: "Only one", "Same year", "Earliest", "Early", "Middle" or "Latest" among that artist's years.
+void computeCareers(const std::vector<std::string>& columns, std::vector<AlbumIndexRow>& rows);
+
+// Any thread. The whole index text: byte-order mark, the header, one line per row, each field
+// through csvQuote, every line ended by CR LF.
+std::string albumIndexText(const std::vector<std::string>& columns, const std::vector<AlbumIndexRow>& rows);
+
+// Any thread. The position of the first column of that name, or -1.
+int columnIndex(const std::vector<std::string>& columns, std::string_view name);
+
+// Any thread. The steady clock in seconds; only differences of its readings mean anything.
+double steadySeconds();

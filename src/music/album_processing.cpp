@@ -1,0 +1,219 @@
+// AlbumScanner::processAlbum: one album's tracks, tags, picture (cover file, embedded picture or
+// title card), its file name in the collection folder, and the index row handed to the scanner.
+#include "music/album_scanner.h"
+
+#include "foundation/files.h"
+#include "foundation/hash.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "graphics/display_text.h"
+#include "imaging/title_card.h"
+#include "music/album_classification.h"
+#include "music/album_files.h"
+#include "music/album_index.h"
+#include "music/album_tags.h"
+#include "music/music_files.h"
+#include "platform/file_moves.h"
+
+#include <algorithm>
+#include <array>
+#include <regex>
+
+namespace {
+
+constexpr uint64_t maxPictureBytes = 32ull * 1024 * 1024;
+constexpr int lastNumberedName = 99;
+// Tracks opened for a picture when the first has none: the second and the third.
+constexpr std::size_t pictureTracks = 3;
+
+constexpr std::array<int32_t, 12> titleCardColours = {0x1F3A5F, 0x3D2B56, 0x4A2C2A, 0x23463F, 0x5A3A1A, 0x2E3B55,
+                                                      0x4B2142, 0x1E4D4A, 0x3F4A1F, 0x552F2F, 0x2A2F4F, 0x3B3B3B};
+constexpr int32_t unknownGenreColour = 0x2B3440;
+
+const std::regex& artSubfolderPattern()
+{
+    static const std::regex pattern("^(scans?|artwork|covers?|art|images|pictures)$",
+                                    std::regex::ECMAScript | std::regex::icase);
+    return pattern;
+}
+
+const std::regex& yearRangeGenrePattern()
+{
+    static const std::regex pattern("\\((?:19|20)\\d{2}\\s*-\\s*([^)]+)\\)", std::regex::ECMAScript);
+    return pattern;
+}
+
+std::string coverFileOf(const AlbumJob& job, const std::vector<std::string>& trackFolderFiles)
+{
+    std::string cover = chooseAlbumCover(job.trackFolder, trackFolderFiles);
+    if (cover.empty() && job.albumFolder != job.trackFolder)
+        cover = chooseAlbumCover(job.albumFolder, listFiles(job.albumFolder));
+    if (!cover.empty()) return cover;
+    for (const std::string& sub : listSubfolders(job.albumFolder)) {
+        if (!std::regex_match(sub, artSubfolderPattern())) continue;
+        const std::string folder = joinPath(job.albumFolder, sub);
+        cover = chooseAlbumCover(folder, listFiles(folder));
+        if (!cover.empty()) return cover;
+    }
+    return {};
+}
+
+std::string genreFromFolderName(const std::string& albumName)
+{
+    const std::string_view name = cutAtCharacter(albumName, maxClassifiedTextBytes);
+    std::match_results<std::string_view::const_iterator> match;
+    if (std::regex_search(name.begin(), name.end(), match, yearRangeGenrePattern())) return match[1].str();
+    return {};
+}
+
+int32_t titleCardColour(const std::string& foldedGenre)
+{
+    if (foldedGenre == "Unknown") return unknownGenreColour;
+    return titleCardColours[fnv1a32(foldedGenre) % titleCardColours.size()];
+}
+
+// Index values travel in CSV lines split at LF: line breaks, tabs and other control bytes become blanks.
+std::string rowValue(std::string value)
+{
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return value;
+}
+
+} // namespace
+
+void AlbumScanner::processAlbum(const AlbumJob& job)
+{
+    // 1. Tracks.
+    const std::vector<std::string> files = listFiles(job.trackFolder);
+    std::vector<std::string> tracks;
+    for (const std::string& name : files)
+        if (isAudioFile(name)) tracks.push_back(name);
+    if (tracks.empty()) return;
+    std::sort(tracks.begin(), tracks.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+
+    // 2. A cover file beside the tracks, in the album folder or an art subfolder.
+    std::string picture;
+    const std::string coverFile = coverFileOf(job, files);
+    if (!coverFile.empty() && !readWholeFile(coverFile, picture, maxPictureBytes)) picture.clear();
+
+    // 3. and 4. The first track's tags; pictures from up to three tracks.
+    AlbumTags tags;
+    readTags(joinPath(job.trackFolder, tracks[0]), tags, picture.empty());
+    if (picture.empty()) picture = std::move(tags.picture);
+    for (std::size_t i = 1; i < std::min(tracks.size(), pictureTracks) && picture.empty() && !stop.load(); ++i) {
+        AlbumTags more;
+        readTags(joinPath(job.trackFolder, tracks[i]), more, true);
+        picture = std::move(more.picture);
+    }
+    // 5. A stop leaves the album without a trace; the next scan queues it again.
+    if (stop.load()) return;
+
+    // 6. to 9. Picture type, title, artist, year, genre.
+    std::string extension = imageExtensionFromBytes(picture);
+    const bool titleCard = extension.empty();
+    if (titleCard) extension = ".png";
+    std::string title = trim(tags.album);
+    if (title.empty()) title = job.albumName;
+    std::string artist = trim(tags.albumArtist);
+    if (artist.empty()) artist = trim(tags.artist);
+    std::string year = findYear(tags.date);
+    if (year.empty()) year = findYear(job.albumName);
+    std::string genreText = tags.genre;
+    if (trim(genreText).empty()) {
+        std::string fromFolder = genreFromFolderName(job.albumName);
+        if (!fromFolder.empty()) genreText = fromFolder;
+    }
+    const std::string genre = foldGenre(genreText);
+
+    // 10. and 11. The file name, reserved under the mutex.
+    std::string name;
+    bool alreadyStored = false;
+    if (!chooseFileName(job, picture, extension, titleCard, name, alreadyStored)) return;
+    const std::string path = joinPath(collectionFolder, name);
+
+    // 12. The picture itself, written with no lock held.
+    if (!alreadyStored && !makePicture(job, path, picture, titleCard, artist, title, year, genre, toLowerAscii(name)))
+        return;
+    // 13. The row.
+    addRow(job, name, title, artist, year, genre);
+    writeIndex(false);
+}
+
+bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& picture, const std::string& extension,
+                                  bool titleCard, std::string& name, bool& alreadyStored)
+{
+    const std::string base = safeAlbumFolderName(job.albumName);
+    std::vector<std::string> candidates = {base};
+    // Made safe as a whole, so the joined name also stays within the length limit.
+    if (!job.parentName.empty()) candidates.push_back(safeAlbumFolderName(job.parentName + " - " + job.albumName));
+    for (int n = 2; n <= lastNumberedName; ++n) candidates.push_back(base + " (" + std::to_string(n) + ")");
+
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& candidate : candidates) {
+        const std::string file = candidate + extension;
+        const std::string key = toLowerAscii(file);
+        if (usedFileNames.insert(key).second) {
+            name = file;
+            return true;
+        }
+        if (titleCard) continue;
+        std::string existing;
+        if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
+        if (indexedFileNames.count(key) == 0) {
+            // The picture is stored but its row was lost (an index write failed): give the row back.
+            name = file;
+            alreadyStored = true;
+            return true;
+        }
+        scanStatus.alreadyThere += 1;
+        return false;
+    }
+    return false;
+}
+
+bool AlbumScanner::makePicture(const AlbumJob& job, const std::string& path, const std::string& picture,
+                               bool titleCard, const std::string& artist, const std::string& title,
+                               const std::string& year, const std::string& genre, const std::string& key)
+{
+    if (!titleCard) {
+        if (writeFileAtomically(path, picture)) return true;
+        logLine("Music: couldn't write %s", path.c_str());
+        return false;
+    }
+    if (renderTitleCard(path, artist, title, year, titleCardColour(genre))) {
+        std::lock_guard<std::mutex> lock(mutex);
+        scanStatus.titleCards += 1;
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    usedFileNames.erase(key);
+    scanStatus.withoutArt += 1;
+    noCardFolders.insert(toLowerAscii(job.albumFolder));
+    if (FILE* list = openFileUtf8(joinPath(collectionFolder, std::string(noCardListName)), "ab")) {
+        const std::string line = job.albumFolder + "\r\n";
+        std::fwrite(line.data(), 1, line.size(), list);
+        std::fclose(list);
+    }
+    return false;
+}
+
+void AlbumScanner::addRow(const AlbumJob& job, const std::string& name, const std::string& title,
+                          const std::string& artist, const std::string& year, const std::string& genre)
+{
+    const std::string decade = year.empty() ? std::string() : std::to_string(std::stoi(year) / 10 * 10) + "s";
+    const std::string kind = releaseKind(leafName(job.trackFolder) + " " + title);
+    std::lock_guard<std::mutex> lock(mutex);
+    AlbumIndexRow row(columns.size());
+    const std::pair<std::string_view, const std::string*> values[] = {
+        {"file", &name}, {"title", &title}, {"artist", &artist}, {"year", &year},
+        {"decade", &decade}, {"genre", &genre}, {"kind", &kind}, {"audio", &job.albumFolder}};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        for (const auto& [column, value] : values)
+            if (columns[i] == column) row[i] = rowValue(*value);
+    rows.push_back(std::move(row));
+    knownAlbums.insert(toLowerAscii(job.albumFolder));
+    indexedFileNames.insert(toLowerAscii(name));
+    scanStatus.added += 1;
+    pendingRows += 1;
+}

@@ -1,0 +1,290 @@
+// The album scanner over small libraries of stand-in tracks: the walk and its queue, stops, start
+// refusals, the index it loads and writes, and how it recovers from a failed write.
+#include "music/album_scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "music/album_index.h"
+#include "music/scan_fixtures.h"
+
+namespace {
+
+std::string indexOf(const MusicLibrary& library)
+{
+    return readWholeFile(library.collection + "/_nuvra.csv");
+}
+
+// The "audio" and "file" values of every row of an index, as "audio|file".
+std::set<std::string> audioAndFile(const std::string& index)
+{
+    std::set<std::string> pairs;
+    std::vector<std::string> lines = crlfLines(index);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        std::string file = line.substr(0, line.find(','));
+        pairs.insert(line.substr(line.rfind(',') + 1) + "|" + file);
+    }
+    return pairs;
+}
+
+} // namespace
+
+TEST(AlbumScanner, WalksDiscFoldersAndSubalbumsOnceInOrder)
+{
+    MusicLibrary library;
+    library.add("A/CD1/x.flac");
+    library.add("A/CD2/y.flac");
+    library.add("B/z.mp3");
+    library.add("B/Bonus/w.mp3");
+    library.add("B/notes.txt");
+    library.add("empty/readme.txt");
+    ASSERT_EQ(symlink("..", (library.source + "/B/Bonus/loop").c_str()), 0); // a link back up the tree
+
+    std::vector<std::string> seen;
+    std::mutex seenMutex;
+    AlbumScanner scanner;
+    scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(job.albumFolder + " <- " + job.trackFolder + " [" + job.albumName + "/" + job.parentName + "]");
+    };
+    ASSERT_TRUE(scanner.start(library.collection));
+    EXPECT_FALSE(scanner.start(library.collection)); // one scan at a time
+    waitForScan(scanner);
+
+    const std::string s = library.source;
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::string> expected = {
+        s + "/A <- " + s + "/A/CD1 [A/Music]",
+        s + "/B <- " + s + "/B [B/Music]",
+        s + "/B/Bonus <- " + s + "/B/Bonus [Bonus/B]",
+    };
+    EXPECT_EQ(seen, expected);
+    ScanStatus status = scanner.status();
+    EXPECT_EQ(status.folders, 7); // Music, A, CD1, CD2, B, Bonus, empty; the link leads nowhere new
+    EXPECT_EQ(status.added, 3);
+    EXPECT_EQ(status.titleCards, 3);
+    EXPECT_TRUE(status.finished);
+    EXPECT_FALSE(status.stopped);
+    EXPECT_TRUE(status.current.empty());
+    EXPECT_EQ(scanner.indexVersion.load(), 1);
+
+    // Rescan: every album is known, nothing is written.
+    const std::string before = indexOf(library);
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    status = scanner.status();
+    EXPECT_EQ(status.added, 0);
+    EXPECT_EQ(status.alreadyThere, 3);
+    EXPECT_EQ(scanner.indexVersion.load(), 1);
+    EXPECT_EQ(indexOf(library), before);
+}
+
+TEST(AlbumScanner, StopWithJobsQueuedProcessesNoneOfThem)
+{
+    MusicLibrary library;
+    for (int i = 0; i < 80; ++i) library.add("Album " + std::to_string(100 + i) + "/t.mp3");
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool open = false;
+    int taken = 0;
+    AlbumScanner scanner;
+    scanner.beforeEachAlbum = [&](const AlbumJob&) {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ++taken;
+        gate.wait(lock, [&] { return open; });
+    };
+    ASSERT_TRUE(scanner.start(library.collection));
+    // Four albums in the workers' hands and 64 queued: the walk waits at the 69th album's folder.
+    EXPECT_TRUE(pollUntil([&] { return scanner.status().folders == 70; }));
+    EXPECT_EQ(scanner.status().folders, 70);
+    scanner.requestStop();
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        open = true;
+    }
+    gate.notify_all();
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_EQ(taken, 4);
+    EXPECT_TRUE(status.stopped);
+    EXPECT_FALSE(status.finished);
+    EXPECT_TRUE(status.current.empty());
+    EXPECT_EQ(status.added, 0);
+    EXPECT_FALSE(std::filesystem::exists(library.collection + "/_nuvra.csv"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(library.collection), {}), 1); // the marker only
+}
+
+TEST(AlbumScanner, DestroyingARunningScanWaitsForItsThreads)
+{
+    MusicLibrary library;
+    for (int i = 0; i < 20; ++i) library.add("Album " + std::to_string(i) + "/t.mp3");
+    auto scanner = std::make_unique<AlbumScanner>();
+    ASSERT_TRUE(scanner->start(library.collection));
+    scanner.reset(); // returns only once the coordinator and the workers have ended
+    SUCCEED();
+}
+
+TEST(AlbumScanner, RefusesCollectionsWithoutAMusicSourceAndReportsAMissingSource)
+{
+    TempFolder root;
+    AlbumScanner scanner;
+    EXPECT_FALSE(scanner.start(root / "none"));
+    root.write("movies/_nuvra.ini", "kind=movies\r\nsource=/x\r\n");
+    EXPECT_FALSE(scanner.start(root / "movies"));
+
+    ASSERT_TRUE(writeMusicIni(root / "c", root / "gone"));
+    ASSERT_TRUE(scanner.start(root / "c"));
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_EQ(status.message, "Couldn't reach " + (root / "gone"));
+    EXPECT_FALSE(status.finished);
+    EXPECT_FALSE(status.stopped);
+    EXPECT_EQ(scanner.indexVersion.load(), 0);
+}
+
+TEST(AlbumScanner, KeepsAnOldIndexsRowsAndColumnsAndSkipsKnownAlbums)
+{
+    MusicLibrary library;
+    library.add("Known/t.mp3");
+    library.add("Broken/t.mp3");
+    library.add("New/t.mp3");
+    // The old index knows "Known" by its folder in another letter case; its header has other names,
+    // cases and blanks, and its rows have too many and too few fields.
+    library.root.write("Collection/_nuvra.csv",
+                       "\xEF\xBB\xBF File , Title,ARTIST,Rating,Audio\n"
+                       "old.jpg,Old,Someone,5," + library.source + "/KNOWN,extra\r\n"
+                       "  \r\n"
+                       "short.jpg\n");
+    library.root.write("Collection/_nuvra-nocard.txt", " " + library.source + "/BROKEN\r\n");
+    library.root.write("Collection/New.png", "a file that blocks the name");
+
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_EQ(status.alreadyThere, 2);
+    EXPECT_EQ(status.added, 1);
+    const std::vector<std::string> lines = crlfLines(indexOf(library));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF" "file,title,artist,rating,audio,year,decade,genre,kind,career");
+    EXPECT_EQ(lines[1], "old.jpg,Old,Someone,5," + library.source + "/KNOWN,,,,,");
+    EXPECT_EQ(lines[2], "short.jpg,,,,,,,,,");
+    EXPECT_EQ(lines[3], "Music - New.png,New,,," + library.source + "/New,,,Unknown,Studio,");
+}
+
+TEST(AlbumScanner, LeavesAnIndexItCannotReadAlone)
+{
+    const struct { const char* label; bool folder; std::string text; std::string message; } cases[] = {
+        {"not a file", true, "", "Couldn't read %s, so the albums were not scanned"},
+        {"no file column", false, "title,artist\r\nA,B\r\n", "%s has no \"file\" column, so the albums were not scanned"},
+    };
+    for (const auto& c : cases) {
+        MusicLibrary library;
+        library.add("Album/t.mp3");
+        const std::string indexPath = library.collection + "/_nuvra.csv";
+        if (c.folder) std::filesystem::create_directories(indexPath + "/inside");
+        else library.root.write("Collection/_nuvra.csv", c.text);
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << c.label;
+        waitForScan(scanner);
+        const ScanStatus status = scanner.status();
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, indexPath);
+        EXPECT_EQ(status.message, message) << c.label;
+        EXPECT_EQ(status.added, 0) << c.label;
+        EXPECT_EQ(status.folders, 0) << c.label;
+        if (!c.folder) {
+            EXPECT_EQ(readWholeFile(indexPath), c.text) << c.label;
+        }
+        EXPECT_FALSE(std::filesystem::exists(library.collection + "/Album.png")) << c.label;
+    }
+}
+
+TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
+{
+    MusicLibrary library;
+    library.add("One/t.mp3", "\xFF\xFB" + std::string(40, 'a'));
+    library.add("Two/cover.jpg", "\xFF\xD8\xFF\xE0" + std::string(4000, 'j'));
+    library.add("Two/t.mp3");
+    const std::string indexPath = library.collection + "/_nuvra.csv";
+    AlbumScanner scanner;
+    // A folder in the index's place once the scan has started makes every write of it fail.
+    scanner.beforeEachAlbum = [&](const AlbumJob&) { std::filesystem::create_directories(indexPath + "/blocked"); };
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    EXPECT_EQ(scanner.status().added, 2);
+    EXPECT_EQ(scanner.indexVersion.load(), 0);
+
+    // The rows are still pending: the next write that can happen writes them.
+    std::filesystem::remove_all(indexPath);
+    scanner.writeIndex(true);
+    EXPECT_EQ(scanner.indexVersion.load(), 1);
+    const std::set<std::string> written = audioAndFile(readWholeFile(indexPath));
+    const std::set<std::string> expected = {library.source + "/One|One.png", library.source + "/Two|Two.jpg"};
+    EXPECT_EQ(written, expected);
+
+    // Lost again: a new scan finds the stored cover identical and gives its row back under its own
+    // name; the title card is drawn again under the next free name (parent folder and album).
+    std::filesystem::remove(indexPath);
+    AlbumScanner second;
+    ASSERT_TRUE(second.start(library.collection));
+    waitForScan(second);
+    EXPECT_EQ(second.status().added, 2);
+    EXPECT_EQ(second.status().alreadyThere, 0);
+    const std::set<std::string> recovered = {library.source + "/One|Music - One.png", library.source + "/Two|Two.jpg"};
+    EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), recovered);
+}
+
+TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
+{
+    const std::vector<std::string> columns(albumIndexColumns.begin(), albumIndexColumns.end());
+    std::vector<AlbumIndexRow> rows;
+    const struct { const char* artist; const char* year; const char* oldCareer; const char* career; } cases[] = {
+        {"X", "1970", "", "Earliest"}, {"x ", "1976", "", "Early"},  {"X", "1977", "", "Middle"},
+        {"X", "1983", "", "Middle"},   {"X", "1984", "", "Latest"},  {"X", "1990", "", "Latest"},
+        {"Solo", "2001", "", "Only one"}, {"Pair", "1994", "", "Same year"}, {"PAIR", "1994", "", "Same year"},
+        {"Pair", "1994a", "kept", "kept"}, {"", "1994", "kept too", "kept too"},
+    };
+    for (const auto& c : cases) rows.push_back({"f", "t", c.artist, c.year, "", "", "", c.oldCareer, "a"});
+    computeCareers(columns, rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][7], cases[i].career) << i;
+
+    const std::string text = albumIndexText(columns, {{"a,b.jpg", "Say \"hi\"", " pad ", "", "", "", "", "", "/m/a"}});
+    EXPECT_EQ(text, "\xEF\xBB\xBF" "file,title,artist,year,decade,genre,kind,career,audio\r\n"
+                    "\"a,b.jpg\",\"Say \"\"hi\"\"\",\" pad \",,,,,,/m/a\r\n");
+}
+
+TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)
+{
+    // The album's own name is taken, so the parent-and-album name is tried: cut to 110 bytes whole.
+    MusicLibrary library;
+    const std::string parent(100, 'p'), album(100, 'a');
+    library.add(parent + "/" + album + "/t.mp3");
+    library.root.write("Collection/" + album + ".png", "taken");
+    // A source holding a tab (a marker may name one) is itself an album here.
+    TempFolder tabbed;
+    const std::string tabSource = tabbed / "My\tMusic";
+    tabbed.write("My\tMusic/t.mp3");
+    ASSERT_TRUE(writeMusicIni(tabbed / "Collection", tabSource));
+
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    std::vector<std::string> lines = crlfLines(indexOf(library));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find(',')), parent + " - aaaaaaa.png");
+
+    ASSERT_TRUE(scanner.start(tabbed / "Collection"));
+    waitForScan(scanner);
+    lines = crlfLines(readWholeFile(tabbed / "Collection/_nuvra.csv"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "My Music.png,My Music,,,,Unknown,Studio,," + tabbed.path + "/My Music");
+}
