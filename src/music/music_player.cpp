@@ -194,10 +194,17 @@ bool MusicPlayer::playRemote(const std::string& track)
 bool MusicPlayer::playLocal(const std::string& track)
 {
     const std::string path = joinPath(albumPath, track);
-    ma_sound_config soundConfig = ma_sound_config_init_2(&audio->engine);
-    soundConfig.pFilePath = path.c_str();
-    soundConfig.flags = MA_SOUND_FLAG_STREAM | MA_SOUND_FLAG_NO_SPATIALIZATION;
-    const ma_result result = ma_sound_init_ex(&audio->engine, &soundConfig, &audio->sound);
+    // A streamed sound whose file does not decode makes the library leak its data source and touch
+    // it from its job thread afterwards, so a plain decoder first checks that the file decodes.
+    ma_decoder probe;
+    ma_result result = ma_decoder_init_file(path.c_str(), nullptr, &probe);
+    if (result == MA_SUCCESS) {
+        ma_decoder_uninit(&probe);
+        ma_sound_config soundConfig = ma_sound_config_init_2(&audio->engine);
+        soundConfig.pFilePath = path.c_str();
+        soundConfig.flags = MA_SOUND_FLAG_STREAM | MA_SOUND_FLAG_NO_SPATIALIZATION;
+        result = ma_sound_init_ex(&audio->engine, &soundConfig, &audio->sound);
+    }
     if (result != MA_SUCCESS) {
         logLine("Audio: couldn't play %s (%d)", path.c_str(), static_cast<int>(result));
         return false;
