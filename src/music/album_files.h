@@ -1,0 +1,28 @@
+// Which files of an album folder are its tracks and its cover, what kind of picture a byte string
+// holds, and the safe file name an album's picture is stored under. Shared with films and sharing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Any thread. The album's audio files as paths relative to the folder: its own audio files sorted
+// with lessIgnoringCase, then the audio files of each disc subfolder (of every subfolder when the
+// folder holds no audio file itself) as "sub/name", each group sorted. One level deep; may be empty.
+std::vector<std::string> listAlbumTracks(const std::string& folder);
+
+// Any thread. The full path of the best cover among the names (highest coverScore, then the larger
+// file, then the first listed); files under 2048 bytes never count. Empty when none qualifies.
+// Files are only asked for their size, never opened.
+std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names);
+
+// Any thread. 0 to 4: how likely the file name is the front cover; 0 means never.
+int coverScore(std::string_view name);
+
+// Any thread. ".jpg", ".png", ".gif", ".bmp" or ".webp" from the first bytes of a picture; empty when
+// there are fewer than 12 bytes or the format is none of those.
+std::string imageExtensionFromBytes(std::string_view bytes);
+
+// Any thread. The text as a file name: no control bytes or characters file systems forbid, blanks
+// collapsed, no leading or trailing blanks and dots, at most 110 bytes cut at a character; never empty.
+std::string safeAlbumFolderName(std::string_view text);
