@@ -7,15 +7,19 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
-#if __has_include("music/album_files.h")
 #include "music/album_files.h"
-#define NUVRA_HAS_ALBUM_FILES 1
-#endif
 #include "music/album_info_cache.h"
 #include "music/album_titles.h"
 #include "music/music_files.h"
 
 namespace {
+
+// A local track's length in whole seconds. The tag readers that measure it are not part of the
+// program yet, so every length is unknown (0) and the web's lengths fill in.
+int32_t trackSeconds(const std::string&)
+{
+    return 0;
+}
 
 double steadySeconds()
 {
@@ -122,12 +126,10 @@ void AlbumInfoLookup::lookup(const std::string& albumFolder, const std::string& 
 {
     AlbumInfo info;
     info.key = albumFolder;
-#ifdef NUVRA_HAS_ALBUM_FILES
     for (const std::string& path : listAlbumTracks(albumFolder)) {
         if (cancelled()) return;
-        info.tracks.push_back({trackTitleFromFileName(path), path, audioDurationSeconds(joinPath(albumFolder, path))});
+        info.tracks.push_back({trackTitleFromFileName(path), path, trackSeconds(joinPath(albumFolder, path))});
     }
-#endif
     info.tracksReady = true;
     publish(info);
     if (albumTitle.empty()) {
