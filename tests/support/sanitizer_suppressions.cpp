@@ -1,6 +1,8 @@
 // Leak reports every test program silences: fontconfig loses a block while parsing the system's
-// configuration files, once per process, before any of our code sees the result.
+// configuration files, once per process, before any of our code sees the result; the audio library
+// drops PulseAudio's context without releasing it when no sound server answers.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libpulse.so\n";
 }
