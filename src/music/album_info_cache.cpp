@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "music/album_titles.h"
 #include "music/music_files.h"
+#include "music/text_lines.h"
 #include "platform/file_moves.h"
 
 std::string albumCachePath(std::string_view artist, std::string_view album)
@@ -71,15 +72,10 @@ bool readAlbumCache(const std::string& path, AlbumInfo& info, std::vector<Track>
     std::string text;
     if (!readWholeFile(path, text, maxAlbumCacheBytes)) return false;
     found = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view line : splitAtLineFeeds(text)) {
         const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, equals);
         const std::string value = unescapeCacheValue(line.substr(equals + 1));
         if (key == "status") found = value == "found";
         else if (key == "released") info.released = value;

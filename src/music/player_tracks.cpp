@@ -6,6 +6,7 @@
 #include "foundation/files.h"
 #include "foundation/text.h"
 #include "music/music_files.h"
+#include "music/text_lines.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ std::vector<std::string> listPlayableTracks(const std::string& folder)
 std::vector<std::string> readTrackListing(std::string_view listing)
 {
     std::vector<std::string> tracks;
-    std::size_t at = 0;
-    while (at < listing.size()) {
-        std::size_t end = listing.find('\n', at);
-        if (end == std::string_view::npos) end = listing.size();
-        const std::string_view line = listing.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view line : splitAtLineFeeds(listing)) {
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos) continue;
         const std::string_view path = line.substr(tab + 1);

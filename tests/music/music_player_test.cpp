@@ -178,3 +178,17 @@ TEST_F(PlayerOnNullDevice, StreamsAnAlbumFromThePc)
     EXPECT_NE(logText().find("Audio: playing Jazz from the PC, track 1 of 1: CD1/01 Intro.mp3"), std::string::npos);
     ASSERT_TRUE(tickUntil([&] { return player.index == -1; }));
 }
+
+TEST_F(PlayerOnNullDevice, TitlesDropFoldersAndTheLastExtension)
+{
+    player.tracks = {"CD1/03 Song.name.flac", "README"};
+    const struct { int32_t index; const char* title; const char* track; } cases[] = {
+        {0, "03 Song.name", "CD1/03 Song.name.flac"}, {1, "README", "README"}, {2, "", ""}, {-1, "", ""},
+    };
+    for (const auto& c : cases) {
+        player.index = c.index;
+        EXPECT_EQ(player.currentTitle(), c.title) << c.index;
+        EXPECT_EQ(player.currentTrack(), c.track) << c.index;
+    }
+    player.index = -1;
+}
