@@ -166,8 +166,10 @@ TEST_F(PlayerOnNullDevice, StreamsAnAlbumFromThePc)
     ASSERT_FALSE(mp3.empty());
     LoopbackHttpServer pc([&](int socket, const std::string& request) {
         const std::string path = requestPath(request);
-        if (path.rfind("/nuvra/tracks?", 0) == 0) sendAllBytes(socket, httpAnswer(200, "10\tCD1/01 Intro.mp3\n"));
+        if (path.rfind("/nuvra/tracks?", 0) == 0)
+            sendAllBytes(socket, httpAnswer(200, "1\tgone.mp3\n2\tnoise.mp3\n10\tCD1/01 Intro.mp3\n"));
         else if (path == "/nuvra/track?folder=Jazz&file=CD1%2F01%20Intro.mp3") sendAllBytes(socket, rangeAnswer(request, mp3));
+        else if (path == "/nuvra/track?folder=Jazz&file=noise.mp3") sendAllBytes(socket, rangeAnswer(request, std::string(5000, 'n')));
         else sendAllBytes(socket, httpAnswer(404, ""));
     });
     const std::string album = pc.url("/nuvra/tracks?folder=Jazz");
@@ -175,7 +177,10 @@ TEST_F(PlayerOnNullDevice, StreamsAnAlbumFromThePc)
     EXPECT_TRUE(player.hasSound());
     EXPECT_EQ(player.albumPath, album);
     EXPECT_EQ(player.currentTitle(), "01 Intro");
-    EXPECT_NE(logText().find("Audio: playing Jazz from the PC, track 1 of 1: CD1/01 Intro.mp3"), std::string::npos);
+    const std::string log = logText();
+    EXPECT_NE(log.find("Audio: couldn't reach " + pc.url("/nuvra/track?folder=Jazz&file=gone.mp3") + "\n"), std::string::npos);
+    EXPECT_NE(log.find("Audio: couldn't decode " + pc.url("/nuvra/track?folder=Jazz&file=noise.mp3") + " ("), std::string::npos);
+    EXPECT_NE(log.find("Audio: playing Jazz from the PC, track 3 of 3: CD1/01 Intro.mp3"), std::string::npos);
     ASSERT_TRUE(tickUntil([&] { return player.index == -1; }));
 }
 
