@@ -3,6 +3,7 @@
 #include "music/album_info_lookup.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -105,7 +106,8 @@ bool AlbumInfoLookup::fetch(const std::string& url, std::string& body, bool musi
 {
     if (musicBrainz) {
         const double wait = lastMbRequest + web.musicBrainzSpacingSeconds - steadySeconds();
-        if (wait > 0 && !pause(static_cast<int>(wait * 1000))) return false;
+        // Rounded up: cut to whole milliseconds the pause could fall just short of the spacing.
+        if (wait > 0 && !pause(static_cast<int>(std::ceil(wait * 1000)))) return false;
         lastMbRequest = steadySeconds();
     }
     for (std::size_t pauses = 0;; ++pauses) {

@@ -121,9 +121,9 @@ TEST(AlbumInfoLookup, FindsTheAlbumOnTheWebAndRemembersIt)
     }
     EXPECT_EQ(script.urls(), (std::vector<std::string>{searchUrl, releaseUrl, groupUrl,
                                                        "https://wp/api/rest_v1/page/summary/First_Light_%28album%29"}));
-    // MusicBrainz is asked at most once every 1.1 s.
-    EXPECT_GE(script.gap(0, 1), 1.1);
-    EXPECT_GE(script.gap(1, 2), 1.1);
+    // MusicBrainz is asked at most once every 1.1 s (each send is stamped just before this records it).
+    EXPECT_GE(script.gap(0, 1), 1.1 - 0.001);
+    EXPECT_GE(script.gap(1, 2), 1.1 - 0.001);
     EXPECT_NE(logText().find("Album info: Ann — First Light (2004 Remaster): found (with a Wikipedia summary)"),
               std::string::npos);
     const std::string cacheFile = albumCachePath("Ann", "First Light");
