@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "music/range_answers.h"
 #include "music/sound_files.h"
@@ -84,6 +85,31 @@ TEST(HttpStream, LongTrackStaysTwelveMebibytesAheadTrimsBehindAndFollowsASeek)
     EXPECT_EQ(windowStart(stream), 15 * mebibyte);
     EXPECT_TRUE(anyRequestHolds(server, "Range: bytes=15728640-16252927\r\n"));
     EXPECT_EQ(readBytes(stream, 2 * mebibyte), track.substr(15 * mebibyte + 1000, 2 * mebibyte));
+}
+
+TEST(HttpStream, ARangeInFlightDuringASeekIsDropped)
+{
+    const std::string track = patternBytes(20 * mebibyte);
+    std::atomic<bool> released{false};
+    LoopbackHttpServer server([&](int socket, const std::string& request) {
+        int64_t first = 0, last = 0;
+        // The second range waits until the test has moved the cursor elsewhere.
+        if (requestedRange(request, first, last) && first == streamRangeBytes)
+            for (int poll = 0; poll < 10000 && !released; ++poll) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sendAllBytes(socket, rangeAnswer(request, track));
+    });
+    HttpStream stream;
+    ASSERT_TRUE(stream.open(server.url("/t")));
+    ASSERT_TRUE(pollUntil([&] { return server.requestCount() == 2; }));
+    ASSERT_TRUE(stream.seek(15 * mebibyte, ma_seek_origin_start));
+    std::string read;
+    std::thread reader([&] { read = readBytes(stream, 1000); });
+    EXPECT_TRUE(pollUntil([&] { return windowStart(stream) == 15 * mebibyte; }));
+    released = true;
+    reader.join();
+    EXPECT_EQ(read, track.substr(15 * mebibyte, 1000));
+    EXPECT_EQ(readBytes(stream, streamRangeBytes), track.substr(15 * mebibyte + 1000, streamRangeBytes));
+    EXPECT_NE(server.requests()[2].find("Range: bytes=15728640-16252927\r\n"), std::string::npos);
 }
 
 TEST(HttpStream, SeeksStayWithinTheTrack)
