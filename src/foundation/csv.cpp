@@ -24,7 +24,7 @@ std::string csvQuote(std::string_view field)
     return quoted;
 }
 
-std::vector<std::string> splitCsvLine(std::string_view line)
+std::vector<std::string> splitCsvFields(std::string_view line)
 {
     std::vector<std::string> fields;
     std::string current;
@@ -35,7 +35,7 @@ std::vector<std::string> splitCsvLine(std::string_view line)
             if (c == '"') {
                 quoting = true;
             } else if (c == ',') {
-                fields.push_back(trim(current));
+                fields.push_back(std::move(current));
                 current.clear();
             } else {
                 current += c;
@@ -51,6 +51,13 @@ std::vector<std::string> splitCsvLine(std::string_view line)
             current += c;
         }
     }
-    fields.push_back(trim(current));
+    fields.push_back(std::move(current));
+    return fields;
+}
+
+std::vector<std::string> splitCsvLine(std::string_view line)
+{
+    std::vector<std::string> fields = splitCsvFields(line);
+    for (std::string& field : fields) field = trim(field);
     return fields;
 }

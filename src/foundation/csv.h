@@ -12,3 +12,7 @@ std::string csvQuote(std::string_view field);
 
 // Any thread. The fields of one line, unquoted and trimmed; always at least one field.
 std::vector<std::string> splitCsvLine(std::string_view line);
+
+// Any thread. The fields of one line, unquoted but not trimmed (the film index keeps its blanks);
+// always at least one field.
+std::vector<std::string> splitCsvFields(std::string_view line);

@@ -1,26 +1,168 @@
-// The film scanner's placeholder: the interface the Scene polls, with no scan behind it yet.
+// The film scanner's threads: start, the coordinator's walk and finish, the workers' loop, stopping
+// and joining. Processing one film is in film_processing.cpp, the index in film_scanner_index.cpp.
 #include "movies/film_scanner.h"
+
+#include <chrono>
+
+#include "foundation/log.h"
+#include "movies/movie_marker.h"
+
+namespace {
+
+constexpr int workerCount = 4;
+// The walk holds back while this many jobs are queued, looking again after each pause.
+constexpr std::size_t queueRoom = 64;
+constexpr auto queuePause = std::chrono::milliseconds(20);
+
+} // namespace
+
+double filmClock()
+{
+    static const auto first = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+}
 
 FilmScanner::FilmScanner() = default;
 
 FilmScanner::~FilmScanner()
 {
-    // No thread has been started, so there is nothing to wake or join.
     stop = true;
+    {
+        std::lock_guard lock(queueMutex);
+        wake.notify_all();
+    }
+    joinThreads();
+    jobs.clear();
 }
 
-bool FilmScanner::start(const std::string&)
+void FilmScanner::joinThreads()
 {
-    return false;
+    // The coordinator joins the workers itself; these joins only catch what it has not.
+    if (coordinator.joinable()) coordinator.join();
+    for (std::thread& worker : workers) {
+        if (worker.joinable()) worker.join();
+    }
+    workers.clear();
+}
+
+bool FilmScanner::start(const std::string& folder)
+{
+    if (running.load()) return false;
+    std::string from = readMovieSource(folder);
+    if (from.empty()) return false;
+    joinThreads();
+
+    collectionFolder = folder;
+    source = from;
+    stop = false;
+    {
+        std::lock_guard lock(stateMutex);
+        scanStatus = ScanStatus{};
+        scanStatus.running = true;
+        rows.clear();
+        columns.clear();
+        knownVideos.clear();
+        usedFileNames.clear();
+        pendingRows = 0;
+        lastWrite = 0;
+    }
+    if (!loadIndex()) {
+        std::lock_guard lock(stateMutex);
+        scanStatus.running = false;
+        return false;
+    }
+    running = true;
+    {
+        // Jobs a stopped scan's walk queued after its workers had left belong to no scan now.
+        std::lock_guard lock(queueMutex);
+        jobs.clear();
+        scanFinished = false;
+    }
+    for (int i = 0; i < workerCount; ++i)
+        workers.emplace_back(&FilmScanner::workLoop, this);
+    coordinator = std::thread(&FilmScanner::coordinate, this, source);
+    return true;
 }
 
 void FilmScanner::requestStop()
 {
     stop = true;
+    std::lock_guard lock(queueMutex);
+    wake.notify_all();
 }
 
 ScanStatus FilmScanner::status() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(stateMutex);
     return scanStatus;
+}
+
+void FilmScanner::queueJob(FilmJob job)
+{
+    {
+        std::lock_guard lock(queueMutex);
+        jobs.push_back(std::move(job));
+    }
+    wake.notify_one();
+}
+
+void FilmScanner::waitForRoom()
+{
+    for (;;) {
+        if (stop.load()) return;
+        {
+            std::lock_guard lock(queueMutex);
+            if (jobs.size() < queueRoom) return;
+        }
+        std::this_thread::sleep_for(queuePause);
+    }
+}
+
+void FilmScanner::walkSource(const std::string& from)
+{
+    bool walked = walkFilmSource(
+        from, stop, [this](FilmJob job) { queueJob(std::move(job)); }, [this] { waitForRoom(); });
+    if (!walked) {
+        std::lock_guard lock(stateMutex);
+        scanStatus.message = "Couldn't read " + from;
+    }
+}
+
+void FilmScanner::workLoop()
+{
+    for (;;) {
+        std::unique_lock lock(queueMutex);
+        wake.wait(lock, [this] { return scanFinished || !jobs.empty() || stop.load(); });
+        if (jobs.empty()) return;
+        FilmJob job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        // After a stop the queued films are dropped unprocessed.
+        if (!stop.load()) processFilm(job);
+    }
+}
+
+void FilmScanner::coordinate(const std::string& from)
+{
+    walkSource(from);
+    {
+        std::lock_guard lock(queueMutex);
+        scanFinished = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+    writeIndex(true);
+    ScanStatus ended;
+    {
+        std::lock_guard lock(stateMutex);
+        scanStatus.running = false;
+        scanStatus.stopped = stop.load();
+        scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
+        scanStatus.current.clear();
+        ended = scanStatus;
+    }
+    running = false;
+    logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster", ended.added,
+            ended.titleCards, ended.alreadyThere, ended.withoutArt);
 }

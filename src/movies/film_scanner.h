@@ -1,36 +1,78 @@
-// FilmScanner: builds movie collections from a folder of films, owned by the Scene.
-// For now no scan ever starts: start() refuses, so no thread runs and nothing is written.
+// FilmScanner: builds a movie collection from its folder of films, owned by the Scene. A coordinator
+// walks the source while four workers turn each film into a poster or title card and an index row.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
+#include "movies/film_index.h"
+#include "movies/film_walk.h"
 #include "music/scan_status.h"
+
+// Any thread. Seconds since the first call in the process (which returns about 0), on a steady clock.
+double filmClock();
 
 class FilmScanner
 {
   public:
     FilmScanner();
+    // Stops a running scan and waits for it: a worker first finishes the film in hand.
     ~FilmScanner();
     FilmScanner(const FilmScanner&) = delete;
     FilmScanner& operator=(const FilmScanner&) = delete;
 
-    // Main thread only. Begins a scan of the collection at collectionFolder; false when a scan runs,
-    // when the collection has no movie marker, or (for now) always.
+    // Main thread only. Begins a scan of the collection at collectionFolder (the collection, not its
+    // source). False, with no thread started, while a scan runs, when the collection's marker names
+    // no movie source, or when its index exists but cannot be read (that one is logged).
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
     // Any thread. A copy of the current or last scan's progress.
     ScanStatus status() const;
 
-    std::string collectionFolder;         // the collection of the current or last scan
-    std::atomic<bool> running{false};     // a scan is under way
+    // Any thread. A picture name (safeFileName of the title, then " 2", " 3"... before ext) not yet
+    // taken in the collection folder, compared ignoring ASCII case; recorded as taken.
+    std::string uniqueFileName(const std::string& title, const std::string& ext);
+
+    std::string collectionFolder;         // the collection of the current or last scan; set only by start
+    std::atomic<bool> running{false};     // a scan is under way; false only after its final status
     std::atomic<int32_t> indexVersion{0}; // raised after each successful replacement of the index
 
   private:
-    std::atomic<bool> stop{false};
-    mutable std::mutex mutex; // guards scanStatus
-    ScanStatus scanStatus;
+    void joinThreads();
+    bool loadIndex();
+    void writeIndex(bool force);
+    void queueJob(FilmJob job);
+    void waitForRoom();
+    void walkSource(const std::string& from);
+    void workLoop();
+    void coordinate(const std::string& from);
+    void processFilm(const FilmJob& job);
+    bool fileFilmPicture(const std::string& pictureName, const std::string& picturePath,
+                         const std::string& posterBytes, const std::string& title, const std::string& year,
+                         const std::string& director, const std::string& kind);
+
+    std::string source;                            // the folder of films named by the marker
+    std::vector<std::string> columns;              // the index's column names
+    std::vector<FilmIndexRow> rows;                // old rows in file order, then the added ones
+    std::unordered_set<std::string> knownVideos;   // lower-cased keys of the films in the index
+    std::unordered_set<std::string> usedFileNames; // lower-cased names taken in the collection folder
+    std::atomic<bool> stop{false};                 // a stop was asked for the current scan
+    int32_t pendingRows = 0;                       // rows added since the last index write
+    double lastWrite = 0;                          // filmClock of the last index write
+    ScanStatus scanStatus;                         // the current or last scan's progress
+    mutable std::mutex stateMutex;                 // guards the tables, sets, counters and scanStatus
+    std::vector<std::thread> workers;              // four during a scan
+    std::thread coordinator;                       // the walk, then the final write
+    std::deque<FilmJob> jobs;                      // first in, first out
+    std::mutex queueMutex;                         // guards jobs and scanFinished; never held with another
+    std::condition_variable wake;                  // with queueMutex
+    bool scanFinished = false;                     // the walk has queued its last job
 };

@@ -77,7 +77,9 @@ FILE* createTempFileBeside(const std::string& target, std::string& tempPath)
     return file;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes)
+namespace {
+
+bool writeThroughTemp(const std::string& path, std::string_view bytes, bool replace)
 {
     std::string tempPath;
     FILE* file = createTempFileBeside(path, tempPath);
@@ -87,7 +89,19 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes)
     // On disk before the rename, so a crash leaves the old file or the whole new one.
     ok = fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = replaceFile(tempPath, path);
+    if (ok) ok = replace ? replaceFile(tempPath, path) : moveNoReplace(tempPath, path);
     if (!ok) unlink(tempPath.c_str());
     return ok;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    return writeThroughTemp(path, bytes, true);
+}
+
+bool writeNewFileAtomically(const std::string& path, std::string_view bytes)
+{
+    return writeThroughTemp(path, bytes, false);
 }

@@ -21,3 +21,7 @@ FILE* createTempFileBeside(const std::string& target, std::string& tempPath);
 // Any thread. Writes the bytes to a temporary file beside the path, flushes them to disk and
 // renames it onto the path: readers see the old file or the whole new one, never a part.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Any thread. As writeFileAtomically, but the file must not exist yet: false, with nothing written,
+// when a file of that name is already there.
+bool writeNewFileAtomically(const std::string& path, std::string_view bytes);

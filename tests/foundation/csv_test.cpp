@@ -51,3 +51,10 @@ TEST(CsvRoundTrip, QuotedFieldsReadBackExactly)
     EXPECT_EQ(splitCsvLine(line), row);
     EXPECT_EQ(splitCsvLine(csvQuote(" outer ")), std::vector<std::string>{"outer"});
 }
+
+TEST(SplitCsvFields, KeepsTheBlanksThatSplitCsvLineTrims)
+{
+    EXPECT_EQ(splitCsvFields(" a ,b\"c,d\"e,,"), (std::vector<std::string>{" a ", "bc,de", "", ""}));
+    EXPECT_EQ(splitCsvFields(""), std::vector<std::string>{""});
+    EXPECT_EQ(splitCsvFields(csvQuote(" outer ")), std::vector<std::string>{" outer "});
+}

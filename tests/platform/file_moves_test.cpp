@@ -61,6 +61,17 @@ TEST(FileMoves, AtomicWriteLeavesOnlyTheTarget)
     EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"empty", "settings.ini"}));
 }
 
+TEST(FileMoves, NewFileWriteNeverReplaces)
+{
+    TempFolder folder;
+    folder.write("Heat.jpg", "the user's own");
+    EXPECT_FALSE(writeNewFileAtomically(folder / "Heat.jpg", "poster"));
+    EXPECT_EQ(readWholeFile(folder / "Heat.jpg"), "the user's own");
+    ASSERT_TRUE(writeNewFileAtomically(folder / "Heat 2.jpg", "poster"));
+    EXPECT_EQ(readWholeFile(folder / "Heat 2.jpg"), "poster");
+    EXPECT_EQ(namesIn(folder.path), (std::set<std::string>{"Heat 2.jpg", "Heat.jpg"}));
+}
+
 TEST(FileMoves, ConcurrentWritersGetTheirOwnTemporaryFiles)
 {
     TempFolder folder;

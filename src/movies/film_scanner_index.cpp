@@ -1,0 +1,79 @@
+// The scanner's side of the film index: loading the old index before a scan, and the throttled,
+// one-at-a-time rewrite of the whole file through a temporary file while films are added.
+#include "movies/film_scanner.h"
+
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "music/music_files.h"
+#include "platform/file_moves.h"
+
+namespace {
+
+// Between unforced writes: this long while the index holds at most manyRows rows, else the longer.
+constexpr double writeInterval = 20.0;
+constexpr double writeIntervalForManyRows = 80.0;
+constexpr std::size_t manyRows = 1000;
+
+const char* const indexName = "_nuvra.csv";
+
+// No two writes of a film index overlap, whichever scanner makes them.
+std::mutex& indexWriteMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool exists(const std::string& path)
+{
+    uint64_t size = 0;
+    int64_t lastWrite = 0;
+    return fileStat(path, size, lastWrite);
+}
+
+} // namespace
+
+bool FilmScanner::loadIndex()
+{
+    columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
+    // The folder's own files take their names too, so a picture never lands on a file the
+    // index does not know about.
+    for (const std::string& name : listFiles(collectionFolder))
+        usedFileNames.insert(toLowerAscii(name));
+
+    const std::string path = joinPath(collectionFolder, indexName);
+    std::string text;
+    if (!readWholeFile(path, text, maxFilmIndexBytes)) {
+        if (!exists(path)) return true;
+        // Scanning without the old rows would replace the index with the new ones alone.
+        logLine("Movies: couldn't read %s", path.c_str());
+        return false;
+    }
+    rows = readFilmIndexRows(text, columns);
+    for (const FilmIndexRow& row : rows) {
+        usedFileNames.insert(toLowerAscii(columnValue(columns, row, "file")));
+        for (std::string& key : knownVideoKeys(columnValue(columns, row, "video")))
+            knownVideos.insert(std::move(key));
+    }
+    return true;
+}
+
+void FilmScanner::writeIndex(bool force)
+{
+    std::lock_guard writeLock(indexWriteMutex());
+    std::string text;
+    {
+        std::lock_guard lock(stateMutex);
+        const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
+        if (pendingRows == 0) return;
+        if (!force && filmClock() - lastWrite < threshold) return;
+        pendingRows = 0;
+        lastWrite = filmClock();
+        text = filmIndexText(columns, rows);
+    }
+    const std::string path = joinPath(collectionFolder, indexName);
+    if (writeFileAtomically(path, text))
+        indexVersion.fetch_add(1);
+    else
+        logLine("Movies: couldn't write %s", path.c_str());
+}

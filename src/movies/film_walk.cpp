@@ -1,0 +1,38 @@
+// The walk over a folder of films. It goes two levels deep at most: a category's subfolders are
+// films whatever they hold, and video files lying directly in the source are never looked at.
+#include "movies/film_walk.h"
+
+#include <algorithm>
+
+#include "foundation/files.h"
+#include "movies/film_files.h"
+#include "music/music_files.h"
+
+bool walkFilmSource(const std::string& source, const std::atomic<bool>& stop,
+                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom)
+{
+    std::vector<std::string> tops = listSubfolders(source);
+    if (tops.empty()) return false;
+    // Plain byte order: every upper-case initial comes before every lower-case one.
+    std::sort(tops.begin(), tops.end());
+    const std::string sourceName = leafName(source);
+    for (const std::string& top : tops) {
+        if (stop.load()) break;
+        const std::string path = joinPath(source, top);
+        std::vector<std::string> inner = listSubfolders(path);
+        if (inner.empty()) {
+            queueJob(FilmJob{path, top, sourceName});
+            continue;
+        }
+        for (const std::string& name : listFiles(path)) {
+            if (isVideoFile(name)) queueJob(FilmJob{path, name, top});
+        }
+        std::sort(inner.begin(), inner.end());
+        for (const std::string& sub : inner) {
+            if (stop.load()) break;
+            queueJob(FilmJob{joinPath(path, sub), sub, top});
+            waitForRoom();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// The walk over a folder of films: which folders and files are films and in what order they are
+// queued. Film folders and loose video files of category folders become FilmJobs.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+// One film waiting to be processed.
+struct FilmJob
+{
+    std::string folder;   // the film folder, or for a loose video file the category folder holding it
+    std::string name;     // the film folder's name, or the loose video file's name with its extension
+    std::string category; // the category folder's name; the source's own name for a film directly in it
+};
+
+// The coordinator thread of a scan. Walks the source: its visible subfolders in byte order; one
+// without subfolders is a film folder, any other is a category whose video files (in listing order)
+// and then subfolders (in byte order) are films. queueJob is called for each film in that order;
+// waitForRoom after each subfolder film of a category. The walk ends early once stop is set.
+// False, with nothing queued, when the source has no subfolder to look at.
+bool walkFilmSource(const std::string& source, const std::atomic<bool>& stop,
+                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom);

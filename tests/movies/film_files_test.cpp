@@ -1,0 +1,82 @@
+// Choosing a film's video file and poster over sparse files of the sizes that matter, and the
+// extension tests and the extension a poster is filed under.
+#include "movies/film_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+struct SizedFile
+{
+    std::string name;
+    uint64_t size;
+};
+
+// Makes the files (sparse, so their sizes cost nothing) and returns their names in the order given.
+std::vector<std::string> makeFiles(const TempFolder& folder, const std::vector<SizedFile>& files)
+{
+    std::vector<std::string> names;
+    for (const SizedFile& file : files) {
+        std::filesystem::resize_file(folder.write(file.name, ""), file.size);
+        names.push_back(file.name);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(FilmFiles, ChoosesTheLargestVideoAndTheRightPoster)
+{
+    constexpr uint64_t KB = 1024, MB = 1024 * 1024;
+    struct Case
+    {
+        std::vector<SizedFile> files; // in listing order
+        std::string video, poster;
+    };
+    const Case cases[] = {
+        {{{"movie.mkv", 700 * MB},
+          {"sample.mkv", 20 * MB},
+          {"poster.jpg", 15 * KB},
+          {"fanart.jpg", 300 * KB}},
+         "movie.mkv",
+         "poster.jpg"},
+        {{{"a.jpg", 10 * KB}, {"b.jpg", 30 * KB}, {"c.jpg", 50 * KB}}, "", "b.jpg"},
+        {{{"big.png", 90 * KB}, {"Cover.PNG", 1}, {"front.webp", 2}, {"z.jpg", 99 * KB}}, "", "front.webp"},
+        {{{"x.bmp", 20480}, {"y.gif", 99 * KB}, {"notes.txt", 99 * KB}}, "", ""}, // not above the size
+        {{{"one.MP4", 5 * MB}, {"two.avi", 5 * MB}, {".mkv", 9 * MB}}, "one.MP4", ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        FilmFiles chosen = chooseFilmFiles(folder.path, makeFiles(folder, c.files));
+        EXPECT_EQ(chosen.video, c.video.empty() ? "" : folder / c.video) << c.files[0].name;
+        EXPECT_EQ(chosen.poster, c.poster.empty() ? "" : folder / c.poster) << c.files[0].name;
+    }
+}
+
+TEST(FilmFiles, AMissingVideoIsNotChosen)
+{
+    TempFolder folder;
+    FilmFiles chosen = chooseFilmFiles(folder.path, {"gone.mkv", "poster.jpg"});
+    EXPECT_EQ(chosen.video, "");
+    EXPECT_EQ(chosen.poster, folder / "poster.jpg"); // a named poster is taken by its name alone
+}
+
+TEST(FilmFiles, ExtensionsAndPosterNames)
+{
+    EXPECT_TRUE(isVideoFile("Film.M2TS"));
+    EXPECT_TRUE(isVideoFile("a.ts"));
+    EXPECT_FALSE(isVideoFile(".mkv"));
+    EXPECT_FALSE(isVideoFile("film.mkv.txt"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/f/Poster.JPEG", ".jpg"}, {"/f/a.jpg", ".jpg"}, {"/f/a.PNG", ".png"},
+        {"/f/a.webp", ".webp"},     {"/f/a.Bmp", ".bmp"},
+    };
+    for (const auto& [path, ext] : cases)
+        EXPECT_EQ(posterExtension(path), ext) << path;
+}

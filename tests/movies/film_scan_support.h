@@ -1,0 +1,33 @@
+// What the film scanner tests share: tiny films made with ffmpeg, waiting for a scan with a cap,
+// and reading back a collection folder, its index rows and a title card's ground.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "movies/film_scanner.h"
+
+// Makes a one-second test-pattern video at the path (its container by the extension); false when
+// ffmpeg left no file.
+bool makeTinyFilm(const std::string& path);
+
+// Polls until the scan has ended, for at most two minutes; false when it had not.
+bool waitForScan(const FilmScanner& scanner);
+
+// Every entry of the folder, hidden ones included: name to its bytes.
+std::map<std::string, std::string> folderContents(const std::string& folder);
+
+// The lines of an index text after its header, each without its CR LF, sorted.
+std::vector<std::string> sortedIndexRows(const std::string& text);
+
+// The width, height and the ground colour of a PNG title card (read between the frame and the
+// top line); width 0 when the file is no PNG.
+struct CardGround
+{
+    int width = 0;
+    int height = 0;
+    std::array<int, 3> ground{};
+};
+CardGround readCardGround(const std::string& path);

@@ -1,0 +1,222 @@
+// The film scanner end to end over tiny films made at test time: the index's exact bytes, posters
+// copied byte for byte beside the user's own files, title cards in their kind's colour, a rescan
+// that changes nothing, a stop with films queued, refusals, and the final log line.
+#include "movies/film_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "movies/film_scan_support.h"
+#include "movies/movie_marker.h"
+#include "support/jpeg_bytes.h"
+#include "support/scoped_environment.h"
+#include "support/temp_home.h"
+
+namespace {
+
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+const std::string indexHeader = "file,title,year,decade,director,kind,video\r\n";
+
+class FilmScan : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path.empty());
+        ASSERT_TRUE(writeMovieIni(collection, source));
+    }
+
+    TemporaryHome home; // keeps the log away from the real user's
+    TempFolder folder;
+    const std::string source = folder / "Films";
+    const std::string collection = folder / "Nuvra/Films";
+};
+
+} // namespace
+
+TEST_F(FilmScan, FilesPostersAndTitleCardsAndWritesTheIndex)
+{
+    const std::string alien = source + "/Alien (1979)";
+    const std::string heat = source + "/Heat (1995) - Michael Mann [1080p] BluRay";
+    std::filesystem::create_directories(alien);
+    std::filesystem::create_directories(heat);
+    std::filesystem::create_directories(source + "/Documentaries/Oceans");
+    ASSERT_TRUE(makeTinyFilm(alien + "/Alien.mkv"));
+    ASSERT_TRUE(makeTinyFilm(heat + "/heat.mp4"));
+    ASSERT_TRUE(makeTinyFilm(source + "/Documentaries/Earth.mp4"));
+    folder.write("Films/Alien (1979)/sample.mkv", "short");
+    const std::string poster = makeJpeg(40, 60, 200, 30, 30);
+    folder.write("Films/Alien (1979)/poster.jpg", poster);
+    folder.write("Nuvra/Films/Alien.jpg", "the user's own picture");
+
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+
+    ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.finished);
+    EXPECT_FALSE(status.stopped);
+    EXPECT_EQ(status.message, "");
+    EXPECT_EQ(status.folders, 4);
+    EXPECT_EQ(status.added, 4);
+    EXPECT_EQ(status.titleCards, 3);
+    EXPECT_EQ(status.alreadyThere, 0);
+    EXPECT_EQ(status.withoutArt, 0);
+    EXPECT_EQ(status.current, "");
+    // At least the forced write at the end; how many before it depends on the process's clock.
+    const int32_t written = scanner.indexVersion.load();
+    EXPECT_GE(written, 1);
+
+    const std::string index = readWholeFile(collection + "/_nuvra.csv");
+    EXPECT_TRUE(index.starts_with(byteOrderMark + indexHeader)) << index;
+    EXPECT_TRUE(index.ends_with("\r\n"));
+    const std::vector<std::string> rows = {
+        "Alien 2.jpg,Alien,1979,1970s,,Film," + alien + "/Alien.mkv",
+        "Earth.png,Earth,,,,Documentary," + source + "/Documentaries/Earth.mp4",
+        "Heat.png,Heat,1995,1990s,Michael Mann,Film," + heat + "/heat.mp4",
+        "Oceans.png,Oceans,,,,Documentary," + source + "/Documentaries/Oceans",
+    };
+    EXPECT_EQ(sortedIndexRows(index), rows);
+
+    const auto contents = folderContents(collection);
+    std::vector<std::string> names;
+    for (const auto& entry : contents)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alien 2.jpg", "Alien.jpg", "Earth.png", "Heat.png",
+                                               "Oceans.png", "_nuvra.csv", "_nuvra.ini"}));
+    EXPECT_EQ(contents.at("Alien 2.jpg"), poster);
+    EXPECT_EQ(contents.at("Alien.jpg"), "the user's own picture");
+
+    const std::pair<std::string, std::array<int, 3>> cards[] = {{"Heat.png", {0x4B, 0x21, 0x42}},
+                                                                {"Earth.png", {0x23, 0x46, 0x3F}},
+                                                                {"Oceans.png", {0x23, 0x46, 0x3F}}};
+    for (const auto& [name, ground] : cards) {
+        CardGround card = readCardGround(collection + "/" + name);
+        EXPECT_EQ(card.width, 1024) << name;
+        EXPECT_EQ(card.height, 1024) << name;
+        EXPECT_EQ(card.ground, ground) << name;
+    }
+
+    // A second scan finds every film known, loose file included, and writes nothing.
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    status = scanner.status();
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.folders, 4);
+    EXPECT_EQ(status.added, 0);
+    EXPECT_EQ(status.titleCards, 0);
+    EXPECT_EQ(status.alreadyThere, 4);
+    EXPECT_EQ(scanner.indexVersion.load(), written);
+    EXPECT_EQ(folderContents(collection), contents);
+}
+
+TEST_F(FilmScan, AStopDropsTheQueuedFilms)
+{
+    constexpr int films = 200;
+    for (int i = 0; i < films; ++i)
+        std::filesystem::create_directories(source + "/Film " + std::to_string(1000 + i));
+
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    EXPECT_FALSE(scanner.start(collection)); // refused while running
+    scanner.requestStop();
+    ASSERT_TRUE(waitForScan(scanner));
+
+    ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.stopped);
+    EXPECT_FALSE(status.finished);
+    EXPECT_LT(status.folders, films);
+    EXPECT_EQ(status.added, status.folders);
+    EXPECT_EQ(status.titleCards, status.added);
+    const std::string index = readWholeFile(collection + "/_nuvra.csv");
+    EXPECT_EQ(sortedIndexRows(index).size(), static_cast<std::size_t>(status.added));
+    // The marker, the index once it has a row, and one card per row.
+    EXPECT_EQ(folderContents(collection).size(), 1u + (status.added > 0 ? 1u : 0u) + status.added);
+}
+
+TEST_F(FilmScan, OversizedPosterGivesATitleCard)
+{
+    folder.write("Films/Big (2020)/poster.jpg", "");
+    std::filesystem::resize_file(source + "/Big (2020)/poster.jpg", 40u * 1024 * 1024);
+
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().titleCards, 1);
+    EXPECT_EQ(sortedIndexRows(readWholeFile(collection + "/_nuvra.csv")),
+              std::vector<std::string>{"Big.png,Big,2020,2020s,,Film," + source + "/Big (2020)"});
+}
+
+TEST_F(FilmScan, ASourceWithoutSubfoldersEndsWithAMessage)
+{
+    folder.write("Films/loose.mkv");
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    ScanStatus status = scanner.status();
+    EXPECT_EQ(status.message, "Couldn't read " + source);
+    EXPECT_FALSE(status.finished);
+    EXPECT_FALSE(status.stopped);
+    EXPECT_EQ(status.folders, 0);
+    EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
+}
+
+TEST_F(FilmScan, NoMovieMarkerNoScan)
+{
+    FilmScanner scanner;
+    EXPECT_FALSE(scanner.start(folder / "nowhere"));
+    EXPECT_FALSE(scanner.running.load());
+}
+
+TEST(FilmScanner, UniqueFileNamesIgnoreCaseButKeepTheExtension)
+{
+    FilmScanner scanner;
+    const std::pair<std::string, std::string> asked[] = {{"Heat", ".jpg"},  {"heat", ".JPG"},
+                                                         {"HEAT", ".jpg"},  {"Heat", ".png"},
+                                                         {"AC/DC", ".png"}, {"...", ".png"}};
+    const std::vector<std::string> expected = {"Heat.jpg", "heat 2.JPG", "HEAT 3.jpg",
+                                               "Heat.png", "AC DC.png",  "film.png"};
+    std::vector<std::string> given;
+    for (const auto& [title, ext] : asked)
+        given.push_back(scanner.uniqueFileName(title, ext));
+    EXPECT_EQ(given, expected);
+}
+
+TEST(FilmScanner, LogsTheEndOfEachScanAndRefusesAnUnreadableIndex)
+{
+    // The log opens once per process, so the scans run in a child process with a home of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto scanAndReadLog = [] {
+        TempFolder folder;
+        ScopedEnvironment environment;
+        pointHomeAt(environment, folder.path);
+        const std::string collection = folder / "Nuvra/Films";
+        std::filesystem::create_directories(folder / "Films/One (2001)");
+        writeMovieIni(collection, folder / "Films");
+        for (int scan = 0; scan < 2; ++scan) {
+            FilmScanner scanner; // its end joins the coordinator, so the log line is written
+            scanner.start(collection);
+            waitForScan(scanner);
+        }
+
+        const std::string oversized = folder / "Nuvra/Big";
+        writeMovieIni(oversized, folder / "Films");
+        std::filesystem::resize_file(folder.write("Nuvra/Big/_nuvra.csv", ""), maxFilmIndexBytes + 1);
+        FilmScanner refusing;
+        const bool refused = !refusing.start(oversized) && !refusing.running.load() &&
+                             std::filesystem::file_size(oversized + "/_nuvra.csv") == maxFilmIndexBytes + 1;
+
+        const std::string log = readWholeFile(folder.path + "/data/Nuvra/nuvra.log");
+        const bool logged =
+            log.find("  Movies: 1 films added, 1 title cards, 0 already here, 0 without a poster\n") !=
+                std::string::npos &&
+            log.find("  Movies: 0 films added, 0 title cards, 1 already here, 0 without a poster\n") !=
+                std::string::npos &&
+            log.find("  Movies: couldn't read " + oversized + "/_nuvra.csv\n") != std::string::npos;
+        std::_Exit(refused && logged ? 0 : 1);
+    };
+    EXPECT_EXIT(scanAndReadLog(), testing::ExitedWithCode(0), "");
+}
