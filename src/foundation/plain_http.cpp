@@ -52,7 +52,7 @@ ssize_t receiveAppending(SocketHandle socket, std::string& answer, std::size_t r
     return count;
 }
 
-SocketHandle connectTo(const HttpAddress& address)
+SocketHandle connectTo(const HttpAddress& address, HttpCancel* cancel)
 {
     if (address.host.empty())
         return invalidSocket;
@@ -74,9 +74,16 @@ SocketHandle connectTo(const HttpAddress& address)
     setsockopt(socketHandle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     // On Linux the send time-out also bounds the connect.
     setsockopt(socketHandle, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (cancel != nullptr && !cancel->attach(socketHandle)) {
+        freeaddrinfo(found);
+        close(socketHandle);
+        return invalidSocket;
+    }
     const int connected = connect(socketHandle, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
     if (connected != 0) {
+        if (cancel != nullptr)
+            cancel->detach();
         close(socketHandle);
         return invalidSocket;
     }
@@ -84,7 +91,8 @@ SocketHandle connectTo(const HttpAddress& address)
 }
 
 // Connects and sends the request; address receives the address taken apart.
-SocketHandle connectAndSend(const std::string& url, int64_t rangeStart, int64_t rangeLength, HttpAddress& address)
+SocketHandle connectAndSend(const std::string& url, int64_t rangeStart, int64_t rangeLength, HttpAddress& address,
+                            HttpCancel* cancel = nullptr)
 {
     if (!isHttpUrl(url) || !ensureWinsock())
         return invalidSocket;
@@ -95,7 +103,7 @@ SocketHandle connectAndSend(const std::string& url, int64_t rangeStart, int64_t 
     if (!isValidRange(rangeStart, rangeLength))
         return invalidSocket;
     const std::string request = httpRequestText(address, rangeStart, rangeLength);
-    const SocketHandle socketHandle = connectTo(address);
+    const SocketHandle socketHandle = connectTo(address, cancel);
     if (socketHandle == invalidSocket)
         return invalidSocket;
     ssize_t sent = 0;
@@ -103,21 +111,61 @@ SocketHandle connectAndSend(const std::string& url, int64_t rangeStart, int64_t 
         sent = send(socketHandle, request.data(), request.size(), MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0 || static_cast<std::size_t>(sent) < request.size()) {
+        if (cancel != nullptr)
+            cancel->detach();
         close(socketHandle);
         return invalidSocket;
     }
     return socketHandle;
 }
 
-bool dropAnswer(SocketHandle socketHandle, const HttpAddress& address, std::string& body)
+// Forgets the request's socket in the cancel hook, then closes it.
+void finishRequest(SocketHandle socketHandle, HttpCancel* cancel)
 {
+    if (cancel != nullptr)
+        cancel->detach();
     close(socketHandle);
+}
+
+bool dropAnswer(SocketHandle socketHandle, const HttpAddress& address, std::string& body, HttpCancel* cancel)
+{
+    finishRequest(socketHandle, cancel);
     logLine("Dropped an oversized or slow reply from %s", address.authority.c_str());
     body.clear();
     return false;
 }
 
 } // namespace
+
+void HttpCancel::cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    // Shutting down, unlike closing, wakes a thread blocked on the socket at once.
+    if (active != invalidSocket)
+        shutdown(active, SHUT_RDWR);
+}
+
+bool HttpCancel::cancelled() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return stopped;
+}
+
+bool HttpCancel::attach(SocketHandle socket)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopped)
+        return false;
+    active = socket;
+    return true;
+}
+
+void HttpCancel::detach()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    active = invalidSocket;
+}
 
 bool ensureWinsock()
 {
@@ -139,12 +187,12 @@ SocketHandle sendHttpGet(const std::string& url, int64_t rangeStart, int64_t ran
 }
 
 bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, int64_t rangeStart,
-                  int64_t rangeLength, int64_t* total)
+                  int64_t rangeLength, int64_t* total, HttpCancel* cancel)
 {
     status = 0;
     body.clear();
     HttpAddress address;
-    const SocketHandle socketHandle = connectAndSend(url, rangeStart, rangeLength, address);
+    const SocketHandle socketHandle = connectAndSend(url, rangeStart, rangeLength, address, cancel);
     if (socketHandle == invalidSocket)
         return false;
     const auto sentAt = std::chrono::steady_clock::now();
@@ -155,10 +203,10 @@ bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, i
     while (receiveAppending(socketHandle, answer, plainHttpReceiveBytes) > 0) {
         const bool headerKnown = headerEnd != std::string::npos;
         if (std::chrono::steady_clock::now() - sentAt > std::chrono::seconds(plainHttpAnswerSeconds))
-            return dropAnswer(socketHandle, address, body);
+            return dropAnswer(socketHandle, address, body, cancel);
         if ((!headerKnown && answer.size() > maxHttpHeaderBytes) ||
             answer.size() > static_cast<std::size_t>(maxHttpAnswerBytes))
-            return dropAnswer(socketHandle, address, body);
+            return dropAnswer(socketHandle, address, body, cancel);
         if (!headerKnown && answer.size() >= 4) {
             headerEnd = answer.find("\r\n\r\n");
             if (headerEnd != std::string::npos) {
@@ -167,13 +215,13 @@ bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, i
                 // A length or total that is no count cannot be checked against the body, so the
                 // answer cannot be trusted.
                 if (facts.malformed) {
-                    close(socketHandle);
+                    finishRequest(socketHandle, cancel);
                     return false;
                 }
                 if (total != nullptr && facts.hasTotal)
                     *total = facts.total;
                 if (facts.hasLength && facts.length > maxHttpAnswerBytes)
-                    return dropAnswer(socketHandle, address, body);
+                    return dropAnswer(socketHandle, address, body, cancel);
                 // The declared size is within the limit now, so room for it is made once.
                 if (facts.hasLength)
                     answer.reserve(headerEnd + 4 + static_cast<std::size_t>(facts.length) + plainHttpReceiveBytes);
@@ -183,8 +231,9 @@ bool plainHttpGet(const std::string& url, std::string& body, uint32_t& status, i
             answer.size() - (headerEnd + 4) >= static_cast<std::size_t>(facts.length))
             break;
     }
-    close(socketHandle);
-    if (headerEnd == std::string::npos)
+    finishRequest(socketHandle, cancel);
+    // A cancelled answer may have been cut anywhere, also where no declared length would show it.
+    if (headerEnd == std::string::npos || (cancel != nullptr && cancel->cancelled()))
         return false;
     answer.erase(0, headerEnd + 4);
     body = std::move(answer);

@@ -17,8 +17,10 @@ struct Track
 enum AlbumInfoStatus : int32_t
 {
     albumInfoNothingYet = 0,
-    albumInfoLooking = 1,
+    albumInfoLooking = 1, // no cache entry: the web lookup runs
     albumInfoFound = 2,
+    albumInfoNotFound = 3,    // not found online, or no album title to look for
+    albumInfoUnreachable = 4, // the release search failed
 };
 
 struct AlbumInfo

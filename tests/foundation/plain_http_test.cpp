@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -339,6 +340,33 @@ TEST(PlainHttpGet, FailsWithStatusZeroWhenNothingListens)
     EXPECT_FALSE(plainHttpGet("http://127.0.0.1:" + std::to_string(port) + "/", body, status));
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(body, "");
+}
+
+TEST(PlainHttpGet, ACancelledRequestEndsAtOnceAndLaterOnesNeverConnect)
+{
+    LoopbackHttpServer server([](int socket, const std::string&) {
+        sendAllBytes(socket, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+        waitForPeerClose(socket, holdOpenMs);
+    });
+    HttpCancel cancel;
+    bool ok = true;
+    std::string body;
+    std::thread request([&] {
+        uint32_t status = 0;
+        ok = plainHttpGet(server.url("/slow"), body, status, -1, 0, nullptr, &cancel);
+    });
+    for (int poll = 0; poll < 10000 && server.requestCount() == 0; ++poll)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto before = std::chrono::steady_clock::now();
+    cancel.cancel();
+    request.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(body.empty());
+
+    uint32_t status = 0;
+    EXPECT_FALSE(plainHttpGet(server.url("/again"), body, status, -1, 0, nullptr, &cancel));
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST(SendHttpGet, LeavesTheAnswerToTheCaller)
