@@ -11,12 +11,14 @@
 struct SharedListingLine
 {
     uint64_t size = 0;        // the file's size in bytes, the key number of its cell
+    int64_t stamp = 0;        // the file's last-write time (100-ns ticks since 1601), part of its cell key
     std::string relativePath; // '/' between folders, as received
 };
 
 // Any thread. The lines of a "/list" body that have a first TAB (not the line's last byte) and a
-// second TAB; the size is the leading decimal digits (0 when none), the path everything after the
-// second TAB. Other lines are skipped. Unordered, as received.
+// second TAB; the size is the leading decimal digits (0 when none), the stamp the signed decimal
+// number at the start of the middle field (0 when none), the path everything after the second TAB.
+// Other lines are skipped. Unordered, as received.
 std::vector<SharedListingLine> parseSharedListing(std::string_view body);
 
 // Any thread. The listing order: texts compared with 'A'-'Z' folded to 'a'-'z', byte by byte as

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "foundation/files.h"
+#include "foundation/paths.h"
 #include "foundation/url.h"
+#include "imaging/listing.h"
 #include "imaging/photo_loader.h"
 #include "movies/movie_marker.h"
 #include "music/music_marker.h"
@@ -25,8 +27,12 @@ bool holds(const std::vector<std::string>& names, const std::string& name)
 
 void Scene::listCollections()
 {
-    // The listing already leaves out names holding control bytes or invalid UTF-8.
+    // The listing already leaves out names holding control bytes.
     std::vector<std::string> names = listSubfolders(settings.photoFolder);
+    // The when-taken indexes live in a folder of the default photo folder; it holds no photos.
+    const std::string folderPrefix = withoutTrailingSeparators(settings.photoFolder) + "/";
+    const std::string indexFolder = indexDir();
+    std::erase_if(names, [&](const std::string& name) { return folderPrefix + name == indexFolder; });
     for (std::string& kept : keep.keptCollections())
         if (isOfferableCollectionName(kept) && !holds(names, kept)) names.push_back(std::move(kept));
     std::stable_sort(names.begin(), names.end(),

@@ -244,7 +244,8 @@ TEST(PictureCodecs, HeadersClaimingTooManyPixelsAreRefused)
         SCOPED_TRACE(f.name);
         ++tried;
         PictureInfo info;
-        EXPECT_FALSE(readPictureInfo(f.kind, view(huge), info));
+        // A JPEG's header may claim more: it decodes reduced, and what it decodes is held to the limit.
+        EXPECT_EQ(readPictureInfo(f.kind, view(huge), info), f.kind == PictureKind::jpeg);
         Image out;
         EXPECT_FALSE(decodePicture(f.kind, view(huge), 20000, 20000, out));
         EXPECT_TRUE(out.pixels.empty());

@@ -92,13 +92,15 @@ TEST(ThumbCells, CollectionKeyIsTheSharedNameOrTheLastFolder)
         EXPECT_EQ(collectionCacheKey(c.source), c.key) << c.source;
 }
 
-TEST(ThumbCells, CellPathHashesCollectionRelativeNameAndSize)
+TEST(ThumbCells, CellPathHashesCollectionRelativeNameSizeAndStamp)
 {
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120),
-              "/cache/thumbs/" + hashHex16(fnv1a64("Trips|x/y.jpg|120")) + ".cell");
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "", "a.jpg", 0),
-              "/cache/thumbs/" + hashHex16(fnv1a64("|a.jpg|0")) + ".cell");
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "", 120), "");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 133456789012345678),
+              "/cache/thumbs/" + hashHex16(fnv1a64("Trips|x/y.jpg|120|133456789012345678")) + ".cell");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "", "a.jpg", 0, -5),
+              "/cache/thumbs/" + hashHex16(fnv1a64("|a.jpg|0|-5")) + ".cell");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "", 120, 1), "");
+    EXPECT_NE(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 1),
+              thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 2));
     // The seeded start value: the empty key text hashes to the start value itself.
     EXPECT_EQ(cellFileForKey("f", ""), "f/14650fb0739d0383.cell");
 }

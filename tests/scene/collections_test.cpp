@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/paths.h"
 #include "imaging/photo_loader.h"
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
@@ -83,6 +84,24 @@ TEST_F(CollectionsHome, ListingSortsFoldersAddsKeptAndSharedNamesAndSkipsUnusabl
     scene.listCollections();
     EXPECT_EQ(scene.collections, (std::vector<std::string>{"Alpha", "alpha2", "alpine", "back\\slash", "beta",
                                                            "\xC3\x84pfel", pc + "Zoo", pc + "Holiday"}));
+}
+
+TEST_F(CollectionsHome, TheWhenTakenIndexFolderIsNoCollection)
+{
+    // The index folder sits in the default photo folder; a folder of that name elsewhere is the user's.
+    const std::string defaultFolder = defaultPhotoFolder();
+    for (const std::string& folder : {defaultFolder + "/_index", defaultFolder + "/Trips", photoFolder + "/_index"})
+        std::filesystem::create_directories(folder);
+
+    Scene scene(nullptr, nullptr);
+    for (const std::string& written : {defaultFolder, defaultFolder + "/"}) {
+        scene.settings.photoFolder = written;
+        scene.listCollections();
+        EXPECT_EQ(scene.collections, (std::vector<std::string>{"Trips"})) << written;
+    }
+    scene.settings.photoFolder = photoFolder;
+    scene.listCollections();
+    EXPECT_EQ(scene.collections, (std::vector<std::string>{"_index"}));
 }
 
 TEST_F(CollectionsHome, SourceOfEachKindOfName)
