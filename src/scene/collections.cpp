@@ -68,7 +68,7 @@ void Scene::openCollection()
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);
-        if (!indexPath.empty()) tags.load(indexPath);
+        if (!indexPath.empty()) tags.load(indexPath, source);
     }
 
     albumPhoto = -1;
