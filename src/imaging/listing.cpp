@@ -103,10 +103,12 @@ std::vector<ListedPicture> readShared(const std::string& source)
 std::vector<ListedPicture> readFolder(const std::string& folder)
 {
     makeDirectories(folder);
-    std::vector<std::string> paths = listImagesRecursive(folder);
-    std::erase_if(paths, [&](const std::string& path) {
-        return !isListableName(std::string_view(path).substr(std::min(path.size(), folder.size())));
-    });
+    // A name that is not valid UTF-8 is still a picture: its path is bytes, and only its caption is
+    // cleaned where it is drawn. Names holding control bytes would break the line-based files.
+    std::size_t leftOut = 0;
+    std::vector<std::string> paths = listImagesRecursive(folder, &leftOut);
+    if (leftOut > 0)
+        logLine("Photo folder %s: left out %zu names holding control characters", folder.c_str(), leftOut);
     std::sort(paths.begin(), paths.end(),
               [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
     std::vector<ListedPicture> pictures;

@@ -27,8 +27,8 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body);
 bool listedBefore(std::string_view a, std::string_view b);
 
 // Any thread. False for a name holding a control byte (below 0x20, or 0x7F) or invalid UTF-8:
-// such names cannot travel through the program's addresses and line-based files, so the listing
-// leaves those pictures out.
+// such names cannot travel through a shared collection's addresses and listings, so a shared
+// listing leaves those pictures out. (A local folder keeps names that are not UTF-8.)
 bool isListableName(std::string_view name);
 
 // Any thread. A folder source without trailing '/' (a lone "/" stays), so the relative names cut

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/files.h"
+#include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/url.h"
 #include "imaging/listing.h"
@@ -27,8 +28,13 @@ bool holds(const std::vector<std::string>& names, const std::string& name)
 
 void Scene::listCollections()
 {
-    // The listing already leaves out names holding control bytes.
-    std::vector<std::string> names = listSubfolders(settings.photoFolder);
+    // A folder name that is not valid UTF-8 is still a collection (drawn with U+FFFD where its bytes
+    // are invalid); names holding control bytes cannot be kept in the line-based settings file.
+    std::size_t leftOut = 0;
+    std::vector<std::string> names = listSubfolders(settings.photoFolder, &leftOut);
+    if (leftOut > 0)
+        logLine("Photo folder %s: left out %zu folder names holding control characters",
+                settings.photoFolder.c_str(), leftOut);
     // The when-taken indexes live in a folder of the default photo folder; it holds no photos.
     const std::string folderPrefix = withoutTrailingSeparators(settings.photoFolder) + "/";
     const std::string indexFolder = indexDir();

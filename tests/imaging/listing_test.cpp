@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -142,6 +143,30 @@ TEST(Listing, FolderPicturesGetIndicesInListingOrderWithOrWithoutTrailingSlash)
     EXPECT_EQ(sourcesByIndex(second), expected);
     EXPECT_EQ(loader.fromCache.load(), 3);
     EXPECT_TRUE(logShows("Photo folder " + folder + "/: 3 images, 3 cached"));
+}
+
+TEST(Listing, NamesThatAreNotUtf8AreListedAndLoadedAndControlBytesAreLeftOutWithALogLine)
+{
+    std::string folder = makeTestFolder("Latin");
+    // Latin-1 names, as old cameras and archives write them: a picture and a whole subfolder.
+    ASSERT_TRUE(writePng(folder + "/caf\xE9.png", 8, 4, 200, 30, 30));
+    std::filesystem::create_directories(folder + "/R\xE9union");
+    ASSERT_TRUE(writePng(folder + "/R\xE9union/plage.png", 8, 4, 30, 200, 30));
+    ASSERT_TRUE(writePng(folder + "/line\nbreak.png", 8, 4, 30, 30, 200));
+    std::filesystem::create_directories(folder + "/tab\tbed");
+    ASSERT_TRUE(writePng(folder + "/tab\tbed/x.png", 8, 4, 30, 30, 200));
+
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    ASSERT_TRUE(loadCompletely(loader, folder, results));
+    EXPECT_EQ(loader.total.load(), 2);
+    EXPECT_EQ(loader.unreadable.load(), 0);
+    const std::map<int, std::string> expected = {{0, folder + "/caf\xE9.png"},
+                                                 {1, folder + "/R\xE9union/plage.png"}};
+    EXPECT_EQ(sourcesByIndex(results), expected);
+    for (const ThumbnailResult& result : results)
+        EXPECT_FLOAT_EQ(result.aspect, 2.0f);
+    EXPECT_TRUE(logShows("Photo folder " + folder + ": left out 2 names holding control characters"));
 }
 
 TEST(Listing, AFolderOfMoreThan8192PicturesIsCutAfterTheListingOrder)

@@ -279,6 +279,7 @@ TEST(ThumbnailPieces, CaptionComesFromTheFileName)
         {"http://10.0.0.2:8770/nuvra/c/Trips/file/x/My_Photo.jpg", "My Photo"},
         {"C:\\Fotos\\ _beach_ .png", "beach"},
         {"noext", "noext"},
+        {"/p/caf\xE9_au_lait.jpg", "caf\xEF\xBF\xBD au lait"}, // a Latin-1 name shows U+FFFD
     };
     for (const Case& c : cases)
         EXPECT_EQ(captionFromPath(c.path), c.caption) << c.path;

@@ -86,6 +86,19 @@ TEST_F(CollectionsHome, ListingSortsFoldersAddsKeptAndSharedNamesAndSkipsUnusabl
                                                            "\xC3\x84pfel", pc + "Zoo", pc + "Holiday"}));
 }
 
+TEST_F(CollectionsHome, AFolderNameThatIsNotUtf8IsStillACollection)
+{
+    for (const char* name : {"R\xE9union", "Trips", "tab\there"})
+        makeCollection(name);
+    home.write("pics/R\xE9union/_nuvra.csv", "file,place\nplage.jpg,beach\n");
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "R\xE9union");
+    EXPECT_EQ(scene.collections, (std::vector<std::string>{"R\xE9union", "Trips"}));
+    EXPECT_EQ(scene.settings.collection, "R\xE9union");
+    EXPECT_EQ(scene.collectionSource(), photoFolder + "/R\xE9union");
+    EXPECT_TRUE(scene.tags.found);
+}
+
 TEST_F(CollectionsHome, TheWhenTakenIndexFolderIsNoCollection)
 {
     // The index folder sits in the default photo folder; a folder of that name elsewhere is the user's.
