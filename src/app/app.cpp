@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "foundation/log.h"
+#include "platform/desktop_scale.h"
 #include "platform/executable_path.h"
 #include "platform/launch.h"
 
@@ -33,6 +34,7 @@ bool hasRelaunchedFlag(int argc, char** argv)
 App::App() : loader(loaderWorkers), scene(&gfx, &loader)
 {
     clock = nowSeconds;
+    desktopScaleSource = desktopScale;
 }
 
 App::~App()
@@ -103,13 +105,16 @@ bool App::createWindow()
         return false;
     }
     sdlStarted = true;
-    // Physical DPI can be far off on some screens; the window scale stays between 1 and 3.
-    float dpi = 96.0f;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f)) dpi = 96.0f;
-    const float scale = std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
-    window = SDL_CreateWindow(
-        "Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(windowWidthAt96 * scale),
-        static_cast<int>(windowHeightAt96 * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // The scale the desktop asks for, as GTK and Qt take it; the monitor's physical DPI would make a
+    // window larger than a small laptop's screen and ignore a desktop set to 150 %. The X resource
+    // database is asked only when the window lives on X.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    displayScale = desktopScaleSource ? desktopScaleSource(onX) : 1.0f;
+    window = SDL_CreateWindow("Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              static_cast<int>(windowWidthAt96 * displayScale),
+                              static_cast<int>(windowHeightAt96 * displayScale),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         logLine("Window could not be made: %s", SDL_GetError());
         return false;

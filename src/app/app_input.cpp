@@ -4,20 +4,6 @@
 
 #include "app/drop_handler.h"
 
-namespace {
-
-// Window DPI / 96; 1 when the display does not say.
-float windowDpiScale(SDL_Window* window)
-{
-    float dpi = 0.0f;
-    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0.0f))
-        return 1.0f;
-    return std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
-}
-
-} // namespace
-
 void App::handleEvent(const SDL_Event& event)
 {
     input.handleEvent(event, clock(), inputTarget);
@@ -53,7 +39,8 @@ void App::wireInput()
     };
     t.close = [this] { quitRequested = true; };
     t.headsetRunning = [this] { return headset.running; };
-    t.dpiScale = [this] { return windowDpiScale(window); };
+    // Look-around turns by the same 96-dpi units at every desktop scale.
+    t.dpiScale = [this] { return displayScale; };
     t.drop = [this](const std::vector<std::string>& paths) {
         DropContext context;
         context.photoFolder = scene.settings.photoFolder;

@@ -20,13 +20,26 @@ void status(const DropContext& context, const std::string& text, double seconds)
     if (context.setStatus) context.setStatus(text, seconds);
 }
 
-void dropFolder(const std::string& folder, const DropContext& context)
+// The collection name for a dropped folder: its own name, or when another folder already has it
+// the first free "name 2", "name 3", ... as new collections are named. A name that already leads
+// to the dropped folder (it was dropped before) is used again.
+std::string linkNameFor(const std::string& folder, const std::string& photoFolder)
 {
     const std::string name = droppedName(folder);
+    std::string candidate = name;
+    for (int number = 2; pathExists(photoFolder + "/" + candidate) && !samePlace(folder, photoFolder + "/" + candidate);
+         ++number)
+        candidate = name + " " + std::to_string(number);
+    return candidate;
+}
+
+void dropFolder(const std::string& folder, const DropContext& context)
+{
     const std::string photoFolder = withoutTrailingSlashes(context.photoFolder);
-    const std::string link = photoFolder + "/" + name;
     if (toLowerAscii(folder) == toLowerAscii(photoFolder) || samePlace(folder, photoFolder)) return;
     makeDirectories(photoFolder);
+    const std::string name = linkNameFor(folder, photoFolder);
+    const std::string link = photoFolder + "/" + name;
     if (!pathExists(link)) makeFolderLink(folder, link);
     if (pathExists(link)) {
         if (context.openCollection) context.openCollection();

@@ -18,6 +18,8 @@ struct DropContext
 };
 
 // Main thread only. The dropped items in the order they came; answers how many files were copied.
+// A dropped folder whose name another folder of the photo folder already has is linked under the
+// first free name ("Favourites 2") and that collection is opened.
 int handleDrop(const std::vector<std::string>& paths, const DropContext& context);
 
 // Any thread. The last path component after trailing "/" are trimmed ("/a/b/" gives "b"); the whole

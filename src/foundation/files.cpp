@@ -1,4 +1,4 @@
-// Folders, stamps, listings, the picture search and whole-file writes on UTF-8 paths.
+// Folders, stamps, listings, the picture search and whole-file writes; paths are bytes.
 // Listings decide by the directory record alone; only links cost a further call.
 #include "foundation/files.h"
 
@@ -12,14 +12,10 @@ bool isHiddenName(const std::string& name)
     return !name.empty() && name[0] == '.';
 }
 
-// Names the rest of the program can carry through line-based files, CSV fields and addresses.
-bool isTransportableName(const std::string& name)
+// Counts a name left out of a listing for the caller that asked.
+void countLeftOut(std::size_t* leftOut)
 {
-    for (char c : name) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) return false;
-    }
-    return isValidUtf8(name);
+    if (leftOut != nullptr) ++*leftOut;
 }
 
 bool hasImageExtensionBytes(std::string_view path)
@@ -39,6 +35,7 @@ bool hasImageExtensionBytes(std::string_view path)
 struct ImageSearch
 {
     std::vector<std::string>& out;
+    std::size_t* leftOut = nullptr;
     std::size_t foldersEntered = 0;
 };
 
@@ -49,7 +46,11 @@ void collectImages(const std::string& folder, ImageSearch& search, int depth)
     std::vector<DirectoryEntry> entries;
     if (!readDirectory(folder, entries)) return;
     for (const DirectoryEntry& entry : entries) {
-        if (isHiddenName(entry.name) || !isTransportableName(entry.name)) continue;
+        if (isHiddenName(entry.name)) continue;
+        if (holdsControlByte(entry.name)) {
+            countLeftOut(search.leftOut);
+            continue;
+        }
         if (entry.isFolder) {
             // Links back to a parent multiply the tree at every level; past the budgets no
             // further folder is entered, so the search always ends in bounded time.
@@ -80,34 +81,49 @@ bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite)
     return statPath(path, size, lastWrite);
 }
 
-std::vector<std::string> listFiles(const std::string& folder)
+bool holdsControlByte(std::string_view name)
 {
-    std::vector<std::string> names;
-    std::vector<DirectoryEntry> entries;
-    if (!readDirectory(folder, entries)) return names;
-    for (DirectoryEntry& entry : entries) {
-        if (entry.isFile && isTransportableName(entry.name)) names.push_back(std::move(entry.name));
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return true;
     }
-    return names;
+    return false;
 }
 
-std::vector<std::string> listSubfolders(const std::string& folder)
+std::vector<std::string> listFiles(const std::string& folder, std::size_t* leftOut)
 {
     std::vector<std::string> names;
     std::vector<DirectoryEntry> entries;
     if (!readDirectory(folder, entries)) return names;
     for (DirectoryEntry& entry : entries) {
-        if (entry.isFolder && !isHiddenName(entry.name) && isTransportableName(entry.name)) {
+        if (!entry.isFile) continue;
+        if (holdsControlByte(entry.name))
+            countLeftOut(leftOut);
+        else
             names.push_back(std::move(entry.name));
-        }
     }
     return names;
 }
 
-std::vector<std::string> listImagesRecursive(const std::string& folder)
+std::vector<std::string> listSubfolders(const std::string& folder, std::size_t* leftOut)
+{
+    std::vector<std::string> names;
+    std::vector<DirectoryEntry> entries;
+    if (!readDirectory(folder, entries)) return names;
+    for (DirectoryEntry& entry : entries) {
+        if (!entry.isFolder || isHiddenName(entry.name)) continue;
+        if (holdsControlByte(entry.name))
+            countLeftOut(leftOut);
+        else
+            names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+std::vector<std::string> listImagesRecursive(const std::string& folder, std::size_t* leftOut)
 {
     std::vector<std::string> result;
-    ImageSearch search{result};
+    ImageSearch search{result, leftOut};
     collectImages(folder, search, 0);
     return result;
 }

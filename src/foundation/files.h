@@ -29,16 +29,22 @@ void makeDirectories(const std::string& path);
 bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite);
 
 // Any thread. Names of the regular files of a folder (links to them included; pipes, devices and
-// sockets left out), hidden ones included, in the file system's order. Names holding control bytes or invalid UTF-8 are left out everywhere in
-// these listings: they cannot travel through the program's line-based files and addresses.
-std::vector<std::string> listFiles(const std::string& folder);
+// sockets left out), hidden ones included, in the file system's order. A name is bytes: one that is
+// not valid UTF-8 is listed as it is (only text shown or written out is cleaned). Names holding a
+// control byte (below 0x20, or 0x7F) are left out everywhere in these listings, since they would
+// break the program's line-based files; when leftOut is given, the number left out is added to it.
+std::vector<std::string> listFiles(const std::string& folder, std::size_t* leftOut = nullptr);
 
 // Any thread. Names of the visible subfolders (links to folders included), in the file system's order.
-std::vector<std::string> listSubfolders(const std::string& folder);
+std::vector<std::string> listSubfolders(const std::string& folder, std::size_t* leftOut = nullptr);
 
 // Any thread. Full paths (folder + "/" + relative path, the folder exactly as given) of every visible
 // picture below the folder down to maxImageSearchDepth levels, depth first in the file system's order.
-std::vector<std::string> listImagesRecursive(const std::string& folder);
+// leftOut counts the visible files and folders passed over for a control byte in their name.
+std::vector<std::string> listImagesRecursive(const std::string& folder, std::size_t* leftOut = nullptr);
+
+// Any thread. Whether a name holds a control byte (below 0x20, or 0x7F), which no listing passes on.
+bool holdsControlByte(std::string_view name);
 
 // Any thread. By name alone: the text from the last '.' of the whole text, ASCII-folded, is one of
 // imageExtensions.

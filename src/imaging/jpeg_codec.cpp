@@ -131,7 +131,8 @@ bool closestJpegSize(ByteView bytes, const PictureInfo& info, int32_t& width, in
 bool decodeJpeg(ByteView bytes, int32_t width, int32_t height, Image& out)
 {
     JpegHeader header;
-    if (!readHeader(bytes, header) || !pictureSizeAllowed(header.width, header.height)) return false;
+    // The area limit applies to the output: allocatePicture checks it on the size decoded.
+    if (!readHeader(bytes, header) || !pictureSidesAllowed(header.width, header.height)) return false;
     if (!allocatePicture(out, width, height)) return false;
     bool cmyk = header.colourspace == TJCS_CMYK || header.colourspace == TJCS_YCCK;
     tjhandle decoder = decoderThreadState().factory;

@@ -58,7 +58,24 @@ struct ListedPicture
     std::string entry;        // full path or URL
     std::string relativeName; // empty: no cell
     uint64_t keyNumber = 0;
+    int64_t stamp = 0;
 };
+
+// The signed decimal number at the start of a field, as far as digits go; 0 without digits, and
+// the nearest 64-bit value for one too long.
+int64_t leadingStamp(std::string_view field)
+{
+    const bool negative = !field.empty() && field[0] == '-';
+    if (negative) field.remove_prefix(1);
+    uint64_t magnitude = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') break;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        magnitude = magnitude > (uint64_t(INT64_MAX) - digit) / 10 ? uint64_t(INT64_MAX) : magnitude * 10 + digit;
+    }
+    const int64_t value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+}
 
 std::vector<ListedPicture> readShared(const std::string& source)
 {
@@ -78,7 +95,7 @@ std::vector<ListedPicture> readShared(const std::string& source)
         std::string entry = source;
         entry += sharedFileRoute;
         entry += line.relativePath;
-        pictures.push_back({std::move(entry), std::move(line.relativePath), line.size});
+        pictures.push_back({std::move(entry), std::move(line.relativePath), line.size, line.stamp});
     }
     return pictures;
 }
@@ -86,10 +103,12 @@ std::vector<ListedPicture> readShared(const std::string& source)
 std::vector<ListedPicture> readFolder(const std::string& folder)
 {
     makeDirectories(folder);
-    std::vector<std::string> paths = listImagesRecursive(folder);
-    std::erase_if(paths, [&](const std::string& path) {
-        return !isListableName(std::string_view(path).substr(std::min(path.size(), folder.size())));
-    });
+    // A name that is not valid UTF-8 is still a picture: its path is bytes, and only its caption is
+    // cleaned where it is drawn. Names holding control bytes would break the line-based files.
+    std::size_t leftOut = 0;
+    std::vector<std::string> paths = listImagesRecursive(folder, &leftOut);
+    if (leftOut > 0)
+        logLine("Photo folder %s: left out %zu names holding control characters", folder.c_str(), leftOut);
     std::sort(paths.begin(), paths.end(),
               [](const std::string& a, const std::string& b) { return listedBefore(a, b); });
     std::vector<ListedPicture> pictures;
@@ -122,7 +141,8 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body)
             uint64_t digit = static_cast<uint64_t>(c - '0');
             size = size > (UINT64_MAX - digit) / 10 ? UINT64_MAX : size * 10 + digit;
         }
-        lines.push_back({size, std::string(line.substr(secondTab + 1))});
+        lines.push_back({size, leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1)),
+                         std::string(line.substr(secondTab + 1))});
     }
     return lines;
 }
@@ -191,10 +211,11 @@ void PhotoLoader::runListingJob(const ListingJob& job)
                     picture.relativeName =
                         picture.entry.substr(std::min(picture.entry.size(), source.size() + 1));
                     picture.keyNumber = size;
+                    picture.stamp = lastWrite;
                 }
             }
             std::string cellPath =
-                thumbCellPath(folder, collectionKey, picture.relativeName, picture.keyNumber);
+                thumbCellPath(folder, collectionKey, picture.relativeName, picture.keyNumber, picture.stamp);
             uint64_t cellSize = 0;
             int64_t cellTime = 0;
             bool cached =

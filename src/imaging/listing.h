@@ -11,12 +11,14 @@
 struct SharedListingLine
 {
     uint64_t size = 0;        // the file's size in bytes, the key number of its cell
+    int64_t stamp = 0;        // the file's last-write time (100-ns ticks since 1601), part of its cell key
     std::string relativePath; // '/' between folders, as received
 };
 
 // Any thread. The lines of a "/list" body that have a first TAB (not the line's last byte) and a
-// second TAB; the size is the leading decimal digits (0 when none), the path everything after the
-// second TAB. Other lines are skipped. Unordered, as received.
+// second TAB; the size is the leading decimal digits (0 when none), the stamp the signed decimal
+// number at the start of the middle field (0 when none), the path everything after the second TAB.
+// Other lines are skipped. Unordered, as received.
 std::vector<SharedListingLine> parseSharedListing(std::string_view body);
 
 // Any thread. The listing order: texts compared with 'A'-'Z' folded to 'a'-'z', byte by byte as
@@ -25,8 +27,8 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body);
 bool listedBefore(std::string_view a, std::string_view b);
 
 // Any thread. False for a name holding a control byte (below 0x20, or 0x7F) or invalid UTF-8:
-// such names cannot travel through the program's addresses and line-based files, so the listing
-// leaves those pictures out.
+// such names cannot travel through a shared collection's addresses and listings, so a shared
+// listing leaves those pictures out. (A local folder keeps names that are not UTF-8.)
 bool isListableName(std::string_view name);
 
 // Any thread. A folder source without trailing '/' (a lone "/" stays), so the relative names cut

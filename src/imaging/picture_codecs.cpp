@@ -47,10 +47,14 @@ PictureKind pictureKindOf(ByteView bytes)
     return PictureKind::unknown;
 }
 
+bool pictureSidesAllowed(int64_t width, int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= maxPictureSide && height <= maxPictureSide;
+}
+
 bool pictureSizeAllowed(int64_t width, int64_t height)
 {
-    return width >= 1 && height >= 1 && width <= maxPictureSide && height <= maxPictureSide &&
-           width * height <= maxPicturePixels;
+    return pictureSidesAllowed(width, height) && width * height <= maxPicturePixels;
 }
 
 bool allocatePicture(Image& image, int32_t width, int32_t height)
@@ -113,7 +117,9 @@ bool readPictureInfo(PictureKind kind, ByteView bytes, PictureInfo& info)
     case PictureKind::unknown:
         break;
     }
-    return ok && pictureSizeAllowed(info.width, info.height);
+    const bool decodesReduced = kind == PictureKind::jpeg || kind == PictureKind::webp;
+    return ok && (decodesReduced ? pictureSidesAllowed(info.width, info.height)
+                                 : pictureSizeAllowed(info.width, info.height));
 }
 
 bool closestReducedSize(PictureKind kind, ByteView bytes, const PictureInfo& info, int32_t& width,

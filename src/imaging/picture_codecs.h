@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <span>
 
-// Pictures are refused when their header claims more than this many pixels (1 GiB of RGBA) or a side
-// longer than maxPictureSide, before anything is allocated for them.
+// Pictures are refused when they would be decoded to more than this many pixels (1 GiB of RGBA) or
+// their header claims a side longer than maxPictureSide, before anything is allocated for them. A
+// format that shrinks while decoding (JPEG, WebP) is held to the area of what it decodes, so a huge
+// panorama read at 1/8 of its size is not refused.
 inline constexpr int64_t maxPicturePixels = int64_t(1) << 28;
 inline constexpr int32_t maxPictureSide = 65535;
 // A local file or fetched body larger than this is not read at all.
@@ -46,9 +48,12 @@ PictureKind pictureKindOf(ByteView bytes);
 
 // Any thread. Both sides at least 1, neither above maxPictureSide, the area at most maxPicturePixels.
 bool pictureSizeAllowed(int64_t width, int64_t height);
+// Any thread. Both sides at least 1 and neither above maxPictureSide, whatever the area.
+bool pictureSidesAllowed(int64_t width, int64_t height);
 
 // Any thread. Reads the header: size and orientation. False for an unknown kind, a header the codec
-// rejects, a size of 0 or a size over the limits.
+// rejects, a size of 0 or a size over the limits (for JPEG and WebP, which decode reduced, the
+// sides only; their area is checked on the size actually decoded).
 bool readPictureInfo(PictureKind kind, ByteView bytes, PictureInfo& info);
 
 // Any thread. Adjusts a wanted size (width, height) to the nearest size at least as large that the

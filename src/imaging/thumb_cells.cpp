@@ -63,10 +63,11 @@ std::string cellFileForKey(const std::string& folder, const std::string& keyText
 }
 
 std::string thumbCellPath(const std::string& cellsFolder, const std::string& collectionKey,
-                          const std::string& relativeName, uint64_t keyNumber)
+                          const std::string& relativeName, uint64_t keyNumber, int64_t stamp)
 {
     if (relativeName.empty()) return {};
-    return cellFileForKey(cellsFolder, collectionKey + "|" + relativeName + "|" + std::to_string(keyNumber));
+    return cellFileForKey(cellsFolder, collectionKey + "|" + relativeName + "|" + std::to_string(keyNumber) +
+                                           "|" + std::to_string(stamp));
 }
 
 bool readThumbCell(const std::string& path, Image& picture, float& aspect, float& colourKey)

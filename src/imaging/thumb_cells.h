@@ -29,10 +29,12 @@ std::string collectionCacheKey(const std::string& source);
 // Any thread. folder + "/" + fnv1a64(keyText) as 16 lower-case hex digits + ".cell".
 std::string cellFileForKey(const std::string& folder, const std::string& keyText);
 
-// Any thread. The cell of a picture: key text collectionKey|relativeName|keyNumber (decimal).
-// Empty when relativeName is empty: such a picture has no cell.
+// Any thread. The cell of a picture: key text collectionKey|relativeName|keyNumber|stamp (both
+// decimal; the key number is the file's size, the stamp its last-write time), so a picture edited
+// in place gets a new cell even when its size stays the same. Empty when relativeName is empty:
+// such a picture has no cell.
 std::string thumbCellPath(const std::string& cellsFolder, const std::string& collectionKey,
-                          const std::string& relativeName, uint64_t keyNumber);
+                          const std::string& relativeName, uint64_t keyNumber, int64_t stamp);
 
 // Any thread. Reads a cell; false for a missing, short or long file, another magic or an aspect
 // outside 0 < aspect < 100. aspect and colourKey are written once the magic has passed; picture

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "graphics/display_text.h"
 #include "imaging/photo_loader.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::string captionFromPath(const std::string& path)
     if (last == std::string::npos) return "Untitled";
     name.erase(last + 1);
     name.erase(0, name.find_first_not_of(' '));
-    return name;
+    return displayText(name);
 }
 
 float colourSortKey(const Image& picture)

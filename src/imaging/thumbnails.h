@@ -15,7 +15,8 @@ Image makeTile(const Image& picture, int size, int border);
 Image halveImage(const Image& level);
 
 // Any thread. The file name after the last '/' or '\' without its extension, '_' and '-' as
-// blanks, blanks trimmed; "Untitled" when nothing is left.
+// blanks, blanks trimmed; "Untitled" when nothing is left. A caption is text to show, so bytes that
+// are not valid UTF-8 (a Latin-1 name) become U+FFFD.
 std::string captionFromPath(const std::string& path);
 
 // Any thread. Hue of the mean colour plus 0.01 x its lightness; greyish pictures (saturation

@@ -68,7 +68,8 @@ bool decodeWebp(ByteView bytes, int32_t width, int32_t height, Image& out)
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return false;
     if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) return false;
-    if (!pictureSizeAllowed(config.input.width, config.input.height)) return false;
+    // The area limit applies to the output: allocatePicture checks it on the size decoded.
+    if (!pictureSidesAllowed(config.input.width, config.input.height)) return false;
     if (config.input.has_animation)
         return width == config.input.width && height == config.input.height && decodeFirstFrame(bytes, out);
     if (!allocatePicture(out, width, height)) return false;

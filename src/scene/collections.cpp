@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
 #include "foundation/url.h"
+#include "imaging/listing.h"
 #include "imaging/photo_loader.h"
 #include "movies/movie_marker.h"
 #include "music/music_marker.h"
@@ -25,8 +28,17 @@ bool holds(const std::vector<std::string>& names, const std::string& name)
 
 void Scene::listCollections()
 {
-    // The listing already leaves out names holding control bytes or invalid UTF-8.
-    std::vector<std::string> names = listSubfolders(settings.photoFolder);
+    // A folder name that is not valid UTF-8 is still a collection (drawn with U+FFFD where its bytes
+    // are invalid); names holding control bytes cannot be kept in the line-based settings file.
+    std::size_t leftOut = 0;
+    std::vector<std::string> names = listSubfolders(settings.photoFolder, &leftOut);
+    if (leftOut > 0)
+        logLine("Photo folder %s: left out %zu folder names holding control characters",
+                settings.photoFolder.c_str(), leftOut);
+    // The when-taken indexes live in a folder of the default photo folder; it holds no photos.
+    const std::string folderPrefix = withoutTrailingSeparators(settings.photoFolder) + "/";
+    const std::string indexFolder = indexDir();
+    std::erase_if(names, [&](const std::string& name) { return folderPrefix + name == indexFolder; });
     for (std::string& kept : keep.keptCollections())
         if (isOfferableCollectionName(kept) && !holds(names, kept)) names.push_back(std::move(kept));
     std::stable_sort(names.begin(), names.end(),
@@ -62,7 +74,7 @@ void Scene::openCollection()
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);
-        if (!indexPath.empty()) tags.load(indexPath);
+        if (!indexPath.empty()) tags.load(indexPath, source);
     }
 
     albumPhoto = -1;

@@ -190,6 +190,7 @@ class Scene
     int32_t photoCount = 0;               // the loader's total for the current load
     int32_t loaderGeneration = -1;        // the loader generation photos belongs to
     bool loadReported = false;            // the end of the current load has been logged and shown
+    int32_t thumbsTaken = 0;              // thumbnails of the current generation taken into photos
     bool rearrangeDue = false;            // new thumbnails or a new size since the last rearrangement
     int32_t thumbBatch = 8;               // thumbnails taken per frame, 1 to 48
     double lastArrange = 0;               // time of the last rearrangement while loading

@@ -83,6 +83,7 @@ void followLoad(Scene& scene, PhotoLoader& loader, int32_t generation)
         scene.sortedItems.clear();
         scene.resetDetailSlots();
         scene.loadReported = false;
+        scene.thumbsTaken = 0;
         scene.loadStart = scene.now;
     }
     if (!loader.listed.load()) return;
@@ -114,6 +115,7 @@ void takeThumbnails(Scene& scene, PhotoLoader& loader, int32_t generation,
         photo.sampleIndex = result.sampleIndex;
         if (scene.gpu) scene.gpu->uploadThumb(result.index, result.tile, result.mips);
         scene.rearrangeDue = true;
+        ++scene.thumbsTaken;
     }
     if (results.empty()) return;
     const int64_t end = uploadClock ? uploadClock() : steadyNanoseconds();
@@ -140,10 +142,14 @@ void reportFinishedLoad(Scene& scene, PhotoLoader& loader)
     if (scene.loadReported || !loader.listed.load()) return;
     const int32_t total = loader.total.load();
     if (loader.done.load() < total) return;
+    // The loader is done once it has handed every thumbnail over, but the Scene takes them a batch
+    // per frame: until it has taken all of them (all but the unreadable ones) some photos have no
+    // path yet, so the when-taken index and the final arrangement would miss them.
+    const int32_t unreadable = loader.unreadable.load();
+    if (scene.thumbsTaken < total - unreadable) return;
     scene.loadReported = true;
 
     const bool samples = loader.showingSamples.load();
-    const int32_t unreadable = loader.unreadable.load();
     logLine("Loaded %d %s in %.1f s (%d from the thumbnail cache, %d unreadable)", total,
             samples ? "samples" : "photos", scene.now - scene.loadStart, loader.fromCache.load(), unreadable);
     if (!samples) loader.postCacheTrim();

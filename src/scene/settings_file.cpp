@@ -60,17 +60,26 @@ locale_t cLocale()
     return locale;
 }
 
+// Values too small for a normal float stand as 0: such a value would be written in a form that
+// reads back as out of range, so a setting could read once and then be lost after the next save.
+float flushSubnormal(float value)
+{
+    return std::fpclassify(value) == FP_SUBNORMAL ? 0.0f : value;
+}
+
 // As the standard string-to-float conversion reads a value (white space, decimal or exponent
-// notation, the rest ignored), in the C locale. False when nothing converts, when the value is out
-// of float range, and for infinities and NaN, which no setting can use.
+// notation, the rest ignored), in the C locale. False when nothing converts, when the value is too
+// large for a float, and for infinities and NaN, which no setting can use; a value too small for a
+// normal float reads as 0.
 bool parseFloatPrefix(const std::string& text, float& value)
 {
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
     const float parsed = strtof_l(start, &end, cLocale());
-    if (end == start || errno == ERANGE || !std::isfinite(parsed)) return false;
-    value = parsed;
+    // Too large a value converts to an infinity; a finite one out of range has underflowed.
+    if (end == start || !std::isfinite(parsed)) return false;
+    value = errno == ERANGE ? 0.0f : flushSubnormal(parsed);
     return true;
 }
 
@@ -114,7 +123,7 @@ void applyLine(std::string_view line, Settings& settings, bool perCollectionOnly
 std::string formatG(float value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(flushSubnormal(value)),
                                       std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
 }

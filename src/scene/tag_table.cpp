@@ -68,12 +68,37 @@ std::string lastPathComponent(std::string_view text)
     return toLowerAscii(text);
 }
 
+std::string pathBelowFolder(std::string_view path, std::string_view folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.empty() || path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder ||
+        path[folder.size()] != '/')
+        return {};
+    return std::string(path.substr(folder.size() + 1));
+}
+
+namespace {
+
+// The key of a "file" value or a relative photo path in rowsByPath: ASCII lower case, '/' between
+// folders (an index written by hand may use either separator).
+std::string pathKey(std::string_view text)
+{
+    std::string key = toLowerAscii(text);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    return key;
+}
+
+} // namespace
+
 void TagTable::clear()
 {
     columns.clear();
     groupable.clear();
     rows.clear();
+    rowsByPath.clear();
     path.clear();
+    folder.clear();
     found = false;
 }
 
@@ -84,13 +109,14 @@ void TagTable::loadCollectionFile(const std::string& source)
         return;
     }
     // "/" always: on this platform a backslash is an ordinary byte of a folder's name.
-    load(source + "/_nuvra.csv");
+    load(source + "/_nuvra.csv", isHttpUrl(source) ? source + "/file" : source);
 }
 
-void TagTable::load(const std::string& pathOrUrl)
+void TagTable::load(const std::string& pathOrUrl, const std::string& pictureFolder)
 {
     clear();
     if (pathOrUrl.empty()) return;
+    folder = pictureFolder;
     std::string text;
     if (isHttpUrl(pathOrUrl)) {
         uint32_t status = 0;
@@ -147,7 +173,9 @@ void TagTable::parse(std::string_view text, const std::string& origin)
         row.reserve(columns.size());
         for (size_t field : fieldOfColumn)
             row.push_back(field < fields.size() ? std::move(fields[field]) : std::string());
-        rows.insert_or_assign(lastPathComponent(fields[fileField]), std::move(row));
+        const std::string& file = fields[fileField];
+        if (file.find_first_of("/\\") != std::string::npos) rowsByPath.insert_or_assign(pathKey(file), row);
+        rows.insert_or_assign(lastPathComponent(file), std::move(row));
     }
 
     path = origin;
@@ -175,14 +203,25 @@ void TagTable::chooseGroupable()
     }
 }
 
+const std::vector<std::string>* TagTable::rowOf(const Photo& photo) const
+{
+    if (rows.empty() || photo.path.empty()) return nullptr;
+    if (!rowsByPath.empty()) {
+        const std::string below = pathBelowFolder(photo.path, folder);
+        auto byPath = rowsByPath.find(pathKey(below.empty() ? photo.path : below));
+        if (byPath != rowsByPath.end()) return &byPath->second;
+    }
+    auto byName = rows.find(lastPathComponent(photo.path));
+    return byName == rows.end() ? nullptr : &byName->second;
+}
+
 std::string TagTable::value(const Photo& photo, const std::string& column) const
 {
-    if (rows.empty() || photo.path.empty()) return {};
-    auto row = rows.find(lastPathComponent(photo.path));
-    if (row == rows.end()) return {};
+    const std::vector<std::string>* row = rowOf(photo);
+    if (row == nullptr) return {};
     std::string name = toLowerAscii(column);
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i] == name) return row->second[i];
+        if (columns[i] == name) return (*row)[i];
     return {};
 }
 
@@ -193,9 +232,11 @@ std::vector<std::string> TagTable::distinctValues(const std::string& column) con
     const size_t index = static_cast<size_t>(at - columns.begin());
     std::vector<std::string> values;
     std::unordered_set<std::string> seen;
-    for (const auto& [key, row] : rows) {
-        const std::string& text = row[index];
-        if (!text.empty() && seen.insert(text).second) values.push_back(text);
+    for (const auto* table : {&rows, &rowsByPath}) {
+        for (const auto& [key, row] : *table) {
+            const std::string& text = row[index];
+            if (!text.empty() && seen.insert(text).second) values.push_back(text);
+        }
     }
     // Sort keys are made once; std::string compares its bytes as unsigned, a proper prefix first.
     std::vector<std::pair<std::string, std::string>> keyed;

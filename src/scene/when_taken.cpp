@@ -51,7 +51,7 @@ void Scene::takeWhenTakenIndex()
     const int32_t count = whenTakenCount.load();
     // Another collection may have been opened while the job ran: its index is not this one's.
     if (count < 1 || tags.found || whenTakenSource != collectionSource()) return;
-    tags.load(whenTakenPath);
+    tags.load(whenTakenPath, whenTakenSource);
     if (tags.rows.empty()) return;
     sortedItems.clear();
     facetCacheTime = -1;

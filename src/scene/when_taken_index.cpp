@@ -7,9 +7,12 @@
 
 #include "foundation/csv.h"
 #include "foundation/files.h"
+#include "foundation/hash.h"
 #include "foundation/paths.h"
+#include "imaging/listing.h"
 #include "platform/file_moves.h"
 #include "scene/exif_dates.h"
+#include "scene/tag_table.h"
 
 namespace {
 
@@ -71,10 +74,17 @@ std::string whenTakenIndexPath(const std::string& source)
 {
     const std::string name = sanitizeFileName(source);
     if (name.empty()) return {};
-    return indexDir() + "/" + name + ".csv";
+    const std::string hash = hashHex16(fnv1a64(withoutTrailingSeparators(source))).substr(0, 8);
+    return indexDir() + "/" + name + "-" + hash + ".csv";
 }
 
-int32_t writeWhenTakenIndex(const std::string& /*source*/, const std::vector<std::string>& photoPaths,
+std::string whenTakenFileField(const std::string& photoPath, const std::string& source)
+{
+    std::string below = pathBelowFolder(photoPath, source);
+    return below.empty() ? baseName(photoPath) : below;
+}
+
+int32_t writeWhenTakenIndex(const std::string& source, const std::vector<std::string>& photoPaths,
                             const std::string& indexPath, const std::atomic<bool>* stop)
 {
     if (indexPath.empty() || photoPaths.empty()) return 0;
@@ -93,7 +103,7 @@ int32_t writeWhenTakenIndex(const std::string& /*source*/, const std::vector<std
         if (year.empty() && info.camera.empty()) continue;
         // Every field is quoted as needed, the date parts too: they are cut from the file's text
         // unchecked, and a comma or quote in them must not shift the columns that follow.
-        text += csvQuote(baseName(photo)) + ',' + csvQuote(info.taken) + ',' + csvQuote(year) + ',' +
+        text += csvQuote(whenTakenFileField(photo, source)) + ',' + csvQuote(info.taken) + ',' + csvQuote(year) + ',' +
                 csvQuote(month) + ',' + csvQuote(decade) + ',' + csvQuote(info.camera) + '\n';
         ++count;
     }

@@ -15,8 +15,14 @@
 std::string sanitizeFileName(const std::string& text);
 // Any thread. The text after the last '/' or '\\', or all of it when it has neither; case kept.
 std::string baseName(const std::string& text);
-// Any thread. indexDir() + "/" + sanitizeFileName(source) + ".csv"; empty when that name is empty.
+// Any thread. indexDir() + "/" + sanitizeFileName(source) + "-" + 8 hex digits of the source's
+// hash (trailing '/' left out) + ".csv"; empty when the sanitized name is empty. The hash keeps
+// folders apart whose names sanitize alike ("Trips" and "Trips.", "a:b" and "a-b").
 std::string whenTakenIndexPath(const std::string& source);
+// Any thread. The "file" field of a photo: its path below source with '/' between folders, so
+// pictures of one name in different subfolders keep their own lines; the bare name for a photo
+// directly in source (as indexes always held) or outside it.
+std::string whenTakenFileField(const std::string& photoPath, const std::string& source);
 // Any thread. Reads the start of every photo and writes the index of those with a date or a camera
 // through a temporary file beside indexPath; the number of photo lines written, or 0 when there was
 // no line (nothing is written), the file could not be written whole, or stop was raised before

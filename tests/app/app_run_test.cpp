@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/app.h"
 #include "app/sdl_events.h"
@@ -81,6 +83,19 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
         if (distance > 24) ++differing;
     }
     EXPECT_GT(differing, 256 * 144 / 50) << "the picture is nearly all background";
+
+    // The water behind the swarm, (10, 15, 20), is the one flat colour among the photos, so it is
+    // the picture's commonest; with red and blue swapped (RGBA written where the file wants BGRA)
+    // it would read (20, 15, 10).
+    std::map<uint32_t, int> counts;
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+        ++counts[uint32_t(picture.pixels[i]) << 16 | uint32_t(picture.pixels[i + 1]) << 8 | picture.pixels[i + 2]];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    const int red = int(commonest->first >> 16), green = int(commonest->first >> 8 & 0xFF),
+              blue = int(commonest->first & 0xFF);
+    EXPECT_LE(std::abs(red - 10) + std::abs(green - 15) + std::abs(blue - 20), 2)
+        << "the commonest colour is " << red << ", " << green << ", " << blue;
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(DropHandler, FoldersAreLinkedOpenedOrBecomeThePhotoFolder)
         {"the photo folder with a trailing slash", "Pictures/Nuvra/", "", {}, false},
         {"a new folder", "elsewhere/summer", "", {"reload", "open summer"}, true},
         {"a new folder with a trailing slash", "elsewhere/summer/", "", {"reload", "open summer"}, true},
-        {"a name the photo folder already has", "elsewhere/trip", "", {"reload", "open trip"}, false},
+        {"a name the photo folder already has", "elsewhere/trip", "", {"reload", "open trip 2"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +83,29 @@ TEST(DropHandler, FoldersAreLinkedOpenedOrBecomeThePhotoFolder)
         }
         EXPECT_EQ(readAll(f.photos + "/trip/old.jpg"), "old picture");
     }
+}
+
+TEST(DropHandler, AFolderWhoseNameIsTakenIsLinkedUnderTheNextFreeName)
+{
+    DropFixture f;
+    f.temp.write("Pictures/Nuvra/trip 2/x.jpg", "another trip");
+    const std::string dropped = f.temp.path + "/elsewhere/trip";
+    handleDrop({dropped}, f.context(f.photos));
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"reload", "open trip 3"}));
+    EXPECT_TRUE(fs::is_symlink(f.photos + "/trip 3"));
+    EXPECT_EQ(readAll(f.photos + "/trip 3/new.jpg"), "other trip");
+    EXPECT_EQ(readAll(f.photos + "/trip/old.jpg"), "old picture");
+
+    // Dropped again, it opens the link it already has and makes no other.
+    f.calls.clear();
+    handleDrop({dropped + "/"}, f.context(f.photos));
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"reload", "open trip 3"}));
+    EXPECT_FALSE(fs::exists(f.photos + "/trip 4"));
+
+    // A collection folder of the photo folder dropped onto the window opens itself.
+    f.calls.clear();
+    handleDrop({f.photos + "/trip"}, f.context(f.photos));
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"reload", "open trip"}));
 }
 
 TEST(DropHandler, AFolderThatCannotBeLinkedBecomesThePhotoFolder)

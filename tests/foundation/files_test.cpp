@@ -80,19 +80,28 @@ TEST(Files, ListingsSeparateFilesFromFolders)
     folder.write("elsewhere/x");
     ASSERT_EQ(symlink((folder / "elsewhere").c_str(), (folder / "top/linked").c_str()), 0);
     ASSERT_EQ(symlink((folder / "top/plain.txt").c_str(), (folder / "top/file-link").c_str()), 0);
-    // Names no line-based file could carry are left out of every listing.
+    // Names no line-based file could carry are left out of every listing and counted; a name
+    // that is not UTF-8 is bytes like any other and is listed.
     folder.write("top/bad\nname.txt");
     folder.write("top/bad\nfolder/x");
-    folder.write("top/bad\xFF.txt");
+    folder.write("top/latin\xFF.txt");
+    folder.write("top/R\xE9union/x");
     // A pipe is no file: opening one to read it would wait for a writer forever.
     ASSERT_EQ(mkfifo((folder / "top/pipe.jpg").c_str(), 0600), 0);
 
-    EXPECT_EQ(sorted(listFiles(folder / "top")),
-              (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
+    std::size_t filesLeftOut = 0;
+    EXPECT_EQ(sorted(listFiles(folder / "top", &filesLeftOut)),
+              (std::vector<std::string>{".hidden-file", "file-link", "latin\xFF.txt", "plain.txt"}));
+    EXPECT_EQ(filesLeftOut, 1u);
     EXPECT_EQ(sorted(listFiles(folder.path + "//top/")),
-              (std::vector<std::string>{".hidden-file", "file-link", "plain.txt"}));
-    EXPECT_EQ(sorted(listSubfolders(folder / "top")), (std::vector<std::string>{"linked", "sub"}));
-    EXPECT_TRUE(listImagesRecursive(folder / "top").empty());
+              (std::vector<std::string>{".hidden-file", "file-link", "latin\xFF.txt", "plain.txt"}));
+    std::size_t foldersLeftOut = 0;
+    EXPECT_EQ(sorted(listSubfolders(folder / "top", &foldersLeftOut)),
+              (std::vector<std::string>{"R\xE9union", "linked", "sub"}));
+    EXPECT_EQ(foldersLeftOut, 1u);
+    std::size_t searchLeftOut = 0;
+    EXPECT_TRUE(listImagesRecursive(folder / "top", &searchLeftOut).empty());
+    EXPECT_EQ(searchLeftOut, 2u);
     EXPECT_TRUE(listFiles(folder / "missing").empty());
     EXPECT_TRUE(listSubfolders(folder / "top/plain.txt").empty());
 }

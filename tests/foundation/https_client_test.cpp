@@ -2,6 +2,7 @@
 // bodies, error pages, the reading cap and redirects; plain addresses go to the plain client.
 #include "foundation/https_client.h"
 #include "support/loopback_http_server.h"
+#include "support/full_run.h"
 #include "support/scoped_environment.h"
 #include "foundation/tls_test_server.h"
 
@@ -20,7 +21,7 @@ protected:
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         if (!TlsTestServer::opensslAvailable())
-            GTEST_SKIP() << "no openssl program to run a local TLS server";
+            NUVRA_SKIP_UNLESS_FULL_RUN("no openssl program to run a local TLS server");
         server = std::make_unique<TlsTestServer>();
         ASSERT_TRUE(server->ready()) << server->failure();
     }

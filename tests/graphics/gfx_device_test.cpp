@@ -169,7 +169,7 @@ TEST_F(GfxTest, EnclosureReplacesTheSkinMesh)
 // nothing to refuse, and the child only checks that the growth happened.
 TEST(GfxAtlasLimit, RefusedGrowthIsRememberedAndLoggedOnce)
 {
-    if (!eglDeviceExists()) GTEST_SKIP() << "no EGL device on this machine";
+    if (!eglDeviceExists()) NUVRA_SKIP_UNLESS_FULL_RUN("no EGL device on this machine");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -15,6 +15,7 @@
 #include "scene/camera_math.h"
 #include "scene/frame.h"
 #include "scene/inst.h"
+#include "support/full_run.h"
 
 // True when EGL can open any display at all; a machine without one skips the GL tests.
 inline bool eglDeviceExists()
@@ -43,7 +44,7 @@ class GfxTest : public ::testing::Test
 
     void SetUp() override
     {
-        if (!gfx) GTEST_SKIP() << "no EGL device on this machine";
+        if (!gfx) NUVRA_SKIP_UNLESS_FULL_RUN("no EGL device on this machine");
         ASSERT_TRUE(created) << creationError;
     }
 

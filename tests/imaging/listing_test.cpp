@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <set>
+#include <tuple>
 
 #include "foundation/files.h"
 #include "foundation/paths.h"
@@ -71,22 +74,25 @@ TEST(Listing, SharedListingLinesNeedTwoTabs)
     struct Case
     {
         std::string body;
-        std::vector<std::pair<uint64_t, std::string>> lines;
+        std::vector<std::tuple<uint64_t, int64_t, std::string>> lines;
     };
     const Case cases[] = {
-        {"120\t5\tx/y.jpg\n7\t1", {{120, "x/y.jpg"}}},
-        {"12\t34\t", {{12, ""}}},
-        {"5\t\tq.jpg\n5\t\n\n", {{5, "q.jpg"}}},
-        {"abc\t1\tp.jpg\n", {{0, "p.jpg"}}},
-        {"18446744073709551615\t0\ta\tb.jpg\n", {{18446744073709551615ull, "a\tb.jpg"}}},
-        {"99999999999999999999123\t0\tbig.jpg\n", {{18446744073709551615ull, "big.jpg"}}}, // too large: the largest
-        {"3\t1\tc.jpg\r\n", {{3, "c.jpg\r"}}},
+        {"120\t5\tx/y.jpg\n7\t1", {{120, 5, "x/y.jpg"}}},
+        {"12\t34\t", {{12, 34, ""}}},
+        {"5\t\tq.jpg\n5\t\n\n", {{5, 0, "q.jpg"}}},
+        {"abc\t1\tp.jpg\n", {{0, 1, "p.jpg"}}},
+        {"18446744073709551615\t0\ta\tb.jpg\n", {{18446744073709551615ull, 0, "a\tb.jpg"}}},
+        {"99999999999999999999123\t0\tbig.jpg\n", {{18446744073709551615ull, 0, "big.jpg"}}}, // too large: the largest
+        {"3\t1\tc.jpg\r\n", {{3, 1, "c.jpg\r"}}},
+        {"4\t133456789012345678x\td.jpg\n", {{4, 133456789012345678, "d.jpg"}}},
+        {"4\t-20\te.jpg\n", {{4, -20, "e.jpg"}}},
+        {"4\t99999999999999999999\tf.jpg\n", {{4, INT64_MAX, "f.jpg"}}},
         {"", {}},
     };
     for (const Case& c : cases) {
-        std::vector<std::pair<uint64_t, std::string>> lines;
+        std::vector<std::tuple<uint64_t, int64_t, std::string>> lines;
         for (const SharedListingLine& line : parseSharedListing(c.body))
-            lines.emplace_back(line.size, line.relativePath);
+            lines.emplace_back(line.size, line.stamp, line.relativePath);
         EXPECT_EQ(lines, c.lines) << c.body;
     }
 }
@@ -137,6 +143,30 @@ TEST(Listing, FolderPicturesGetIndicesInListingOrderWithOrWithoutTrailingSlash)
     EXPECT_EQ(sourcesByIndex(second), expected);
     EXPECT_EQ(loader.fromCache.load(), 3);
     EXPECT_TRUE(logShows("Photo folder " + folder + "/: 3 images, 3 cached"));
+}
+
+TEST(Listing, NamesThatAreNotUtf8AreListedAndLoadedAndControlBytesAreLeftOutWithALogLine)
+{
+    std::string folder = makeTestFolder("Latin");
+    // Latin-1 names, as old cameras and archives write them: a picture and a whole subfolder.
+    ASSERT_TRUE(writePng(folder + "/caf\xE9.png", 8, 4, 200, 30, 30));
+    std::filesystem::create_directories(folder + "/R\xE9union");
+    ASSERT_TRUE(writePng(folder + "/R\xE9union/plage.png", 8, 4, 30, 200, 30));
+    ASSERT_TRUE(writePng(folder + "/line\nbreak.png", 8, 4, 30, 30, 200));
+    std::filesystem::create_directories(folder + "/tab\tbed");
+    ASSERT_TRUE(writePng(folder + "/tab\tbed/x.png", 8, 4, 30, 30, 200));
+
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    ASSERT_TRUE(loadCompletely(loader, folder, results));
+    EXPECT_EQ(loader.total.load(), 2);
+    EXPECT_EQ(loader.unreadable.load(), 0);
+    const std::map<int, std::string> expected = {{0, folder + "/caf\xE9.png"},
+                                                 {1, folder + "/R\xE9union/plage.png"}};
+    EXPECT_EQ(sourcesByIndex(results), expected);
+    for (const ThumbnailResult& result : results)
+        EXPECT_FLOAT_EQ(result.aspect, 2.0f);
+    EXPECT_TRUE(logShows("Photo folder " + folder + ": left out 2 names holding control characters"));
 }
 
 TEST(Listing, AFolderOfMoreThan8192PicturesIsCutAfterTheListingOrder)
@@ -260,10 +290,10 @@ TEST(Listing, SharedCollectionIsListedFromItsComputer)
     for (const ThumbnailResult& result : results)
         EXPECT_FLOAT_EQ(result.aspect, 64.0f / 48.0f);
 
-    // Cells are keyed by the collection's name, the relative path and the listed size.
+    // Cells are keyed by the collection's name, the relative path and the listed size and stamp.
     uint64_t size = 0;
     int64_t time = 0;
-    ASSERT_TRUE(fileStat(thumbCellPath(cellsFolder(), "Trips", "x/y.jpg", 120), size, time));
+    ASSERT_TRUE(fileStat(thumbCellPath(cellsFolder(), "Trips", "x/y.jpg", 120, 5), size, time));
     EXPECT_EQ(size, cellFileSize);
 }
 

@@ -1,7 +1,8 @@
-// Helpers for the loader's tests: a private cache folder per test program, pictures made in code,
-// bounded polling and a gate that holds the loader's workers.
+// Helpers for the loader's tests: a private cache folder emptied before every test, pictures made
+// in code, bounded polling and a gate that holds the loader's workers.
 #include "loader_test_support.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <chrono>
@@ -33,6 +34,20 @@ TestHome& testHome()
 }
 
 const bool homeMadeBeforeMain = (testHome(), true);
+
+// Every test starts with a cache of its own: the cells an earlier test (or an earlier round of
+// --gtest_repeat) left would otherwise count as cached and change what the test sees.
+class FreshCachePerTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(testHome().folder.path + "/data/Nuvra/Cache", ignored);
+    }
+};
+
+const bool freshCacheListened =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new FreshCachePerTest), true);
 
 } // namespace
 

@@ -330,6 +330,36 @@ TEST(PhotoDecoder, AThreadWithoutDecoderStateFailsEveryCall)
     EXPECT_TRUE(decodePhoto(path, 16, 16, out, aspect));
 }
 
+TEST(PhotoDecoder, HugePanoramasAreHeldToTheLimitOnWhatIsDecoded)
+{
+    // 30,000 x 10,000 is 3 x 10^8 pixels, over the limit; read at 1/8 it is 3,750 x 1,250.
+    ScratchFolder folder;
+    const Bytes panorama = greyJpegOfAnySize(30000, 10000);
+    PictureInfo info;
+    ASSERT_TRUE(readPictureInfo(PictureKind::jpeg, ByteView(panorama.data(), panorama.size()), info));
+    EXPECT_EQ(info.width, 30000);
+    EXPECT_EQ(info.height, 10000);
+    Image full;
+    EXPECT_FALSE(decodePicture(PictureKind::jpeg, ByteView(panorama.data(), panorama.size()), 30000, 10000, full));
+    EXPECT_TRUE(full.pixels.empty());
+
+    const std::string path = folder.path + "/panorama.jpg";
+    writeFileBytes(path, panorama);
+    Image out;
+    float aspect = 0.0f;
+    ASSERT_TRUE(decodePhoto(path, 300, 100, out, aspect));
+    EXPECT_EQ(out.width, 300);
+    EXPECT_EQ(out.height, 100);
+    EXPECT_FLOAT_EQ(aspect, 3.0f);
+    EXPECT_TRUE(nearColour(pixelAt(out, 150, 50), Rgba{128, 128, 128, 255}, 2));
+
+    // A small one of the same making decodes whole, so the fixture itself is sound.
+    Image small;
+    const Bytes smallBytes = greyJpegOfAnySize(20, 12);
+    ASSERT_TRUE(decodePicture(PictureKind::jpeg, ByteView(smallBytes.data(), smallBytes.size()), 20, 12, small));
+    EXPECT_TRUE(nearColour(pixelAt(small, 19, 11), Rgba{128, 128, 128, 255}, 1));
+}
+
 TEST(PhotoDecoder, AskedSizesOutsideTheLimitsFail)
 {
     ScratchFolder folder;

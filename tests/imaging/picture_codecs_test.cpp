@@ -244,7 +244,8 @@ TEST(PictureCodecs, HeadersClaimingTooManyPixelsAreRefused)
         SCOPED_TRACE(f.name);
         ++tried;
         PictureInfo info;
-        EXPECT_FALSE(readPictureInfo(f.kind, view(huge), info));
+        // A JPEG's header may claim more: it decodes reduced, and what it decodes is held to the limit.
+        EXPECT_EQ(readPictureInfo(f.kind, view(huge), info), f.kind == PictureKind::jpeg);
         Image out;
         EXPECT_FALSE(decodePicture(f.kind, view(huge), 20000, 20000, out));
         EXPECT_TRUE(out.pixels.empty());
@@ -322,6 +323,46 @@ TEST(ExifOrientation, FoundInEachContainer)
     // Without metadata every container says 1.
     Bytes plain = encodeJpeg(quadrantPicture(8, 8));
     EXPECT_EQ(jpegOrientation(view(plain)), 1);
+}
+
+TEST(ExifOrientation, FoundPastFillBytesAndOddLengthChunks)
+{
+    const Bytes exif = exifBlock(false, 3, 6);
+    const Bytes withSegment = withExif(encodeJpeg(quadrantPicture(8, 8)), exif);
+    struct Case
+    {
+        const char* what;
+        std::size_t at;    // where the bytes go into the JPEG with its EXIF segment right after SOI
+        Bytes inserted;
+    };
+    // Cameras pad between segments with 0xFF fill bytes; a fill byte is no end of the headers.
+    const Case cases[] = {
+        {"fill bytes right after the start marker", 2, {0xFF, 0xFF, 0xFF}},
+        {"a comment, then fill bytes, then the EXIF segment", 2, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i', 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes jpeg = withSegment;
+        jpeg.insert(jpeg.begin() + std::ptrdiff_t(c.at), c.inserted.begin(), c.inserted.end());
+        EXPECT_EQ(jpegOrientation(view(jpeg)), 6);
+        PictureInfo info;
+        ASSERT_TRUE(readPictureInfo(PictureKind::jpeg, view(jpeg), info));
+        EXPECT_EQ(info.orientation, 6);
+    }
+
+    // WebP: a chunk of odd length is followed by one padding byte before the next chunk starts.
+    for (uint8_t oddLength : {uint8_t(1), uint8_t(3)}) {
+        SCOPED_TRACE(int(oddLength));
+        Bytes webp = encodeWebp(quadrantPicture(8, 8), true);
+        Bytes odd = {'X', 'T', 'R', 'A', oddLength, 0, 0, 0};
+        odd.insert(odd.end(), oddLength, 0x45);
+        odd.push_back(0); // the padding byte
+        webp.insert(webp.end(), odd.begin(), odd.end());
+        Bytes riff = {'E', 'X', 'I', 'F', uint8_t(exif.size()), 0, 0, 0};
+        riff.insert(riff.end(), exif.begin(), exif.end());
+        webp.insert(webp.end(), riff.begin(), riff.end());
+        EXPECT_EQ(webpOrientation(view(webp)), 6);
+    }
 }
 
 TEST(PictureCodecs, GarbageBehindEachSignatureFails)

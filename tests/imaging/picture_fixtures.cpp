@@ -69,6 +69,34 @@ Bytes encodeJpeg(const Image& image, int quality)
     return bytes;
 }
 
+Bytes greyJpegOfAnySize(uint16_t width, uint16_t height)
+{
+    Bytes b = {0xFF, 0xD8};
+    auto segment = [&b](uint8_t marker, const Bytes& body) {
+        const std::size_t length = body.size() + 2;
+        b.insert(b.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+        b.insert(b.end(), body.begin(), body.end());
+    };
+    Bytes quantisation(65, 1);
+    quantisation[0] = 0; // 8-bit table 0
+    segment(0xDB, quantisation);
+    segment(0xC0, {8, uint8_t(height >> 8), uint8_t(height & 0xFF), uint8_t(width >> 8), uint8_t(width & 0xFF),
+                   1, 1, 0x11, 0});
+    // One code of length 1 ("0") in each table: DC difference category 0, and end of block.
+    Bytes oneCode(18, 0);
+    oneCode[1] = 1;
+    segment(0xC4, oneCode); // oneCode[0] = 0x00: DC table 0
+    oneCode[0] = 0x10;
+    segment(0xC4, oneCode); // AC table 0
+    segment(0xDA, {1, 1, 0x00, 0, 63, 0});
+    const std::size_t blocks = std::size_t((width + 7) / 8) * std::size_t((height + 7) / 8);
+    const std::size_t bits = blocks * 2;
+    b.insert(b.end(), bits / 8, 0x00);
+    if (bits % 8 != 0) b.push_back(uint8_t(0xFF >> (bits % 8))); // padded with one-bits
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
 Bytes encodePng(const Image& image)
 {
     png_image info;

@@ -29,6 +29,10 @@ Rgba pixelAt(const Image& image, int32_t x, int32_t y);
 bool nearColour(Rgba actual, Rgba expected, int tolerance);
 
 Bytes encodeJpeg(const Image& image, int quality = 92);
+// A baseline greyscale JPEG of any size, every 8 x 8 block mid-grey (128), written by hand: each
+// block is two one-bit codes, so even 30,000 x 10,000 pixels take about a megabyte and no
+// encoder has to hold the full picture.
+Bytes greyJpegOfAnySize(uint16_t width, uint16_t height);
 Bytes encodePng(const Image& image);
 Bytes encodeWebp(const Image& image, bool lossless);
 // An animation of two frames on a canvas: first placed at an even offset, then second over the whole

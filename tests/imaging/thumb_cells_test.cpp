@@ -92,13 +92,15 @@ TEST(ThumbCells, CollectionKeyIsTheSharedNameOrTheLastFolder)
         EXPECT_EQ(collectionCacheKey(c.source), c.key) << c.source;
 }
 
-TEST(ThumbCells, CellPathHashesCollectionRelativeNameAndSize)
+TEST(ThumbCells, CellPathHashesCollectionRelativeNameSizeAndStamp)
 {
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120),
-              "/cache/thumbs/" + hashHex16(fnv1a64("Trips|x/y.jpg|120")) + ".cell");
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "", "a.jpg", 0),
-              "/cache/thumbs/" + hashHex16(fnv1a64("|a.jpg|0")) + ".cell");
-    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "", 120), "");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 133456789012345678),
+              "/cache/thumbs/" + hashHex16(fnv1a64("Trips|x/y.jpg|120|133456789012345678")) + ".cell");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "", "a.jpg", 0, -5),
+              "/cache/thumbs/" + hashHex16(fnv1a64("|a.jpg|0|-5")) + ".cell");
+    EXPECT_EQ(thumbCellPath("/cache/thumbs", "Trips", "", 120, 1), "");
+    EXPECT_NE(thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 1),
+              thumbCellPath("/cache/thumbs", "Trips", "x/y.jpg", 120, 2));
     // The seeded start value: the empty key text hashes to the start value itself.
     EXPECT_EQ(cellFileForKey("f", ""), "f/14650fb0739d0383.cell");
 }
@@ -277,6 +279,7 @@ TEST(ThumbnailPieces, CaptionComesFromTheFileName)
         {"http://10.0.0.2:8770/nuvra/c/Trips/file/x/My_Photo.jpg", "My Photo"},
         {"C:\\Fotos\\ _beach_ .png", "beach"},
         {"noext", "noext"},
+        {"/p/caf\xE9_au_lait.jpg", "caf\xEF\xBF\xBD au lait"}, // a Latin-1 name shows U+FFFD
     };
     for (const Case& c : cases)
         EXPECT_EQ(captionFromPath(c.path), c.caption) << c.path;

@@ -2,10 +2,14 @@
 // cells that do not count, unreadable pictures, and failures that belong to a replaced load.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "foundation/files.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "loader_test_support.h"
+#include "picture_fixtures.h"
 #include "support/loopback_http_server.h"
 
 using namespace loadertest;
@@ -17,7 +21,7 @@ std::string cellOf(const std::string& collection, const std::string& name, const
     uint64_t size = 0;
     int64_t time = 0;
     if (!fileStat(path, size, time)) return {};
-    return thumbCellPath(cellsFolder(), collection, name, size);
+    return thumbCellPath(cellsFolder(), collection, name, size, time);
 }
 
 uint64_t sizeOf(const std::string& path)
@@ -59,6 +63,32 @@ TEST(ThumbnailJob, DecodedPictureWritesItsCellAndTheNextLoadReadsIt)
         EXPECT_EQ(second[0].mips[level].width, 128 >> level);
         EXPECT_EQ(second[0].mips[level].height, 128 >> level);
     }
+}
+
+TEST(ThumbnailJob, APictureEditedInPlaceAtTheSameSizeGetsANewCell)
+{
+    // Rewriting the orientation or a colour changes the bytes but often not the size.
+    std::string folder = makeTestFolder("Edited");
+    // An uncompressed picture keeps its size whatever its colour.
+    const std::string path = folder + "/turned.bmp";
+    writeFileBytes(path, encodeBmp(flatPicture(40, 20, Rgba{255, 0, 0, 255}), 0));
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> first;
+    ASSERT_TRUE(loadCompletely(loader, folder, first));
+    ASSERT_EQ(first.size(), 1u);
+
+    const uint64_t sizeBefore = sizeOf(path);
+    const auto stampBefore = std::filesystem::last_write_time(path);
+    writeFileBytes(path, encodeBmp(flatPicture(40, 20, Rgba{0, 0, 255, 255}), 0));
+    ASSERT_EQ(sizeOf(path), sizeBefore) << "the edit must keep the size to show the fault";
+    std::filesystem::last_write_time(path, stampBefore + std::chrono::seconds(5));
+
+    std::vector<ThumbnailResult> second;
+    ASSERT_TRUE(loadCompletely(loader, folder, second));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(loader.fromCache.load(), 0);
+    EXPECT_NE(second[0].tile.pixels, first[0].tile.pixels);
+    EXPECT_EQ(sizeOf(cellOf("Edited", "turned.bmp", path)), cellFileSize);
 }
 
 TEST(ThumbnailJob, UnusableCellsAreDecodedAroundAndLeftAsTheyAre)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/paths.h"
 #include "imaging/photo_loader.h"
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
@@ -85,6 +86,37 @@ TEST_F(CollectionsHome, ListingSortsFoldersAddsKeptAndSharedNamesAndSkipsUnusabl
     scene.listCollections();
     EXPECT_EQ(scene.collections, (std::vector<std::string>{"Alpha", "alpha2", "alpine", "back\\slash", "beta",
                                                            "\xC3\x84pfel", pc + "Zoo", pc + "Holiday"}));
+}
+
+TEST_F(CollectionsHome, AFolderNameThatIsNotUtf8IsStillACollection)
+{
+    for (const char* name : {"R\xE9union", "Trips", "tab\there"})
+        makeCollection(name);
+    home.write("pics/R\xE9union/_nuvra.csv", "file,place\nplage.jpg,beach\n");
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "R\xE9union");
+    EXPECT_EQ(scene.collections, (std::vector<std::string>{"R\xE9union", "Trips"}));
+    EXPECT_EQ(scene.settings.collection, "R\xE9union");
+    EXPECT_EQ(scene.collectionSource(), photoFolder + "/R\xE9union");
+    EXPECT_TRUE(scene.tags.found);
+}
+
+TEST_F(CollectionsHome, TheWhenTakenIndexFolderIsNoCollection)
+{
+    // The index folder sits in the default photo folder; a folder of that name elsewhere is the user's.
+    const std::string defaultFolder = defaultPhotoFolder();
+    for (const std::string& folder : {defaultFolder + "/_index", defaultFolder + "/Trips", photoFolder + "/_index"})
+        std::filesystem::create_directories(folder);
+
+    Scene scene(nullptr, nullptr);
+    for (const std::string& written : {defaultFolder, defaultFolder + "/"}) {
+        scene.settings.photoFolder = written;
+        scene.listCollections();
+        EXPECT_EQ(scene.collections, (std::vector<std::string>{"Trips"})) << written;
+    }
+    scene.settings.photoFolder = photoFolder;
+    scene.listCollections();
+    EXPECT_EQ(scene.collections, (std::vector<std::string>{"_index"}));
 }
 
 TEST_F(CollectionsHome, SourceOfEachKindOfName)

@@ -181,6 +181,30 @@ TEST(LayoutFigures, FreeLayoutsWithAThousandItems)
     EXPECT_EQ(wall.placements[500].pos.z, -14.0f);
 }
 
+TEST(LayoutFigures, FreeLayoutsKeepTheirSpacingFloorsAndPlace)
+{
+    // A free layout's wrap extents never fall below 30 m on any axis, even for a handful of items.
+    for (int layout = 0; layout < layoutCount; ++layout) {
+        if (layoutTable[static_cast<std::size_t>(layout)].enclosing) continue;
+        for (int count : {1, 10, 1000}) {
+            const Float3 extents = generate(layout, count).extents;
+            EXPECT_GE(std::min({extents.x, extents.y, extents.z}), 30.0f)
+                << layoutTable[static_cast<std::size_t>(layout)].id << " " << count;
+        }
+    }
+    // Neighbours of one tunnel ring lie about s apart along the ring (s = 1.3 m at spread 1).
+    LayoutResult tunnel = generate(5, 1000);
+    const Float3 a = tunnel.placements[0].pos, b = tunnel.placements[1].pos;
+    EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), 1.3f, 0.01f);
+    // The wall stands at z = -14 m whatever the spread.
+    for (float spread : {0.4f, 1.0f, 3.0f}) {
+        Settings settings;
+        settings.spread = spread;
+        for (const Placement& p : generate(10, 200, settings).placements)
+            ASSERT_EQ(p.pos.z, -14.0f) << spread;
+    }
+}
+
 TEST(LayoutFigures, LatticeSidesAreExactCubeRoots)
 {
     const float step = 1.6f * 1.3f;

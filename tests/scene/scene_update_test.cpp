@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/photo_loader.h"
+#include "scene/exif_fixtures.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
 #include "support/jpeg_bytes.h"
@@ -184,6 +185,51 @@ TEST_F(UpdateHome, LoadArrivesFrameByFrameIntoTheAtlasAndIsReportedOncePerGenera
     EXPECT_EQ(scene.statusText, "260 of your photos loaded" + dot + "2 couldn't be read");
     EXPECT_EQ(loader.fromCache.load(), pictures - 2);
     EXPECT_EQ(scene.thumbBatch, 1);
+    // Reported only once every readable photo was taken, one per slow frame.
+    EXPECT_EQ(std::count_if(scene.photos.begin(), scene.photos.end(),
+                            [](const Photo& photo) { return !photo.path.empty(); }),
+              pictures - 2);
+}
+
+TEST_F(UpdateHome, AWhenTakenIndexMadeAfterSlowFramesHoldsEveryDatedPhoto)
+{
+    // The loader hands thumbnails over far faster than slow frames take them one at a time.
+    constexpr int dated = 22;
+    for (int i = 0; i < dated; ++i) {
+        ExifLayout layout;
+        layout.sub = {{exifDateTimeOriginal, "20" + std::to_string(10 + i) + ":05:06 07:08:09"}};
+        // A real picture with the EXIF segment right after its start marker.
+        std::string jpeg = makeJpeg(16, 12, 40, 90, static_cast<uint8_t>(i));
+        std::string exif;
+        appendSegment(exif, 0xE1, std::string("Exif\0\0", 6) + exifTiff(layout));
+        jpeg.insert(2, exif);
+        home.write("pics/Trips/" + std::string(i < dated / 2 ? "a/" : "b/") + "IMG_" + std::to_string(i) + ".jpg",
+                   jpeg);
+    }
+    RecordingGpuSink sink;
+    PhotoLoader loader(4);
+    Scene scene(&sink, &loader);
+    scene.settings.photoFolder = photoFolder;
+    scene.settings.collection = "Trips";
+    scene.settings.layout = "sphere";
+    scene.start(0.0);
+    scene.thumbBatch = 1;
+    // Every thumbnail is handed over before the first frame takes any.
+    int polls = 0;
+    while (!(loader.listed.load() && loader.done.load() == dated) && polls++ < frameCap)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_LT(polls, frameCap);
+    double now = 0.0;
+    SteppingClock slow{5000000};
+    ASSERT_TRUE(runFrames(scene, sink, now, slow, 0, [&] { return scene.loadReported; }));
+    EXPECT_EQ(scene.statusText, "22 of your photos loaded");
+    ASSERT_TRUE(runFrames(scene, sink, now, slow, 0, [&] { return !scene.whenTakenBusy.load() && scene.tags.found; }));
+    EXPECT_EQ(scene.whenTakenCount.load(), dated);
+    EXPECT_EQ(scene.tags.rows.size(), static_cast<size_t>(dated));
+    for (const Photo& photo : scene.photos) {
+        const std::string name = photo.path.substr(photo.path.rfind("IMG_") + 4);
+        EXPECT_EQ(scene.tags.value(photo, "year"), std::to_string(2010 + std::stoi(name))) << photo.path;
+    }
 }
 
 TEST(SceneUpdate, OtherGenerationsAndIndexesOutsideTheListAreDropped)
@@ -322,6 +368,12 @@ TEST_F(UpdateHome, CompletionIsReportedOnceWithTheLimitAndSamplesTexts)
         fakeListing(loader, c.total, c.total);
         loader.overLimit = c.overLimit;
         loader.showingSamples = c.samples;
+        // Every thumbnail is waiting, and this frame takes them all (a batch of 0 takes everything).
+        std::vector<ThumbnailResult> waiting;
+        for (int32_t i = 0; i < c.total; ++i)
+            waiting.push_back(thumbnail(0, i));
+        handOver(loader, std::move(waiting));
+        scene.thumbBatch = 0;
 
         scene.update(7.0);
         EXPECT_TRUE(scene.loadReported);

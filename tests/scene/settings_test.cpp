@@ -168,6 +168,13 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
              EXPECT_EQ(s.size, 0.7f);
              EXPECT_EQ(s.cruise, 2.0f);
          }},
+        {"numbers too small for a normal float read as 0", "fog=0x1p-143\nspread=8.96831e-44\ntwist=-1e-99\n",
+         false,
+         [](const Settings& s) {
+             EXPECT_EQ(s.fog, 0.0f);
+             EXPECT_EQ(s.spread, 0.0f);
+             EXPECT_EQ(s.twist, 0.0f);
+         }},
         {"values are not clamped to the panel's ranges", "spread=50\n", false,
          [](const Settings& s) { EXPECT_EQ(s.spread, 50.0f); }},
         {"lines without a key or equals sign", "\n\nnothing here\n=5\nunknown=1\n", false,
@@ -195,6 +202,23 @@ TEST_F(SettingsHome, ReadingAppliesEachLineByItsKind)
         ASSERT_TRUE(readSettingsFile(path, settings, c.perCollectionOnly));
         c.check(settings);
     }
+}
+
+TEST_F(SettingsHome, EveryNumberThatReadsWritesBackAsTheSameNumber)
+{
+    // A hand-edited value that reads must still read the same after the next save rewrote it.
+    for (const char* text : {"fog=0x1p-143\n", "fog=1.17549e-38\n", "fog=3.4e38\n", "fog=-0.000123\n"}) {
+        SCOPED_TRACE(text);
+        Settings first;
+        ASSERT_TRUE(readSettingsFile(home.write("hand.ini", text), first, true));
+        Settings second;
+        second.fog = 12345.0f;
+        ASSERT_TRUE(readSettingsFile(home.write("saved.ini", settingsFileText(first, true)), second, true));
+        EXPECT_EQ(second.fog, first.fog);
+    }
+    Settings subnormal;
+    subnormal.fog = 1e-44f;
+    EXPECT_NE(settingsFileText(subnormal, true).find("\nfog=0\n"), std::string::npos);
 }
 
 TEST_F(SettingsHome, OverlongLineIsSkippedWhole)
@@ -265,12 +289,29 @@ TEST_F(SettingsHome, SaveAndLoadRoundTrip)
     saved.filter = "kind=album";
     saved.save();
 
+    // The files hold exactly these lines, so a line the writer drops is noticed.
+    const std::string collectionLines =
+        "count=4550\nseed=31337\nlayout=galaxy\norder=random\nblend=solid\nsharp=0\nblendEdges=0\n"
+        "endless=1\ngroup=artist\nfilter=kind=album\nspread=1\ntwist=-0.25\njitter=0\ngap=0\nshells=1\n"
+        "facing=0\nopacity=0.8\nsize=0.7\nsizeVar=0.3\npulse=0\nmembrane=0.9\nframe=0\nsoftEdge=0\n"
+        "fog=123.5\ncruise=0\ndrift=0.3\ndriftSpeed=1\nmorph=1.8\nstagger=0.6\n";
+    const std::string globalLines =
+        "count=4550\nseed=31337\nlayout=galaxy\norder=random\nblend=solid\nsharp=0\nblendEdges=0\n"
+        "endless=1\ngroup=artist\nfilter=kind=album\nstill=1\ncomfort=1\nroom=0\nshare=1\nphotoFolder=" +
+        home.path +
+        "/My Photos\ncollection=Summer 2024\nopen=Summer 2024|Winter\nspread=1\ntwist=-0.25\njitter=0\n"
+        "gap=0\nshells=1\nfacing=0\nopacity=0.8\nsize=0.7\nsizeVar=0.3\npulse=0\nmembrane=0.9\nframe=0\n"
+        "softEdge=0\nfog=123.5\ncruise=0\ndrift=0.3\ndriftSpeed=1\nmorph=1.8\nstagger=0.6\n";
+    EXPECT_EQ(readWholeFile(collectionSettingsPath("Summer 2024")), collectionLines);
+    EXPECT_EQ(readWholeFile(settingsPath()), globalLines);
+
     EXPECT_EQ(readWholeFile(collectionSettingsPath("Summer 2024")), settingsFileText(saved, true));
     EXPECT_EQ(readWholeFile(settingsPath()), settingsFileText(saved, false));
 
     Settings loaded;
     loaded.load();
     EXPECT_EQ(settingsFileText(loaded, false), settingsFileText(saved, false));
+    EXPECT_EQ(settingsFileText(loaded, false), globalLines);
 
     // A rewrite replaces the file whole and leaves no temporary file beside it.
     saved.fog = 71.0f;

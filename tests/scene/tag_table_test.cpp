@@ -104,6 +104,41 @@ TEST(TagTable, LaterLineForTheSameFileNameReplacesTheRow)
     EXPECT_EQ(table.value(photoAt("/pics/a.jpg"), "nope"), "");
 }
 
+TEST(TagTable, PicturesOfOneNameInDifferentFoldersFindTheirOwnRows)
+{
+    TempFolder folder;
+    TagTable table;
+    table.load(folder.write("index.csv", "file,year\na/IMG_0001.jpg,2001\nb\\IMG_0001.jpg,2002\n"
+                                         "IMG_0002.jpg,2003\n/elsewhere/IMG_0003.jpg,2004\n"),
+               "/pics/Trips/");
+    struct Case
+    {
+        const char* photo;
+        const char* year;
+    };
+    const Case cases[] = {
+        {"/pics/Trips/a/IMG_0001.jpg", "2001"},
+        {"/pics/Trips/A/img_0001.JPG", "2001"},  // ASCII case folded, as for names
+        {"/pics/Trips/b/IMG_0001.jpg", "2002"},  // written with a backslash by hand
+        {"/pics/Trips/c/IMG_0001.jpg", "2002"},  // no row for its path: the name's later row
+        {"/pics/Trips/IMG_0002.jpg", "2003"},    // directly in the folder: the bare name
+        {"/pics/Trips/d/IMG_0002.jpg", "2003"},  // indexes of bare names keep working below it
+        {"/elsewhere/IMG_0003.jpg", "2004"},     // a full path in the index
+        {"/pics/Other/a/IMG_0001.jpg", "2002"},  // outside the folder: by name only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.value(photoAt(c.photo), "year"), c.year) << c.photo;
+    EXPECT_EQ(table.distinctValues("year"), (std::vector<std::string>{"2001", "2002", "2003", "2004"}));
+
+    // A shared collection's pictures are below its "/file" route.
+    LoopbackHttpServer server(answerRoutes(std::map<std::string, std::string>{
+        {"/nuvra/c/Trips/_nuvra.csv", "file,year\na/IMG_1.jpg,2019\nb/IMG_1.jpg,2020\n"}}));
+    const std::string source = server.baseUrl() + "/nuvra/c/Trips";
+    table.loadCollectionFile(source);
+    EXPECT_EQ(table.value(photoAt(source + "/file/a/IMG_1.jpg"), "year"), "2019");
+    EXPECT_EQ(table.value(photoAt(source + "/file/b/IMG_1.jpg"), "year"), "2020");
+}
+
 TEST(TagTable, WhatEachKindOfFailureLeaves)
 {
     TempFolder folder;

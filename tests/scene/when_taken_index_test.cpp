@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "scene/exif_fixtures.h"
 #include "support/temp_home.h"
@@ -62,8 +63,30 @@ class WhenTakenIndexFile : public SceneHome
 
 TEST_F(WhenTakenIndexFile, IndexPathLivesInTheIndexFolder)
 {
-    EXPECT_EQ(whenTakenIndexPath("a:b/c"), indexDir() + "/a-b-c.csv");
+    EXPECT_EQ(whenTakenIndexPath("a:b/c"), indexDir() + "/a-b-c-" + hashHex16(fnv1a64("a:b/c")).substr(0, 8) + ".csv");
     EXPECT_EQ(whenTakenIndexPath(":::"), "");
+    // Folders whose names flatten alike keep indexes of their own; a trailing '/' names the same folder.
+    const std::string trips = whenTakenIndexPath("/p/Trips");
+    EXPECT_NE(trips, whenTakenIndexPath("/p/Trips."));
+    EXPECT_NE(whenTakenIndexPath("/p/a:b"), whenTakenIndexPath("/p/a-b"));
+    EXPECT_EQ(trips, whenTakenIndexPath("/p/Trips/"));
+}
+
+TEST_F(WhenTakenIndexFile, PhotosBelowTheFolderAreWrittenByTheirRelativePath)
+{
+    TempFolder photos;
+    const std::vector<std::string> paths = {
+        photos.write("a/IMG_0001.jpg", jpegWith("2001:01:01 00:00:00", "")),
+        photos.write("b/c/IMG_0001.jpg", jpegWith("2002:02:02 00:00:00", "")),
+        photos.write("IMG_0002.jpg", jpegWith("2003:03:03 00:00:00", "")),
+    };
+    const std::string indexPath = home.path + "/index/folder.csv";
+    ASSERT_EQ(writeWhenTakenIndex(photos.path + "/", paths, indexPath), 3);
+    EXPECT_EQ(readWholeFile(indexPath), "file,taken,year,month,decade,camera\n"
+                                        "a/IMG_0001.jpg,2001:01:01 00:00:00,2001,01,2000s,\n"
+                                        "b/c/IMG_0001.jpg,2002:02:02 00:00:00,2002,02,2000s,\n"
+                                        "IMG_0002.jpg,2003:03:03 00:00:00,2003,03,2000s,\n");
+    EXPECT_EQ(whenTakenFileField("/elsewhere/x.jpg", photos.path), "x.jpg");
 }
 
 TEST_F(WhenTakenIndexFile, WritesOneLinePerPhotoWithADateOrACamera)

@@ -92,6 +92,25 @@ TEST_F(WhenTakenScene, IndexesAPlainFolderOnceAndLoadsTheResult)
     EXPECT_FALSE(scene.whenTakenDone.load());
 }
 
+TEST_F(WhenTakenScene, PhotosOfOneNameInTwoFoldersKeepTheirOwnDates)
+{
+    // Cameras number their pictures alike: a/IMG_0001.jpg and b/IMG_0001.jpg are different photos.
+    addPhotos({{"a/IMG_0001.jpg", jpegWith("2001:01:01 10:00:00", "Cam A")},
+               {"b/IMG_0001.jpg", jpegWith("2012:12:12 10:00:00", "Cam B")}});
+    scene.startWhenTakenIndex();
+    ASSERT_TRUE(awaitDone(scene));
+    scene.takeWhenTakenIndex();
+    EXPECT_EQ(scene.tags.value(scene.photos[0], "year"), "2001");
+    EXPECT_EQ(scene.tags.value(scene.photos[1], "year"), "2012");
+    EXPECT_EQ(scene.tags.value(scene.photos[1], "camera"), "Cam B");
+
+    // Read again when the collection is next opened.
+    scene.openCollection();
+    EXPECT_EQ(scene.tags.path, whenTakenIndexPath(source));
+    EXPECT_EQ(scene.tags.value(scene.photos[0], "camera"), "Cam A");
+    EXPECT_EQ(scene.tags.value(scene.photos[1], "year"), "2012");
+}
+
 TEST_F(WhenTakenScene, AFolderWithoutDatesWritesNothingAndShowsNothing)
 {
     addPhotos({{"a.jpg", "\xFF\xD8\xFF\xD9"}, {"b.png", "\x89PNG\r\n\x1A\n"}});

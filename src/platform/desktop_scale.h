@@ -1,0 +1,23 @@
+// The scale the desktop asks programs to draw at, read as GTK and Qt read it: Xft.dpi from the X
+// resource database, else GDK_SCALE, else 96 dpi. Never the monitor's physical DPI.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The window scale stays within these bounds, whatever the desktop says.
+inline constexpr float minimumDesktopScale = 1.0f;
+inline constexpr float maximumDesktopScale = 3.0f;
+
+// Any thread. The scale for a resource database text (lines "name:<blanks>value", as the X server's
+// RESOURCE_MANAGER property holds them) and a GDK_SCALE value (null when unset): a positive Xft.dpi
+// over 96, else a positive whole GDK_SCALE, else 1; clamped to minimumDesktopScale ... maximumDesktopScale.
+float desktopScaleFrom(std::string_view resources, const char* gdkScale);
+
+// Any thread. The resource database text of the X display that DISPLAY names; empty when DISPLAY is
+// unset, the display cannot be opened or it holds no resources.
+std::string readXResources();
+
+// Any thread. desktopScaleFrom with the X display's resources (read only when askX is true: the
+// window lives on X) and the GDK_SCALE environment variable.
+float desktopScale(bool askX);
