@@ -1,24 +1,18 @@
-// The services beside the main loop, as far as they are built: the photo-folder watch, sharing,
-// image import and the App's half of the panel's requests. Each is the least the loop needs:
-// no folder changes are seen, sharing never starts, no import runs and no request is acted on.
+// The services beside the main loop that are not built yet: sharing never starts, and turning it
+// on says plainly that sharing isn't available.
 #include "app/app.h"
 
-void App::runPanelActions(PanelActions&) {}
-
-void App::startFolderWatch() {}
-
-bool App::pollFolderWatch()
+void App::updateSharing()
 {
-    return false;
+    shareError = scene.settings.share ? "Sharing with a headset isn't available in this version" : "";
 }
-
-void App::stopFolderWatch() {}
-
-void App::updateSharing() {}
 
 bool App::sharingRunning() const
 {
     return false;
 }
 
-void App::updateImportProgress(double) {}
+std::string App::sharingAddress() const
+{
+    return {};
+}
