@@ -39,7 +39,6 @@ struct PromptWindow
 {
     SDL_Window* window = nullptr;
     cairo_surface_t* surface = nullptr;
-    PangoFontMap* ownFontMap = nullptr;
     DrawContext context;
     D2DCanvas canvas;
     float scale = 1;
@@ -50,7 +49,6 @@ struct PromptWindow
     {
         canvas.releaseAll();
         if (surface) cairo_surface_destroy(surface);
-        if (ownFontMap) g_object_unref(ownFontMap);
         if (window) SDL_DestroyWindow(window);
     }
 };
@@ -123,10 +121,13 @@ bool openPrompt(PromptWindow& prompt, SDL_Window* owner, const std::string& titl
     prompt.window = SDL_CreateWindow(title.c_str(), x, y, prompt.width, prompt.height,
                                      SDL_WINDOW_SHOWN | SDL_WINDOW_SKIP_TASKBAR);
     if (!prompt.window) return false;
+    // The window's own software surface, as the main window uses: no GL renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (owner) SDL_SetWindowModalFor(prompt.window, owner); // where the window system knows of it
     prompt.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, prompt.width, prompt.height);
     if (cairo_surface_status(prompt.surface) != CAIRO_STATUS_SUCCESS) return false;
-    if (!fontMap) fontMap = prompt.ownFontMap = pango_cairo_font_map_new();
+    // The thread's default map is made once and kept: fonts are set up only once per process.
+    if (!fontMap) fontMap = pango_cairo_font_map_get_default();
     return prompt.canvas.init(&prompt.context, fontMap);
 }
 
