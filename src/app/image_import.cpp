@@ -15,10 +15,10 @@ std::string cleanCollectionName(const std::string& typed)
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) c = ' ';
     }
-    name = trim(name);
-    std::size_t dots = 0;
-    while (dots < name.size() && name[dots] == '.') ++dots;
-    name = trim(name.substr(dots));
+    // Leading dots and the blanks between them go: what is left must not start with a dot.
+    std::size_t start = 0;
+    while (start < name.size() && (name[start] == '.' || name[start] == ' ')) ++start;
+    name = trim(name.substr(start));
     if (isPcCollectionName(name)) return {};
     return name;
 }
