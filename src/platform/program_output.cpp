@@ -1,9 +1,9 @@
 // Child programs whose standard output is read through a pipe: posix_spawnp with an argument
 // vector, every descriptor close-on-exec, the child waited for with waitpid retried on EINTR.
 #include "platform/program_output.h"
+#include "platform/spawn_attributes.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,17 +64,9 @@ ProgramRun runProgramForOutput(const std::vector<std::string>& arguments, std::s
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const FreshSignalAttributes attributes;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const int error = posix_spawnp(&pid, argv[0], &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     closeIfOpen(writeEnd);
     if (error != 0) {
