@@ -153,5 +153,9 @@ class App
     float dialogScale();
 };
 
+// The image-copy job's thread body: copies the App's copyFiles into copyFolder, logs the count and
+// clears copyBusy last. Touches nothing else of the App.
+void copyImagesThread(App& app);
+
 // Any thread. True when an argument contains "--relaunched" anywhere.
 bool hasRelaunchedFlag(int argc, char** argv);

@@ -124,12 +124,16 @@ void App::startCopyImages(const std::vector<std::string>& files, const std::stri
     copyBusy = true;
     copyPending = true;
     copyLastProgress = 0;
-    copyThread = std::thread([this] {
-        copyImages(copyFiles, copyFolder, copyDone, copyFailed);
-        const int32_t failed = copyFailed.load();
-        logLine("Copied %d images into %s (%d failed)", copyDone.load() - failed, copyFolder.c_str(), failed);
-        copyBusy.store(false);
-    });
+    copyThread = std::thread(copyImagesThread, std::ref(*this));
+}
+
+void copyImagesThread(App& app)
+{
+    // The job's list, folder and name stay untouched while copyBusy is set.
+    copyImages(app.copyFiles, app.copyFolder, app.copyDone, app.copyFailed);
+    const int32_t failed = app.copyFailed.load();
+    logLine("Copied %d images into %s (%d failed)", app.copyDone.load() - failed, app.copyFolder.c_str(), failed);
+    app.copyBusy.store(false);
 }
 
 void App::updateImportProgress(double now)
