@@ -82,6 +82,28 @@ TEST_F(NamePrompt, AQuitRequestCancelsAndStaysQueued)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// Clicks the close box of every window as soon as it is shown.
+int closeWhenShown(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) {
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = event->window.windowID;
+        SDL_PushEvent(&close);
+    }
+    return 1;
+}
+
+TEST_F(NamePrompt, TheCloseBoxCancels)
+{
+    SDL_AddEventWatch(closeWhenShown, nullptr);
+    const std::string answer = askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr);
+    SDL_DelEventWatch(closeWhenShown, nullptr);
+    EXPECT_EQ(answer, "");
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 TEST(PromptEditor, EditsWholeCharactersWithinTheCap)
 {
     PromptEditor editor;

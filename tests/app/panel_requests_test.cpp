@@ -186,4 +186,26 @@ TEST_F(PanelRequests, TheSharingToggleSaysPlainlySharingIsNotAvailable)
     EXPECT_EQ(app.scene.statusText, "Stopped sharing");
 }
 
+TEST_F(PanelRequests, TheWindowIgnoresInputMeantForAnotherWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        App app;
+        app.window = SDL_CreateWindow("Nuvra", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        SDL_Window* dialog = SDL_CreateWindow("New nuvra", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        ASSERT_TRUE(app.window && dialog);
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = SDLK_w;
+        press.key.windowID = SDL_GetWindowID(dialog);
+        app.handleEvent(press);
+        EXPECT_FALSE(app.input.keyDown['W']);
+        press.key.windowID = SDL_GetWindowID(app.window);
+        app.handleEvent(press);
+        EXPECT_TRUE(app.input.keyDown['W']);
+        SDL_DestroyWindow(dialog);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 } // namespace
