@@ -48,7 +48,8 @@ void App::runPanelActions(PanelActions& actions)
             scene.setStatus(shareError, sharingStatusSeconds);
     }
     if (actions.choosePhotoFolder) {
-        const std::string folder = pickers.pickFolder("Choose the folder of photos for Nuvra", settings.photoFolder);
+        const std::string folder =
+            pickers.pickFolder("Choose the folder of photos for Nuvra", settings.photoFolder);
         afterDialog();
         if (!folder.empty()) setPhotoRoot(folder);
     }
@@ -68,7 +69,8 @@ void App::runPanelActions(PanelActions& actions)
         const std::string collection = settings.collection;
         const std::string folder = scene.collectionSource();
         if (!isHttpUrl(folder)) {
-            const std::vector<std::string> files = pickers.pickImages("Choose images to add to " + collection);
+            const std::vector<std::string> files =
+                pickers.pickImages("Choose images to add to " + collection);
             afterDialog();
             if (!files.empty()) startCopyImages(files, folder, collection);
         }
@@ -89,14 +91,15 @@ void App::newCollection()
     const std::size_t slash = first.rfind('/');
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
-    const std::string answer = askText(window, "New nuvra", "Name the new nuvra:", suggestion, dialogScale(),
-                                       gfx.writeFactory);
+    const std::string answer =
+        askText(window, "New nuvra", "Name the new nuvra:", suggestion, dialogScale(), gfx.writeFactory);
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;
     const std::string photoFolder = scene.settings.photoFolder;
-    const std::string name = uniqueCollectionName(
-        cleaned, [&photoFolder](const std::string& candidate) { return collectionFolderExists(photoFolder, candidate); });
+    const std::string name = uniqueCollectionName(cleaned, [&photoFolder](const std::string& candidate) {
+        return collectionFolderExists(photoFolder, candidate);
+    });
     const std::string folder = photoFolder + "/" + name;
     makeDirectories(folder);
     if (!collectionFolderExists(photoFolder, name)) {
@@ -132,7 +135,8 @@ void copyImagesThread(App& app)
     // The job's list, folder and name stay untouched while copyBusy is set.
     copyImages(app.copyFiles, app.copyFolder, app.copyDone, app.copyFailed);
     const int32_t failed = app.copyFailed.load();
-    logLine("Copied %d images into %s (%d failed)", app.copyDone.load() - failed, app.copyFolder.c_str(), failed);
+    logLine("Copied %d images into %s (%d failed)", app.copyDone.load() - failed, app.copyFolder.c_str(),
+            failed);
     app.copyBusy.store(false);
 }
 
@@ -141,8 +145,9 @@ void App::updateImportProgress(double now)
     if (copyBusy.load()) {
         if (now - copyLastProgress > copyProgressInterval) {
             copyLastProgress = now;
-            scene.setStatus(copyProgressText(copyCollection, copyDone.load(), static_cast<int32_t>(copyFiles.size())),
-                            copyProgressSeconds);
+            scene.setStatus(
+                copyProgressText(copyCollection, copyDone.load(), static_cast<int32_t>(copyFiles.size())),
+                copyProgressSeconds);
         }
         return;
     }

@@ -48,9 +48,9 @@ void App::startVersionCheck()
 {
     if (versionThread.joinable()) return;
     versionStop = false;
-    versionThread = std::thread(versionCheckThread, versionUrl, std::string(nuvraVersion),
-                                VersionNotice{versionMutex, latestVersion, latestVersionReady},
-                                std::cref(versionStop));
+    versionThread =
+        std::thread(versionCheckThread, versionUrl, std::string(nuvraVersion),
+                    VersionNotice{versionMutex, latestVersion, latestVersionReady}, std::cref(versionStop));
 }
 
 void App::stopVersionCheck()

@@ -17,16 +17,19 @@ std::string cleanCollectionName(const std::string& typed)
     }
     // Leading dots and the blanks between them go: what is left must not start with a dot.
     std::size_t start = 0;
-    while (start < name.size() && (name[start] == '.' || name[start] == ' ')) ++start;
+    while (start < name.size() && (name[start] == '.' || name[start] == ' '))
+        ++start;
     name = trim(name.substr(start));
     if (isPcCollectionName(name)) return {};
     return name;
 }
 
-std::string uniqueCollectionName(const std::string& name, const std::function<bool(const std::string&)>& taken)
+std::string uniqueCollectionName(const std::string& name,
+                                 const std::function<bool(const std::string&)>& taken)
 {
     std::string candidate = name;
-    for (int64_t n = 2; taken(candidate); ++n) candidate = name + " " + std::to_string(n);
+    for (int64_t n = 2; taken(candidate); ++n)
+        candidate = name + " " + std::to_string(n);
     return candidate;
 }
 

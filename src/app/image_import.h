@@ -21,7 +21,8 @@ inline constexpr double copyProgressSeconds = 1.5;
 std::string cleanCollectionName(const std::string& typed);
 
 // Any thread. name, or name + " 2", " 3", ... : the first that taken does not answer true for.
-std::string uniqueCollectionName(const std::string& name, const std::function<bool(const std::string&)>& taken);
+std::string uniqueCollectionName(const std::string& name,
+                                 const std::function<bool(const std::string&)>& taken);
 
 // Any thread. Where a copy of file may go inside folder, in the order to try: its own name, then
 // "stem (2).ext" up to "stem (999).ext" (the extension from the name's last dot, kept with its dot).

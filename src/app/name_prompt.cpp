@@ -27,8 +27,8 @@ constexpr Box editBox{20, 44, 420, 72};
 constexpr Box okBox{234, 104, 324, 136};
 constexpr Box cancelBox{330, 104, 420, 136};
 constexpr float editInset = 8;
-constexpr int32_t promptFont = 15;  // 13 px interface text
-constexpr int32_t buttonFont = 10;  // 12 px interface text, medium
+constexpr int32_t promptFont = 15; // 13 px interface text
+constexpr int32_t buttonFont = 10; // 12 px interface text, medium
 // How long the loop waits for an event before drawing again (the caret blinks on this beat).
 constexpr int waitMs = 250;
 
@@ -57,8 +57,8 @@ void drawButton(Canvas2D& canvas, const Box& box, const char* label, bool primar
 {
     canvas.fillRoundRect(box.x0, box.y0, box.x1, box.y1, 6, primary ? panelGold : buttonPlainFill);
     if (!primary) canvas.strokeRect(box.x0, box.y0, box.x1, box.y1, panelLine, 1);
-    canvas.drawText(label, buttonFont, box.x0, box.y0 + 8, box.x1, box.y1, primary ? buttonPrimaryLabel : panelText,
-                    alignCentre);
+    canvas.drawText(label, buttonFont, box.x0, box.y0 + 8, box.x1, box.y1,
+                    primary ? buttonPrimaryLabel : panelText, alignCentre);
 }
 
 void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& editor, bool caretOn)
@@ -67,8 +67,8 @@ void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& ed
     prompt.context.clear(panelInk);
     Canvas2D& canvas = prompt.canvas;
     canvas.setView(prompt.scale, 0, 0);
-    canvas.drawText(label, promptFont, promptLabelBox.x0, promptLabelBox.y0, promptLabelBox.x1, promptLabelBox.y1,
-                    panelText, alignLeading);
+    canvas.drawText(label, promptFont, promptLabelBox.x0, promptLabelBox.y0, promptLabelBox.x1,
+                    promptLabelBox.y1, panelText, alignLeading);
 
     canvas.fillRect(editBox.x0, editBox.y0, editBox.x1, editBox.y1, fieldFill);
     canvas.strokeRect(editBox.x0, editBox.y0, editBox.x1, editBox.y1, panelLine, 1);
@@ -79,8 +79,8 @@ void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& ed
     const float textX = editBox.x0 + editInset - shift;
     canvas.pushClip(editBox.x0 + 2, editBox.y0 + 2, editBox.x1 - 2, editBox.y1 - 2);
     if (editor.allSelected)
-        canvas.fillRect(textX, editBox.y0 + 5, textX + canvas.measureText(editor.text, promptFont), editBox.y1 - 5,
-                        selectionFill);
+        canvas.fillRect(textX, editBox.y0 + 5, textX + canvas.measureText(editor.text, promptFont),
+                        editBox.y1 - 5, selectionFill);
     canvas.drawText(editor.text, promptFont, textX, editBox.y0 + 6, editBox.x1 + 4096, editBox.y1, panelText,
                     alignLeading);
     if (caretOn && !editor.allSelected)
@@ -239,7 +239,8 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
         }
         if (!textInputWasOn) SDL_StopTextInput();
     }
-    for (SDL_Event& event : forMainLoop) SDL_PushEvent(&event);
+    for (SDL_Event& event : forMainLoop)
+        SDL_PushEvent(&event);
     if (owner) SDL_RaiseWindow(owner);
     return answer == Answer::accepted ? promptAnswer(editor.text) : std::string();
 }

@@ -15,7 +15,7 @@ inline constexpr float promptHeight = 156;
 // be null) and keeps every event to itself while it is open: typing, Enter (OK), Escape (Cancel),
 // its close box (Cancel), clicks on OK and Cancel. A quit request, or the owner's close box, cancels
 // it and is put back in the queue for the main loop. The text starts as initial, wholly selected.
-// fontMap may be null (the thread's default font map is used then). Answers promptAnswer of the text on OK, and
-// an empty text on Cancel or when the window cannot be made.
+// fontMap may be null (the thread's default font map is used then). Answers promptAnswer of the text on OK,
+// and an empty text on Cancel or when the window cannot be made.
 std::string askText(SDL_Window* owner, const std::string& title, const std::string& prompt,
                     const std::string& initial, float scale, PangoFontMap* fontMap);

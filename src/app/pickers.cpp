@@ -40,9 +40,11 @@ std::string Pickers::run(const std::vector<std::string>& arguments)
 
 std::string Pickers::pickFolder(const std::string& title, const std::string& initialFolder)
 {
-    std::vector<std::string> arguments = {pickerProgram, "--file-selection", "--directory", "--title=" + title};
+    std::vector<std::string> arguments = {pickerProgram, "--file-selection", "--directory",
+                                          "--title=" + title};
     // A trailing "/" makes zenity open inside the folder rather than at its parent.
-    if (!initialFolder.empty() && isFolder(initialFolder)) arguments.push_back("--filename=" + initialFolder + "/");
+    if (!initialFolder.empty() && isFolder(initialFolder))
+        arguments.push_back("--filename=" + initialFolder + "/");
     std::string chosen = run(arguments);
     if (!chosen.empty() && chosen.back() == '\n') chosen.pop_back();
     if (chosen.empty() || !isFolder(chosen)) return {};
@@ -52,7 +54,8 @@ std::string Pickers::pickFolder(const std::string& title, const std::string& ini
 std::vector<std::string> Pickers::pickImages(const std::string& title)
 {
     std::string filter = "--file-filter=Images |";
-    for (const char* extension : pickerImageExtensions) filter += " " + anyCasePattern(extension);
+    for (const char* extension : pickerImageExtensions)
+        filter += " " + anyCasePattern(extension);
     const std::string output = run({pickerProgram, "--file-selection", "--multiple", "--separator=\n",
                                     "--title=" + title, filter, "--file-filter=All files | *"});
     std::vector<std::string> files;

@@ -8,7 +8,7 @@
 // The picker program, looked up on PATH.
 inline constexpr const char* pickerProgram = "zenity";
 // The extensions the image picker's "Images" filter shows, in this order.
-inline constexpr const char* pickerImageExtensions[] = {"jpg",  "jpeg", "jpe",  "png",  "gif", "bmp", "tif",
+inline constexpr const char* pickerImageExtensions[] = {"jpg",  "jpeg", "jpe",  "png",  "gif",  "bmp", "tif",
                                                         "tiff", "webp", "heic", "heif", "avif", "jxr"};
 
 // Main thread only: each call blocks until the user has answered. A picker program that cannot be

@@ -13,7 +13,8 @@ bool isContinuation(char c)
 std::size_t characterLength(const std::string& text, std::size_t at)
 {
     std::size_t end = at + 1;
-    while (end < text.size() && isContinuation(text[end])) ++end;
+    while (end < text.size() && isContinuation(text[end]))
+        ++end;
     return end - at;
 }
 
@@ -21,7 +22,8 @@ std::size_t previousCharacter(const std::string& text, std::size_t at)
 {
     if (at == 0) return 0;
     std::size_t start = at - 1;
-    while (start > 0 && isContinuation(text[start])) --start;
+    while (start > 0 && isContinuation(text[start]))
+        --start;
     return start;
 }
 
@@ -115,8 +117,10 @@ void PromptEditor::selectAll()
 std::string promptAnswer(const std::string& text)
 {
     std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
     std::size_t end = text.size();
-    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '.')) --end;
+    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '.'))
+        --end;
     return text.substr(start, end - start);
 }

@@ -48,7 +48,8 @@ bool FolderWatch::start(const std::string& root)
 {
     stop();
     rootPath = root;
-    while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
+    while (rootPath.size() > 1 && rootPath.back() == '/')
+        rootPath.pop_back();
     descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor < 0) return false;
     outOfWatches = false;

@@ -63,9 +63,9 @@ class FolderWatch
     void forget(int watchDescriptor);
     std::string fullPath(const std::string& relativePath) const;
 
-    int descriptor = -1;                                // the inotify instance
-    std::string rootPath;                               // the watched root, no trailing "/"
-    std::unordered_map<int, Watched> folders;           // watch descriptor -> folder
-    FolderIds seen;                                     // folders watched, by identity
-    std::vector<char> buffer;                           // one read's worth of events
+    int descriptor = -1;                      // the inotify instance
+    std::string rootPath;                     // the watched root, no trailing "/"
+    std::unordered_map<int, Watched> folders; // watch descriptor -> folder
+    FolderIds seen;                           // folders watched, by identity
+    std::vector<char> buffer;                 // one read's worth of events
 };

@@ -48,7 +48,8 @@ ProgramRun runProgramForOutput(const std::vector<std::string>& arguments, std::s
     if (arguments.empty() || arguments[0].empty()) return ProgramRun::notStarted;
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     int pipeEnds[2] = {-1, -1};

@@ -42,7 +42,8 @@ class FakeZenity
         for (std::string call; std::getline(text, call, '\035');) {
             std::vector<std::string> arguments;
             std::istringstream parts(call);
-            for (std::string argument; std::getline(parts, argument, '\036');) arguments.push_back(argument);
+            for (std::string argument; std::getline(parts, argument, '\036');)
+                arguments.push_back(argument);
             result.push_back(arguments);
         }
         return result;

@@ -29,9 +29,10 @@ TEST(ImageImport, NewCollectionNamesAreCleaned)
         {"...", ""},
         {"tab\there\x01", "tab here"},
         {"Caf\xC3\xA9 \xE6\x97\x85", "Caf\xC3\xA9 \xE6\x97\x85"}, // non-ASCII names survive
-        {"PC \xC2\xB7 Trip", ""},                                  // would read as a sharing PC's
+        {"PC \xC2\xB7 Trip", ""},                                 // would read as a sharing PC's
     };
-    for (const Case& c : cases) EXPECT_EQ(cleanCollectionName(c.typed), c.name) << c.typed;
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanCollectionName(c.typed), c.name) << c.typed;
 }
 
 TEST(ImageImport, ATakenNameGetsTheNextNumber)
@@ -60,7 +61,8 @@ TEST(ImageImport, CopiesUnderFreeNamesAndCountsAPipeAsFailedWithoutHanging)
     TempFolder temp;
     const std::string trip = temp / "Trip";
     temp.write("Trip/IMG_1.jpg", "already there");
-    const std::vector<std::string> files = {temp.write("a/IMG_1.jpg", "one"), temp.write("b/IMG_2.jpg", "two"),
+    const std::vector<std::string> files = {temp.write("a/IMG_1.jpg", "one"),
+                                            temp.write("b/IMG_2.jpg", "two"),
                                             temp.write("b/IMG_3.jpg", "three")};
     std::atomic<int32_t> done{0};
     std::atomic<int32_t> failed{0};

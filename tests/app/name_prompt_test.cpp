@@ -56,17 +56,20 @@ TEST_F(NamePrompt, AnswersFromTheKeysTypedIntoIt)
         {"blanks and trailing dots go", {text("  Holiday.. "), key(SDLK_RETURN)}, "Holiday"},
         {"only dots and blanks are nothing", {text(" .. "), key(SDLK_RETURN)}, ""},
         {"editing keys",
-         {key(SDLK_END), key(SDLK_BACKSPACE), key(SDLK_HOME), key(SDLK_DELETE), key(SDLK_RIGHT), text("\xC3\xA9"),
-          key(SDLK_RETURN)},
+         {key(SDLK_END), key(SDLK_BACKSPACE), key(SDLK_HOME), key(SDLK_DELETE), key(SDLK_RIGHT),
+          text("\xC3\xA9"), key(SDLK_RETURN)},
          "o\xC3\xA9liday pic"},
         {"select all again", {key(SDLK_LEFT), key(SDLK_a, KMOD_LCTRL), text("X"), key(SDLK_RETURN)}, "X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1);
-        EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr), c.answer);
+        for (SDL_Event event : c.events)
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr),
+                  c.answer);
         SDL_PumpEvents();
-        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0) << "events left over";
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0)
+            << "events left over";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 }
@@ -74,7 +77,8 @@ TEST_F(NamePrompt, AnswersFromTheKeysTypedIntoIt)
 TEST_F(NamePrompt, AQuitRequestCancelsAndStaysQueued)
 {
     SDL_Event events[] = {text("Trip"), quit(), key(SDLK_RETURN)};
-    for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
     EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "", 1.5f, nullptr), "");
     SDL_Event left[4];
     SDL_PumpEvents();
@@ -98,7 +102,8 @@ int closeWhenShown(void*, SDL_Event* event)
 TEST_F(NamePrompt, TheCloseBoxCancels)
 {
     SDL_AddEventWatch(closeWhenShown, nullptr);
-    const std::string answer = askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr);
+    const std::string answer =
+        askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr);
     SDL_DelEventWatch(closeWhenShown, nullptr);
     EXPECT_EQ(answer, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -115,7 +120,8 @@ TEST(PromptEditor, EditsWholeCharactersWithinTheCap)
     EXPECT_EQ(editor.text, "ab");
     editor.left();
     editor.insert("\xF0\x9F\x99\x82"); // a four-byte character goes in whole
-    EXPECT_EQ(editor.text, "a\xF0\x9F\x99\x82" "b");
+    EXPECT_EQ(editor.text, "a\xF0\x9F\x99\x82"
+                           "b");
     editor.deleteForward();
     EXPECT_EQ(editor.text, "a\xF0\x9F\x99\x82");
 

@@ -37,7 +37,8 @@ TEST(Pickers, OnlyExistingPicturesComeBackInTheOrderGiven)
     const std::string upper = files.write("C.PNG");
     const std::string notes = files.write("notes.txt");
     files.write("folder.jpg/inside");
-    zenity.answer(upper + "\n" + notes + "\n" + bar + "\n" + files / "missing.jpg" + "\n" + files / "folder.jpg\n", 0);
+    zenity.answer(
+        upper + "\n" + notes + "\n" + bar + "\n" + files / "missing.jpg" + "\n" + files / "folder.jpg\n", 0);
     Pickers pickers;
     EXPECT_EQ(pickers.pickImages("Choose images for a new nuvra"), (std::vector<std::string>{upper, bar}));
 
@@ -48,7 +49,8 @@ TEST(Pickers, OnlyExistingPicturesComeBackInTheOrderGiven)
     EXPECT_EQ(arguments[1], "--multiple");
     EXPECT_EQ(arguments[2], "--separator=\n");
     EXPECT_EQ(arguments[3], "--title=Choose images for a new nuvra");
-    EXPECT_EQ(arguments[4].rfind("--file-filter=Images | *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[jJ][pP][eE] ", 0), 0u)
+    EXPECT_EQ(
+        arguments[4].rfind("--file-filter=Images | *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[jJ][pP][eE] ", 0), 0u)
         << arguments[4];
     EXPECT_NE(arguments[4].find(" *.[jJ][xX][rR]"), std::string::npos);
     EXPECT_EQ(arguments[5], "--file-filter=All files | *");

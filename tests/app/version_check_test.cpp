@@ -15,7 +15,8 @@ namespace {
 
 TEST(VersionCheck, LineValueTakesTheFirstExactKey)
 {
-    const std::string reply = "quest 2.0.1\r\nwindows-beta 1.0.99\nnoblank\nwindows 1.0.83\r\nwindows 1.0.90\n";
+    const std::string reply =
+        "quest 2.0.1\r\nwindows-beta 1.0.99\nnoblank\nwindows 1.0.83\r\nwindows 1.0.90\n";
     EXPECT_EQ(lineValue(reply, "windows"), "1.0.83");
     EXPECT_EQ(lineValue(reply, "quest"), "2.0.1");
     EXPECT_EQ(lineValue(reply, "noblank"), "");
@@ -31,12 +32,20 @@ TEST(VersionCheck, OnlyTheNumberAfterTheLastDotCounts)
         int32_t number;
     };
     const Case cases[] = {
-        {"1.0.82", 82}, {"2.0.0", 0},  {"1.1.90", 90}, {"1.0.83b", -1}, {"1.0.", -1}, {"183", -1}, {"", -1},
-        {"1.0.2147483647", 2147483647}, {"1.0.2147483648", -1},
+        {"1.0.82", 82},
+        {"2.0.0", 0},
+        {"1.1.90", 90},
+        {"1.0.83b", -1},
+        {"1.0.", -1},
+        {"183", -1},
+        {"", -1},
+        {"1.0.2147483647", 2147483647},
+        {"1.0.2147483648", -1},
         {"1.0.4294967379", -1}, // would wrap to 83 in 32 bits
         {"1.0.99999999999999999999999", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(versionNumber(c.version), c.number) << c.version;
+    for (const Case& c : cases)
+        EXPECT_EQ(versionNumber(c.version), c.number) << c.version;
     EXPECT_TRUE(isNewerVersion("1.0.82", "1.0.83"));
     EXPECT_TRUE(isNewerVersion("1.0.82", "1.1.90"));
     EXPECT_FALSE(isNewerVersion("1.0.82", "1.0.82"));
@@ -52,7 +61,8 @@ std::string checkAgainst(const std::string& reply)
     std::string latest;
     std::atomic<bool> ready{false};
     std::atomic<bool> stop{false};
-    versionCheckThread(server.url("/nuvra/get/version.txt"), "1.0.82", VersionNotice{mutex, latest, ready}, stop);
+    versionCheckThread(server.url("/nuvra/get/version.txt"), "1.0.82", VersionNotice{mutex, latest, ready},
+                       stop);
     EXPECT_EQ(server.requestLines().size(), 1u);
     if (!server.requestLines().empty()) {
         EXPECT_EQ(server.requestLines()[0], "GET /nuvra/get/version.txt HTTP/1.1");
@@ -80,7 +90,8 @@ TEST(VersionCheck, PublishesOnlyANewerVersionFromAPlainOkAnswer)
         {httpAnswer(200, "windows " + std::string(40, '1') + ".83\n"), ""},
         {"garbage that is no HTTP at all", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(checkAgainst(c.reply), c.published) << c.reply;
+    for (const Case& c : cases)
+        EXPECT_EQ(checkAgainst(c.reply), c.published) << c.reply;
 }
 
 class VersionCheckInApp : public SceneHome

@@ -16,7 +16,8 @@ TEST(CopyUnderFreeName, TakesTheFirstFreeNameAndReplacesNothing)
     const std::string source = folder.write("from/a.jpg", "new");
     folder.write("to/a.jpg", "old");
     folder.write("to/a (2).jpg/inside", "a folder holds this name");
-    const std::vector<std::string> targets = {folder / "to/a.jpg", folder / "to/a (2).jpg", folder / "to/a (3).jpg"};
+    const std::vector<std::string> targets = {folder / "to/a.jpg", folder / "to/a (2).jpg",
+                                              folder / "to/a (3).jpg"};
 
     EXPECT_EQ(copyFileUnderFreeName(source, targets), folder / "to/a (3).jpg");
     EXPECT_EQ(readWholeFile(folder / "to/a (3).jpg"), "new");
