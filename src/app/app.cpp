@@ -39,6 +39,7 @@ App::App() : loader(loaderWorkers), scene(&gfx, &loader)
 
 App::~App()
 {
+    stopVersionCheck();
     if (copyThread.joinable()) copyThread.join();
     closeWindow();
     if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -94,6 +95,7 @@ bool App::startUp(bool wasRelaunched)
     scene.start(now);
     startFolderWatch();
     updateSharing();
+    startVersionCheck();
     schedule.lastTime = now;
     return true;
 }
@@ -131,6 +133,7 @@ void App::shutDown()
     scene.settings.save();
     headset.destroySession();
     stopFolderWatch();
+    stopVersionCheck();
     if (copyThread.joinable()) copyThread.join();
     closeWindow();
 }

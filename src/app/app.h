@@ -7,7 +7,9 @@
 //   app_loop.cpp     one pass of the main loop
 //   app_frame.cpp    drawFrame and screenshots
 //   app_input.cpp    the window's events routed to the Scene and the panel; drops
-//   app_services.cpp the folder watch, sharing, image import and panel requests as far as built
+//   app_services.cpp sharing, as far as built
+//   app_requests.cpp the panel's requests, new collections and the image-copy job
+//   app_watch.cpp    the photo-folder watch and the version check's thread
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -23,6 +25,8 @@
 #include "graphics/gfx.h"
 
 #include "app/loop_schedule.h"
+#include "app/pickers.h"
+#include "app/version_check.h"
 #include "app/window_input.h"
 #include "graphics/d2d_canvas.h"
 #include "graphics/view_target.h"
@@ -30,6 +34,7 @@
 #include "imaging/photo_loader.h"
 #include "panel/panel_actions.h"
 #include "panel/panel_state.h"
+#include "platform/folder_watch.h"
 #include "scene/scene.h"
 #include "share_server/share_server.h"
 
@@ -71,24 +76,41 @@ class App
     void relaunch();
     void setPhotoRoot(const std::string& folder);
 
-    // Requests of the panel and the services beside the loop; see app_services.cpp for how far
-    // each is built.
+    // Requests of the panel and the services beside the loop. runPanelActions applies the
+    // Scene's share of the record first, then the App's (pickers, prompt, sharing, import).
     void runPanelActions(PanelActions& actions);
     void startFolderWatch();
+    // True when a relevant change in the photo folder was reported since the last call.
     bool pollFolderWatch();
     void stopFolderWatch();
     void updateSharing();
     bool sharingRunning() const;
-    // The panel's sharing toggle: flips and saves the "share" setting, brings the server in line and
-    // says so on the status line.
-    void toggleSharing();
     void updateImportProgress(double now);
+    // Picks images, asks for a name, makes the collection and copies the images into it.
+    void newCollection();
+    // Starts the copy job, unless one runs (then the status says so).
+    void startCopyImages(const std::vector<std::string>& files, const std::string& folder,
+                         const std::string& collection);
+    // The version check's thread: started once by start-up; stopping gives up its request and joins.
+    void startVersionCheck();
+    void stopVersionCheck();
 
     // Members in construction order.
     std::mutex versionMutex;                     // guards latestVersion
     std::string latestVersion;                   // a newer version text from the version check
     std::atomic<bool> latestVersionReady{false}; // latestVersion waits to be shown
+    std::thread versionThread;                   // the version check, joined by stopVersionCheck
+    std::atomic<bool> versionStop{false};        // makes the version check give up its request
+    std::string versionUrl = versionCheckUrl;    // where the version check asks (tests: a local server)
     std::thread copyThread;                      // the image-copy job, joined at shut-down
+    std::vector<std::string> copyFiles;          // files the copy job copies
+    std::string copyFolder;                      // the copy job's target folder
+    std::string copyCollection;                  // the collection the copy job fills
+    std::atomic<int32_t> copyDone{0};            // files finished, copied or failed
+    std::atomic<int32_t> copyFailed{0};          // files that could not be copied
+    std::atomic<bool> copyBusy{false};           // a copy job runs; cleared last by its thread
+    bool copyPending = false;                    // a copy job's result is not reported yet
+    double copyLastProgress = 0;                 // time of the last copy-progress status
     SDL_Window* window = nullptr;                // the main window
     bool sdlStarted = false;                     // SDL's video part is initialised
     Gfx gfx;                                     // the renderer; the Scene's GpuSink
@@ -117,6 +139,9 @@ class App
     float displayScale = 1.0f;                   // the desktop's scale (1 to 3), taken when the window is made
     std::function<void(App&)> afterPass;         // called after every pass when set (tests)
     int64_t framesDrawn = 0;                     // passes that reached drawFrame
+    Pickers pickers;                             // folder and image pickers
+    FolderWatch folderWatch;                     // inotify over the photo folder
+    bool watchRoomLogged = false;                // running out of kernel watches was logged
 
   private:
     bool createWindow();
@@ -125,7 +150,14 @@ class App
     void takeScreenshot(const Frame& frame, const FrameDraw& draw);
     void releaseTargets();
     void closeWindow();
+    // After every dialog: keys held when it opened were let go where this window could not see it.
+    void afterDialog();
+    float dialogScale();
 };
+
+// The image-copy job's thread body: copies the App's copyFiles into copyFolder, logs the count and
+// clears copyBusy last. Touches nothing else of the App.
+void copyImagesThread(App& app);
 
 // Any thread. True when an argument contains "--relaunched" anywhere.
 bool hasRelaunchedFlag(int argc, char** argv);

@@ -4,8 +4,42 @@
 
 #include "app/drop_handler.h"
 
+namespace {
+
+// The window an event is for; 0 for events that belong to no window (quit, drops on some drivers).
+uint32_t eventWindowId(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPCOMPLETE:
+        return event.drop.windowID;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void App::handleEvent(const SDL_Event& event)
 {
+    // Events for another window (a dialog that has closed since) are not the main window's input.
+    const uint32_t target = eventWindowId(event);
+    if (window && target != 0 && target != SDL_GetWindowID(window)) return;
     input.handleEvent(event, clock(), inputTarget);
 }
 

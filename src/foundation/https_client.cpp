@@ -9,6 +9,8 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
+
 namespace {
 
 // curl's global state is made once, on the first HTTPS request, and never torn down; when making it
@@ -55,16 +57,16 @@ public:
 
 // Splits the address and checks it: "https" and parts no longer than the limits. User name and
 // password parts are removed, so they are never sent anywhere.
-bool prepareAddress(const std::string& url, UrlHandle& address)
+bool prepareAddress(const std::string& url, UrlHandle& address, bool allowPlain)
 {
     if (address.handle == nullptr || curl_url_set(address.handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return false;
     char* scheme = nullptr;
     if (curl_url_get(address.handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr)
         return false;
-    const bool secure = std::string(scheme) == "https";
+    const bool accepted = std::string(scheme) == "https" || (allowPlain && std::string(scheme) == "http");
     curl_free(scheme);
-    if (!secure)
+    if (!accepted)
         return false;
     curl_url_set(address.handle, CURLUPART_USER, nullptr, 0);
     curl_url_set(address.handle, CURLUPART_PASSWORD, nullptr, 0);
@@ -101,16 +103,23 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-} // namespace
+// A non-zero answer makes curl give up the transfer.
+int progressStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
 
-bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const HttpsTrust& trust)
+// One GET through curl. allowPlain lets "http://" through as well (redirects stay https only); a
+// stop flag, when given, is looked at by curl's progress callback.
+bool curlGet(const std::string& url, std::string& body, uint32_t& status, const HttpsTrust& trust,
+             bool allowPlain, const std::atomic<bool>* stop)
 {
     status = 0;
     body.clear();
     if (!isSendableUrl(url))
         return false;
     UrlHandle address;
-    if (!prepareAddress(url, address) || !curlReady())
+    if (!prepareAddress(url, address, allowPlain) || !curlReady())
         return false;
     CURL* curl = curl_easy_init();
     if (curl == nullptr)
@@ -119,7 +128,7 @@ bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const
     BodySink sink{&body};
 
     curl_easy_setopt(curl, CURLOPT_CURLU, address.handle);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allowPlain ? "https,http" : "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, httpsMaxRedirects);
@@ -136,6 +145,11 @@ bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (stop != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressStop);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     long code = 0;
@@ -148,6 +162,18 @@ bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const
     // cap's own stop keeps the answer good.
     const bool transferred = result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.capped);
     return transferred && status >= 200 && status <= 299;
+}
+
+} // namespace
+
+bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const HttpsTrust& trust)
+{
+    return curlGet(url, body, status, trust, false, nullptr);
+}
+
+bool httpGetStoppable(const std::string& url, std::string& body, uint32_t& status, const std::atomic<bool>& stop)
+{
+    return curlGet(url, body, status, HttpsTrust{}, true, &stop);
 }
 
 bool httpGet(const std::string& url, std::string& body, uint32_t& status)

@@ -2,6 +2,7 @@
 // verification always on, "http://" handed to the plain HTTP client.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,3 +32,8 @@ struct HttpsTrust
 
 // Any thread. The HTTPS half of httpGet: "https://" addresses only, with the given trust.
 bool httpsGet(const std::string& url, std::string& body, uint32_t& status, const HttpsTrust& trust);
+
+// Any thread; blocks for the request, but gives it up soon after stop turns true: curl's progress
+// callback looks at the flag about once a second while nothing arrives, more often while data
+// flows. The same request, limits and answer as httpGet, with "http://" also through libcurl.
+bool httpGetStoppable(const std::string& url, std::string& body, uint32_t& status, const std::atomic<bool>& stop);

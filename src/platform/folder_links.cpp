@@ -2,6 +2,7 @@
 // moved onto its target only when whole, and never over a file that is already there.
 #include "platform/folder_links.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,14 @@ bool isFolder(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool samePlace(const std::string& a, const std::string& b)
 {
     struct stat first
@@ -41,10 +50,13 @@ bool makeFolderLink(const std::string& target, const std::string& link)
     return !target.empty() && !link.empty() && symlink(target.c_str(), link.c_str()) == 0;
 }
 
-bool copyFileNoReplace(const std::string& source, const std::string& target)
+namespace {
+
+// Copies a regular file into a new temporary file beside target; tempPath names it. The source is
+// opened without waiting, so a named pipe or a device is refused at once instead of hanging.
+bool copyIntoTemporary(const std::string& source, const std::string& target, std::string& tempPath)
 {
-    if (pathExists(target)) return false;
-    const int input = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int input = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (input < 0) return false;
     struct stat info
     {
@@ -53,7 +65,7 @@ bool copyFileNoReplace(const std::string& source, const std::string& target)
         close(input);
         return false;
     }
-    std::string tempPath;
+    fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK);
     FILE* output = createTempFileBeside(target, tempPath);
     if (!output) {
         close(input);
@@ -67,6 +79,7 @@ bool copyFileNoReplace(const std::string& source, const std::string& target)
         const ssize_t got = read(input, buffer.data(), buffer.size());
         if (got == 0) break;
         if (got < 0) {
+            if (errno == EINTR) continue;
             ok = false;
             break;
         }
@@ -78,7 +91,37 @@ bool copyFileNoReplace(const std::string& source, const std::string& target)
     close(input);
     if (std::fflush(output) != 0 || fsync(fileno(output)) != 0) ok = false;
     if (std::fclose(output) != 0) ok = false;
-    if (ok) ok = moveNoReplace(tempPath, target);
+    if (!ok) {
+        unlink(tempPath.c_str());
+        tempPath.clear();
+    }
+    return ok;
+}
+
+} // namespace
+
+bool copyFileNoReplace(const std::string& source, const std::string& target)
+{
+    if (pathExists(target)) return false;
+    std::string tempPath;
+    if (!copyIntoTemporary(source, target, tempPath)) return false;
+    const bool ok = moveNoReplace(tempPath, target);
     if (!ok) unlink(tempPath.c_str());
     return ok;
+}
+
+std::string copyFileUnderFreeName(const std::string& source, const std::vector<std::string>& targets)
+{
+    std::size_t first = 0;
+    while (first < targets.size() && pathExists(targets[first])) ++first;
+    if (first == targets.size()) return {};
+    std::string tempPath;
+    if (!copyIntoTemporary(source, targets[first], tempPath)) return {};
+    for (std::size_t i = first; i < targets.size(); ++i) {
+        if (moveNoReplace(tempPath, targets[i])) return targets[i];
+        // A name taken since it was checked is no failure: the next one is tried.
+        if (errno != EEXIST) break;
+    }
+    unlink(tempPath.c_str());
+    return {};
 }

@@ -3,16 +3,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Any thread. Something (a file, a folder, a link, even a dangling one) has this name.
 bool pathExists(const std::string& path);
 // Any thread. The path names a folder (following links).
 bool isFolder(const std::string& path);
+// Any thread. The path names a regular file (following links); pipes, devices and folders are not.
+bool isRegularFile(const std::string& path);
 // Any thread. Both paths exist and are the same file or folder.
 bool samePlace(const std::string& a, const std::string& b);
 // Any thread. Makes a symbolic link at link pointing at target; false when it could not be made
 // (the name is taken, no access).
 bool makeFolderLink(const std::string& target, const std::string& link);
 // Any thread. Copies a plain file onto target through a temporary file beside it; false (and no
-// file left behind) when the source cannot be read, the copy fails or target already exists.
+// file left behind) when the source is not a regular file or cannot be read, the copy fails or
+// target already exists. A named pipe is refused without waiting for a writer.
 bool copyFileNoReplace(const std::string& source, const std::string& target);
+// Any thread. Copies a plain file onto the first of targets (all in one folder) that nothing holds,
+// never replacing anything: a name taken while the copy was made moves it on to the next one. The
+// name it got, or empty when the source could not be copied or every name is taken.
+std::string copyFileUnderFreeName(const std::string& source, const std::vector<std::string>& targets);

@@ -1,8 +1,8 @@
 // Child programs started with posix_spawnp and an argument vector; no shell is ever involved.
 // Started children are remembered and reaped later, so launching never blocks on a child.
 #include "platform/launch.h"
+#include "platform/spawn_attributes.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,19 +52,11 @@ bool launchProgram(const std::vector<std::string>& arguments)
     // Only the standard streams reach the child, whatever a library may have opened without
     // close-on-exec; signals start at their defaults and unblocked, as in a fresh program.
     posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const FreshSignalAttributes attributes;
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    int error = posix_spawnp(&pid, argv[0], &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return false;
     children().push_back(pid);

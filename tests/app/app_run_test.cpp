@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/sdl_events.h"
 #include "imaging/photo_decoder.h"
+#include "support/loopback_http_server.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -34,6 +35,8 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
     int exitCode = -1;
     {
         App app;
+        // The version check asks a closed local port instead of the real host: no network in tests.
+        app.versionUrl = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/get/version.txt";
         app.afterPass = [&](App& running) {
             ++passes;
             if (passes > passCap && !capHit) {

@@ -13,6 +13,14 @@
 
 namespace {
 
+// The panel's sharing toggle, as the window panel reports it.
+void toggleSharing(App& app)
+{
+    PanelActions actions;
+    actions.toggleSharing = true;
+    app.runPanelActions(actions);
+}
+
 class AppSharing : public SceneHome
 {
   protected:
@@ -42,7 +50,7 @@ TEST_F(AppSharing, TheServerFollowsTheSettingAndThePhotoFolder)
     app.setPhotoRoot(home.path + "/elsewhere");
     EXPECT_EQ(app.share.currentRoot(), home.path + "/elsewhere");
 
-    app.toggleSharing();
+    toggleSharing(app);
     EXPECT_FALSE(app.scene.settings.share);
     EXPECT_FALSE(app.sharingRunning());
     EXPECT_EQ(app.scene.statusText, "Stopped sharing");
@@ -58,7 +66,7 @@ TEST_F(AppSharing, APortInUseShowsWhyAndKeepsTheSettingOn)
     App app;
     app.share.port = static_cast<uint16_t>(port);
     app.scene.settings.share = false;
-    app.toggleSharing();
+    toggleSharing(app);
     const std::string expected = "Couldn't share: port " + std::to_string(port) + " is in use";
     EXPECT_TRUE(app.scene.settings.share);
     EXPECT_FALSE(app.sharingRunning());

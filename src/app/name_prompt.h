@@ -1,0 +1,21 @@
+// The name prompt: a small modal window of our own asking for one line of text, drawn through a
+// canvas of its own and typed into with SDL text input.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <pango/pango.h>
+
+#include <string>
+
+// The prompt's client area and controls in 96-dpi units; every one is scaled by the display scale.
+inline constexpr float promptWidth = 440;
+inline constexpr float promptHeight = 156;
+
+// Main thread only; blocks until the prompt is answered. The prompt is centred on owner (which may
+// be null) and keeps every event to itself while it is open: typing, Enter (OK), Escape (Cancel),
+// its close box (Cancel), clicks on OK and Cancel. A quit request, or the owner's close box, cancels
+// it and is put back in the queue for the main loop. The text starts as initial, wholly selected.
+// fontMap may be null (the thread's default font map is used then). Answers promptAnswer of the text on OK,
+// and an empty text on Cancel or when the window cannot be made.
+std::string askText(SDL_Window* owner, const std::string& title, const std::string& prompt,
+                    const std::string& initial, float scale, PangoFontMap* fontMap);

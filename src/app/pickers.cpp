@@ -1,0 +1,76 @@
+// Pickers through zenity: "--file-selection" with "--directory" for a folder, or "--multiple" with
+// a line feed between the chosen files, so names holding "|" (zenity's usual separator) survive.
+#include "app/pickers.h"
+
+#include <cctype>
+
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "platform/folder_links.h"
+#include "platform/program_output.h"
+
+std::string anyCasePattern(const std::string& extension)
+{
+    std::string pattern = "*.";
+    for (char c : extension) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalpha(byte)) {
+            pattern += '[';
+            pattern += static_cast<char>(std::tolower(byte));
+            pattern += static_cast<char>(std::toupper(byte));
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+std::string Pickers::run(const std::vector<std::string>& arguments)
+{
+    std::string output;
+    int exitCode = -1;
+    if (runProgramForOutput(arguments, output, exitCode) == ProgramRun::notStarted) {
+        if (!missingLogged) logLine("Pickers: couldn't start %s, so nothing can be chosen", pickerProgram);
+        missingLogged = true;
+        return {};
+    }
+    return exitCode == 0 ? output : std::string();
+}
+
+std::string Pickers::pickFolder(const std::string& title, const std::string& initialFolder)
+{
+    std::vector<std::string> arguments = {pickerProgram, "--file-selection", "--directory",
+                                          "--title=" + title};
+    // A trailing "/" makes zenity open inside the folder rather than at its parent.
+    if (!initialFolder.empty() && isFolder(initialFolder))
+        arguments.push_back("--filename=" + initialFolder + "/");
+    std::string chosen = run(arguments);
+    if (!chosen.empty() && chosen.back() == '\n') chosen.pop_back();
+    if (chosen.empty() || !isFolder(chosen)) return {};
+    return chosen;
+}
+
+std::vector<std::string> Pickers::pickImages(const std::string& title)
+{
+    std::string filter = "--file-filter=Images |";
+    for (const char* extension : pickerImageExtensions)
+        filter += " " + anyCasePattern(extension);
+    const std::string output = run({pickerProgram, "--file-selection", "--multiple", "--separator=\n",
+                                    "--title=" + title, filter, "--file-filter=All files | *"});
+    std::vector<std::string> files;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string path = output.substr(start, end - start);
+        start = end + 1;
+        if (!path.empty() && isImageFile(path) && isRegularFile(path)) files.push_back(path);
+    }
+    return files;
+}
+
+bool collectionFolderExists(const std::string& photoFolder, const std::string& name)
+{
+    return pathExists(photoFolder + "/" + name);
+}

@@ -1,0 +1,83 @@
+// The pickers through a fake zenity: what is asked of it, which of its answers come back, names
+// holding "|", cancelling, and a machine without the program.
+#include "app/pickers.h"
+
+#include <gtest/gtest.h>
+
+#include "app/fake_zenity.h"
+
+namespace {
+
+TEST(Pickers, AFolderComesBackOnlyWhenItExists)
+{
+    FakeZenity zenity;
+    TempFolder photos;
+    Pickers pickers;
+    zenity.answer(photos.path + "\n", 0);
+    EXPECT_EQ(pickers.pickFolder("Choose the folder of photos for Nuvra", photos.path), photos.path);
+    const std::vector<std::string> expected = {"--file-selection", "--directory",
+                                               "--title=Choose the folder of photos for Nuvra",
+                                               "--filename=" + photos.path + "/"};
+    ASSERT_EQ(zenity.calls().size(), 1u);
+    EXPECT_EQ(zenity.calls()[0], expected);
+
+    zenity.answer(photos / "gone" + "\n", 0);
+    EXPECT_EQ(pickers.pickFolder("t", ""), "");
+    zenity.answer(photos.path + "\n", 1); // cancelled, whatever it printed
+    EXPECT_EQ(pickers.pickFolder("t", ""), "");
+    EXPECT_EQ(zenity.calls().size(), 3u);
+    EXPECT_FALSE(pickers.missingLogged);
+}
+
+TEST(Pickers, OnlyExistingPicturesComeBackInTheOrderGiven)
+{
+    FakeZenity zenity;
+    TempFolder files;
+    const std::string bar = files.write("a|b.jpg");
+    const std::string upper = files.write("C.PNG");
+    const std::string notes = files.write("notes.txt");
+    files.write("folder.jpg/inside");
+    zenity.answer(
+        upper + "\n" + notes + "\n" + bar + "\n" + files / "missing.jpg" + "\n" + files / "folder.jpg\n", 0);
+    Pickers pickers;
+    EXPECT_EQ(pickers.pickImages("Choose images for a new nuvra"), (std::vector<std::string>{upper, bar}));
+
+    const auto calls = zenity.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::vector<std::string>& arguments = calls[0];
+    ASSERT_EQ(arguments.size(), 6u);
+    EXPECT_EQ(arguments[1], "--multiple");
+    EXPECT_EQ(arguments[2], "--separator=\n");
+    EXPECT_EQ(arguments[3], "--title=Choose images for a new nuvra");
+    EXPECT_EQ(
+        arguments[4].rfind("--file-filter=Images | *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[jJ][pP][eE] ", 0), 0u)
+        << arguments[4];
+    EXPECT_NE(arguments[4].find(" *.[jJ][xX][rR]"), std::string::npos);
+    EXPECT_EQ(arguments[5], "--file-filter=All files | *");
+
+    zenity.answer(bar + "\n", 1);
+    EXPECT_TRUE(pickers.pickImages("t").empty());
+}
+
+TEST(Pickers, WithoutThePickerProgramNothingIsChosenAndItIsLogged)
+{
+    TempFolder empty;
+    ScopedEnvironment environment;
+    environment.set("PATH", empty.path);
+    Pickers pickers;
+    EXPECT_EQ(pickers.pickFolder("t", empty.path), "");
+    EXPECT_TRUE(pickers.missingLogged);
+    EXPECT_TRUE(pickers.pickImages("t").empty());
+}
+
+TEST(Pickers, CollectionFolderExistsForAnyEntryOfThatName)
+{
+    TempFolder photos;
+    photos.write("Trip/a.jpg");
+    photos.write("notes");
+    EXPECT_TRUE(collectionFolderExists(photos.path, "Trip"));
+    EXPECT_TRUE(collectionFolderExists(photos.path, "notes"));
+    EXPECT_FALSE(collectionFolderExists(photos.path, "trip"));
+}
+
+} // namespace
