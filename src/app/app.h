@@ -120,5 +120,9 @@ class App
     void closeWindow();
 };
 
+// Main thread only. The window's DPI / 96 (1 when the display does not say), kept between 1 and 3;
+// the one scale the panel is drawn and hit-tested with.
+float windowDpiScale(SDL_Window* window);
+
 // Any thread. True when an argument contains "--relaunched" anywhere.
 bool hasRelaunchedFlag(int argc, char** argv);

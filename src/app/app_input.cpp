@@ -4,9 +4,6 @@
 
 #include "app/drop_handler.h"
 
-namespace {
-
-// Window DPI / 96; 1 when the display does not say.
 float windowDpiScale(SDL_Window* window)
 {
     float dpi = 0.0f;
@@ -15,8 +12,6 @@ float windowDpiScale(SDL_Window* window)
         return 1.0f;
     return std::min(std::max(dpi / 96.0f, 1.0f), 3.0f);
 }
-
-} // namespace
 
 void App::handleEvent(const SDL_Event& event)
 {

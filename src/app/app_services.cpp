@@ -3,7 +3,12 @@
 // no folder changes are seen, sharing never starts, no import runs and no request is acted on.
 #include "app/app.h"
 
-void App::runPanelActions(PanelActions&) {}
+#include "app/scene_calls.h"
+
+void App::runPanelActions(PanelActions& actions)
+{
+    sceneApplyPanelActions(scene, actions);
+}
 
 void App::startFolderWatch() {}
 

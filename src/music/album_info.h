@@ -19,6 +19,8 @@ enum AlbumInfoStatus : int32_t
     albumInfoNothingYet = 0,
     albumInfoLooking = 1,
     albumInfoFound = 2,
+    albumInfoNotFound = 3,    // not found online
+    albumInfoUnreachable = 4, // the web services were unreachable
 };
 
 struct AlbumInfo

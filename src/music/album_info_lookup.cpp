@@ -26,3 +26,11 @@ AlbumInfo AlbumInfoLookup::result(const std::string& folder) const
     empty.key = folder;
     return empty;
 }
+
+bool AlbumInfoLookup::result(const std::string& folder, AlbumInfo& out) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (published.key != folder) return false;
+    out = published;
+    return true;
+}

@@ -22,6 +22,9 @@ class AlbumInfoLookup
     // Main thread only. A copy of the published result when it belongs to folder, else an empty one
     // keyed by folder.
     AlbumInfo result(const std::string& folder) const;
+    // Main thread only. Copies the published result into out and answers true when it belongs to
+    // folder; false, with out untouched, otherwise.
+    bool result(const std::string& folder, AlbumInfo& out) const;
 
   private:
     mutable std::mutex mutex; // guards everything below
