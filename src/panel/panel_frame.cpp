@@ -139,6 +139,8 @@ void drawPanel(PanelState& state, Canvas2D* canvas, float width, float height, f
 
     const float top = topBlock ? d.cursor.y : panel.y0 + 1;
     pushClip(state, Rect{panel.x0 + 1, top, panel.x1 - 1, panel.y1 - 1});
+    state.cullTop = top;
+    state.cullBottom = panel.y1 - 1;
     d.inBody = hoverPanel && state.pointerY >= top;
     d.cursor.bodyClick = state.clicked && d.inBody;
     if (topBlock) d.cursor.y += 14;
@@ -160,6 +162,8 @@ void drawPanel(PanelState& state, Canvas2D* canvas, float width, float height, f
     drawClosingLines(d);
 
     state.contentHeight = d.cursor.y + state.scroll - panelTop + contentMargin;
+    state.cullTop = -1e30f;
+    state.cullBottom = 1e30f;
     popClip(state);
     if (state.contentHeight > panelHeight + 1) {
         const float thumb = panelHeight * panelHeight / state.contentHeight;

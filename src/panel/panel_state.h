@@ -88,6 +88,10 @@ class PanelState
     Rect tabsRect;                                        // the collection tabs
     Rect cardRect;                                        // the album card
     std::vector<std::vector<PreviewPoint>> shapePreviews; // one outline per layout
+    // While the scrolled body draws, shapes wholly above cullTop or below cullBottom (units) are
+    // skipped: the body's clip would hide them anyway, and most of a long body lies outside it.
+    float cullTop = -1e30f;
+    float cullBottom = 1e30f;
 
   private:
     void convertPointer(float x, float y, float& unitX, float& unitY) const;
