@@ -39,11 +39,15 @@ int32_t instancePhoto(const Scene& scene, int32_t instance)
     return static_cast<int32_t>(tile);
 }
 
+// printf into a text kept within a buffer of keepTextBufferBytes, cut between whole characters.
 std::string formatted(const char* format, const std::string& text, double a, double b)
 {
-    char buffer[keepTextBufferBytes];
-    std::snprintf(buffer, sizeof buffer, format, text.c_str(), a, b);
-    return cutToWholeCharacters(buffer, keepTextBufferBytes - 1);
+    const int length = std::snprintf(nullptr, 0, format, text.c_str(), a, b);
+    if (length <= 0) return std::string();
+    std::string full(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(full.data(), full.size(), format, text.c_str(), a, b);
+    full.resize(static_cast<size_t>(length));
+    return cutToWholeCharacters(full, keepTextBufferBytes - 1);
 }
 
 void fillPosition(const Scene& scene, PanelModel& model)
