@@ -52,10 +52,7 @@ void drawGroupBy(PanelDraw& d)
     sectionHeading(s, d.cursor, "Group by", std::string());
     float x = 36;
     auto chip = [&](const std::string& column, const std::string& label) {
-        const float w = std::min(s.measureText(label, chipFont) + 22, 248.0f);
-        const Rect rect = d.placeChip(x, w, 28, 32, chipGap);
-        d.scratch.assign("grp:").append(column);
-        if (d.bodyButton(d.scratch, rect, label, m.group == column)) {
+        if (d.chip(x, "grp:", column, label, m.group == column)) {
             d.actions.setGroup = true;
             d.actions.group = column;
         }

@@ -43,6 +43,10 @@ struct PanelDraw
     // Places a chip of the given width in the flow starting at x, wrapping to a new row (y += wrapStep)
     // when it would pass the right edge; x moves past it and the gap.
     Rect placeChip(float& x, float width, float height, float wrapStep, float gap);
+    // A chip button of height 28 in the flow at x (label width + 22, at most the row's width when
+    // capped), id = idPrefix + key; answers whether it fired.
+    bool chip(float& x, const char* idPrefix, const std::string& key, const std::string& label, bool selected,
+              bool capped = true);
 };
 
 // The sections of the body, top to bottom; each draws only when its condition holds.

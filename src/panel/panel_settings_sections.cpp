@@ -65,10 +65,7 @@ void choiceItem(PanelDraw& d, const SettingItem& item)
     const bool isOrder = std::string_view(item.key) == "order";
     float x = 36;
     for (const auto& [optionKey, optionLabel] : item.options) {
-        const float w = s.measureText(optionLabel, chipFont) + 22;
-        const Rect rect = d.placeChip(x, w, 28, 32, chipGap);
-        d.scratch.assign(item.key).append(optionKey);
-        if (d.bodyButton(d.scratch, rect, optionLabel, *current == optionKey)) {
+        if (d.chip(x, item.key, optionKey, optionLabel, *current == optionKey, false)) {
             current->assign(optionKey);
             d.actions.saveSettings = true;
             if (isOrder) d.actions.rearrange = true;

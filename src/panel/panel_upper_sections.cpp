@@ -65,6 +65,16 @@ Rect PanelDraw::placeChip(float& x, float width, float height, float wrapStep, f
     return rect;
 }
 
+bool PanelDraw::chip(float& x, const char* idPrefix, const std::string& key, const std::string& label,
+                     bool selected, bool capped)
+{
+    float w = state.measureText(label, chipFont) + 22;
+    if (capped) w = std::min(w, cursor.width);
+    const Rect rect = placeChip(x, w, 28, 32, chipGap);
+    scratch.assign(idPrefix).append(key);
+    return bodyButton(scratch, rect, label, selected);
+}
+
 std::string capitalFirst(const std::string& text)
 {
     std::string result = text;
@@ -142,10 +152,7 @@ void drawCollections(PanelDraw& d)
     sectionHeading(s, d.cursor, "Collections", std::string());
     float x = 36;
     auto chip = [&](const std::string& name, const std::string& label) {
-        const float w = std::min(s.measureText(label, chipFont) + 22, 248.0f);
-        const Rect rect = d.placeChip(x, w, 28, 32, chipGap);
-        d.scratch.assign("col:").append(name);
-        if (d.bodyButton(d.scratch, rect, label, m.collection == name)) {
+        if (d.chip(x, "col:", name, label, m.collection == name)) {
             d.actions.openCollection = true;
             d.actions.collection = name;
         }
@@ -157,16 +164,13 @@ void drawCollections(PanelDraw& d)
     if (d.windowExtras()) {
         y += 34;
         x = 36;
-        auto adder = [&](const char* id, const std::string& label, bool& request) {
-            const float w = std::min(s.measureText(label, chipFont) + 22, 248.0f);
-            const Rect rect = d.placeChip(x, w, 28, 32, chipGap);
-            if (d.bodyButton(id, rect, label, false)) request = true;
+        auto adder = [&](const char* key, const std::string& label, bool& request) {
+            if (d.chip(x, "col:", key, label, false)) request = true;
         };
-        adder("col:+new", "+ New nuvra…", d.actions.newCollection);
-        adder("col:+music", "+ Music folder…", d.actions.chooseMusicFolder);
-        adder("col:+movies", "+ Movie folder…", d.actions.chooseMovieFolder);
-        if (!m.collection.empty() && m.musicFolder.empty())
-            adder("col:+images", "Add images…", d.actions.addImages);
+        adder("+new", "+ New nuvra…", d.actions.newCollection);
+        adder("+music", "+ Music folder…", d.actions.chooseMusicFolder);
+        adder("+movies", "+ Movie folder…", d.actions.chooseMovieFolder);
+        if (!m.collection.empty() && m.musicFolder.empty()) adder("+images", "Add images…", d.actions.addImages);
     }
     y += 34;
     if (m.collections.empty()) {

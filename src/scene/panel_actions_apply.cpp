@@ -5,23 +5,15 @@
 #include "foundation/text.h"
 #include "graphics/gpu_sink.h"
 #include "panel/panel_actions.h"
+#include "scene/collection_list.h"
 #include "scene/scene.h"
 
 namespace {
 
-constexpr const char* pcCollectionPrefix = "PC \xC2\xB7 ";
-constexpr size_t pcCollectionPrefixBytes = 6;
 constexpr double keepStatusSeconds = 3.0;
 constexpr double takeOffConfirmSeconds = 6.0;
 constexpr double shortStatusSeconds = 2.0;
 constexpr const char* artistTitleDash = " \xE2\x80\x94 ";
-
-// The collection's name on its PC when the open collection is one a PC offers, else empty.
-std::string pcCollectionName(const std::string& collection)
-{
-    if (collection.rfind(pcCollectionPrefix, 0) != 0) return std::string();
-    return collection.substr(pcCollectionPrefixBytes);
-}
 
 void uploadAll(Scene& scene)
 {

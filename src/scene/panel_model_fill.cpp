@@ -10,6 +10,7 @@
 #include "panel/panel_drawing.h"
 #include "panel/panel_model.h"
 #include "panel/panel_text.h"
+#include "scene/collection_list.h"
 #include "scene/scene.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr double statusFadeSeconds = 0.3;
 constexpr double bytesPerGigabyte = 1073741824.0;
 // Keep texts are formatted into buffers of this many bytes.
 constexpr size_t keepTextBufferBytes = 160;
-constexpr const char* pcCollectionPrefix = "PC \xC2\xB7 ";
 constexpr float headsetPanelPixelsWide = 560, headsetPanelPixelsHigh = 1040, headsetPanelScale = 2;
 
 // Compass heading of a view direction: 0 along -z, 90 along +x, always in [0, 360).
@@ -150,8 +150,7 @@ void fillKeeping(Scene& scene, PanelModel& model, int32_t photoCount)
     model.keepAvailable = true;
     const std::vector<std::string> kept = keep.keptCollections();
     const std::string& collection = scene.settings.collection;
-    const std::string name =
-        collection.rfind(pcCollectionPrefix, 0) == 0 ? collection.substr(6) : std::string();
+    const std::string name = pcCollectionName(collection);
     model.pcCollection = !name.empty() && !scene.pcBaseUrl.empty();
     model.collectionKept = !name.empty() && std::find(kept.begin(), kept.end(), name) != kept.end();
     model.removeArmed =
