@@ -58,11 +58,12 @@ void drawHead(Card& c, float right)
     if (s.clicked && overClose) c.actions.closeAlbum = true;
     s.drawText("ALBUM", 2, Rect{c.x0, 90, c.x1, 104}, panelMuted, alignLeading);
 
-    const std::vector<std::string> lines = s.wrapText(c.m.albumTitle, 16, c.cw2 - 10);
+    const std::vector<std::string>& lines = s.wrapText(c.m.albumTitle, 16, c.cw2 - 10);
     c.y = 112;
     for (size_t i = 0; i < lines.size() && i < titleLines; ++i) {
         const bool cut = i + 1 == titleLines && lines.size() > titleLines;
-        const std::string text = cut ? s.ellipsize(lines[i] + "…", 16, c.cw2) : lines[i];
+        if (cut) s.scratchText.assign(lines[i]).append("…");
+        const std::string& text = cut ? s.ellipsize(s.scratchText, 16, c.cw2) : lines[i];
         s.drawText(text, 16, Rect{c.x0, c.y, c.x1, c.y + 34}, panelText, alignLeading);
         c.y += 32;
     }
@@ -76,8 +77,9 @@ void drawHead(Card& c, float right)
         c.y += 18;
     };
     if (!c.m.albumFacts.empty()) smallLine(c.m.albumFacts, panelMuted);
-    const std::string release = releaseLine(c.m.released, c.m.label);
-    if (!release.empty()) smallLine(release, panelText);
+    s.scratchLine.clear();
+    appendReleaseLine(c.m.released, c.m.label, s.scratchLine);
+    if (!s.scratchLine.empty()) smallLine(s.scratchLine, panelText);
     if (!c.m.lookupText.empty()) smallLine(c.m.lookupText, panelMuted);
     c.y += 10;
 }
@@ -117,8 +119,10 @@ void drawTracks(Card& c)
     int64_t total = 0;
     for (const Track& track : m.tracks)
         total += std::max<int64_t>(0, track.seconds);
-    std::string heading = std::to_string(n) + (n == 1 ? " track" : " tracks");
-    if (total != 0) heading += " · " + durationText(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+    std::string& heading = s.scratchText;
+    heading.assign(std::to_string(n)).append(n == 1 ? " track" : " tracks");
+    if (total != 0)
+        heading.append(" · ").append(durationText(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX))));
     s.drawText("TRACKS", 2, Rect{c.x0, c.y, c.x1, c.y + 14}, panelMuted, alignLeading);
     s.drawText(heading, 3, Rect{c.x0, c.y - 1, c.x1, c.y + 14}, panelText, alignTrailing);
     const float room = c.limit - c.y;
@@ -155,7 +159,8 @@ void drawTracks(Card& c)
         c.y += rowPitch;
     }
     if (n > shown) {
-        s.drawText("+ " + std::to_string(n - shown) + " more", 8, Rect{c.x0 + 32, c.y + 2, c.x1, c.y + 19},
+        s.scratchText.assign("+ ").append(std::to_string(n - shown)).append(" more");
+        s.drawText(s.scratchText, 8, Rect{c.x0 + 32, c.y + 2, c.x1, c.y + 19},
                    panelMuted, alignLeading);
         c.y += rowPitch;
     }
@@ -169,17 +174,18 @@ float drawAbout(Card& c)
     if (c.m.summary.empty()) return c.limit;
     s.drawText("ABOUT", 2, Rect{c.x0, c.y, c.x1, c.y + 14}, panelMuted, alignLeading);
     c.y += 20;
-    const std::vector<std::string> lines = s.wrapText(c.m.summary, 15, c.cw2);
+    const std::vector<std::string>& lines = s.wrapText(c.m.summary, 15, c.cw2);
     const float fit = (c.limit - c.y) / summaryPitch;
     const size_t maxLines = fit > 0 ? static_cast<size_t>(std::min(fit, 1000.0f)) : 0;
     const size_t drawn = std::min(lines.size(), maxLines);
     for (size_t i = 0; i < drawn; ++i) {
         const bool cut = i + 1 == drawn && lines.size() > drawn;
-        const std::string text = cut ? s.ellipsize(lines[i] + " …", 15, c.cw2) : lines[i];
+        if (cut) s.scratchText.assign(lines[i]).append(" …");
+        const std::string& text = cut ? s.ellipsize(s.scratchText, 15, c.cw2) : lines[i];
         s.drawText(text, 15, Rect{c.x0, c.y, c.x1, c.y + 19}, summaryText, alignLeading);
         c.y += summaryPitch;
     }
-    s.drawText("Summary from Wikipedia, CC BY-SA", 8, Rect{c.x0, c.limit + 4, c.x1, c.limit + 18}, panelMuted,
+    s.drawText(interned("Summary from Wikipedia, CC BY-SA"), 8, Rect{c.x0, c.limit + 4, c.x1, c.limit + 18}, panelMuted,
                alignLeading);
     return c.limit + 18;
 }
@@ -188,7 +194,7 @@ void drawLinks(Card& c, float base)
 {
     PanelState& s = c.s;
     float x = c.x0;
-    auto link = [&](const char* label, const std::string& url) {
+    auto link = [&](const std::string& label, const std::string& url) {
         if (url.empty()) return;
         const float w = s.measureText(label, 10) + 22;
         const Rect rect{x, base + 10, x + w, base + 38};
@@ -205,21 +211,27 @@ void drawLinks(Card& c, float base)
 
 } // namespace
 
-std::string releaseLine(const std::string& released, const std::string& label)
+void appendReleaseLine(const std::string& released, const std::string& label, std::string& line)
 {
-    std::string line;
+    const size_t start = line.size();
     if (!released.empty()) {
         const int month = released.size() >= 7 ? leadingNumber(released, 5, 2) : 0;
         const int day = released.size() >= 10 ? leadingNumber(released, 8, 2) : 0;
-        line = "Released ";
-        if (day != 0) line += std::to_string(day) + " ";
-        if (month >= 1 && month <= 12) line += std::string(monthNames[month - 1]) + " ";
-        line += cutToWholeCharacters(released, 4);
+        line.append("Released ");
+        if (day != 0) line.append(std::to_string(day)).append(" ");
+        if (month >= 1 && month <= 12) line.append(monthNames[month - 1]).append(" ");
+        line.append(released, 0, wholeCharacterLength(released, 4));
     }
     if (!label.empty()) {
-        if (!line.empty()) line += " · ";
-        line += label;
+        if (line.size() > start) line.append(" · ");
+        line.append(label);
     }
+}
+
+std::string releaseLine(const std::string& released, const std::string& label)
+{
+    std::string line;
+    appendReleaseLine(released, label, line);
     return line;
 }
 

@@ -10,6 +10,7 @@
 #include "panel/panel_layout.h"
 #include "panel/panel_model.h"
 #include "panel/panel_state.h"
+#include "panel/panel_text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void drawTabs(PanelState& state, float left, float right, const PanelModel& mode
     float x = left;
     for (size_t i = 0; i < shown; ++i) {
         const std::string& name = model.tabs[i];
-        const std::string label = name.empty() ? std::string("All photos") : afterLastSlash(name);
+        const std::string& label = name.empty() ? interned("All photos") : afterLastSlash(name, s.scratchLine);
         const bool current = name == model.collection;
         const float width =
             std::clamp(s.measureText(label, 10) + 24 + (closable ? closeRoom : 0), minimumTabWidth, limit);

@@ -37,34 +37,30 @@ int headingDegrees(float heading)
     return static_cast<int>(((h % 360) + 360) % 360);
 }
 
-struct Figure
+// One label and value pair at x; answers the x of the next pair.
+float drawFigure(PanelState& s, float x, float height, const std::string& label, const std::string& value)
 {
-    const char* label;
-    std::string value;
-};
+    s.drawText(label, 11, Rect{x, height - 64, x + 200, height - 50}, panelMuted, alignLeading);
+    s.drawText(value, 12, Rect{x, height - 50, x + 200, height - 18}, panelText, alignLeading);
+    return x + std::max(s.measureText(label, 11), s.measureText(value, 12)) + 28;
+}
 
 void drawFigures(PanelState& s, float height, const PanelModel& model)
 {
     char buffer[figureBufferBytes];
-    Figure figures[4];
-    int count = 0;
-    distanceText(model.swum, buffer);
-    figures[count++] = Figure{"SWUM", buffer};
-    std::snprintf(buffer, sizeof buffer, "%03d°", headingDegrees(model.heading));
-    figures[count++] = Figure{"HEADING", buffer};
-    distanceText(model.depth, buffer);
-    figures[count++] = Figure{"DEPTH", buffer};
-    if (!model.aroundValue.empty()) {
-        std::string around = model.aroundValue;
-        if (model.aroundCount > 0) around += " · " + std::to_string(model.aroundCount);
-        figures[count++] = Figure{"AROUND YOU", cutToWholeCharacters(around, figureBufferBytes - 1)};
-    }
+    std::string& value = s.scratchText;
     float x = 24;
-    for (int i = 0; i < count; ++i) {
-        const Figure& f = figures[i];
-        s.drawText(f.label, 11, Rect{x, height - 64, x + 200, height - 50}, panelMuted, alignLeading);
-        s.drawText(f.value, 12, Rect{x, height - 50, x + 200, height - 18}, panelText, alignLeading);
-        x += std::max(s.measureText(f.label, 11), s.measureText(f.value, 12)) + 28;
+    distanceText(model.swum, buffer);
+    x = drawFigure(s, x, height, interned("SWUM"), value.assign(buffer));
+    std::snprintf(buffer, sizeof buffer, "%03d°", headingDegrees(model.heading));
+    x = drawFigure(s, x, height, interned("HEADING"), value.assign(buffer));
+    distanceText(model.depth, buffer);
+    x = drawFigure(s, x, height, interned("DEPTH"), value.assign(buffer));
+    if (!model.aroundValue.empty()) {
+        value.assign(model.aroundValue);
+        if (model.aroundCount > 0) value.append(" · ").append(std::to_string(model.aroundCount));
+        value.resize(wholeCharacterLength(value, figureBufferBytes - 1));
+        drawFigure(s, x, height, interned("AROUND YOU"), value);
     }
 }
 
@@ -89,7 +85,7 @@ void drawHud(PanelState& state, float width, float height, const PanelModel& mod
         r = 24 + s.measureText("Nuvra", 0);
     }
     if (!s.compactHud) {
-        const char* subtitle = "SWIM THROUGH IMAGES · VR";
+        const std::string& subtitle = interned("SWIM THROUGH IMAGES · VR");
         const float w2 = s.measureText(subtitle, 1);
         if (!s.desktopExtras || width - (r + 12 + w2) > 560) {
             s.drawText(subtitle, 1, Rect{r + 12, 30, width, 46}, panelMuted, alignLeading);
@@ -117,10 +113,11 @@ void drawHud(PanelState& state, float width, float height, const PanelModel& mod
 
     if (!s.compactHud) drawFigures(s, height, model);
     if (width > helpLinesMinimumWidth) {
-        s.drawText("Drag to look · W A S D swim · Q E sink/rise · 1–9 0 - = shapes · click an image to glide to it",
+        s.drawText(interned("Drag to look · W A S D swim · Q E sink/rise · 1–9 0 - = shapes · click an image "
+                            "to glide to it"),
                    13, Rect{width - 824, height - 52, width - 24, height - 36}, panelMuted, alignTrailing);
-        s.drawText("In VR: hold trigger to swim where you point · grips change shape · A/X cruise · B/Y "
-                   "shuffle · ≡ panel",
+        s.drawText(interned("In VR: hold trigger to swim where you point · grips change shape · A/X cruise · "
+                            "B/Y shuffle · ≡ panel"),
                    13, Rect{width - 824, height - 35, width - 24, height - 19}, panelGold, alignTrailing);
     }
     drawStatusToast(s, width, model);

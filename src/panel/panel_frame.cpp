@@ -49,7 +49,7 @@ void drawHeadsetHeader(PanelDraw& d)
     if (quest) s.fillRect(badge, panelGold);
     s.strokeRect(badge, panelGold, 1);
     s.drawText(title, 2, Rect{36, y + 1, 36 + tw + 20, y + 18}, quest ? panelInk : panelGold, alignCentre);
-    s.drawText(quest ? "On the headset itself" : "Running on your PC", lineFont,
+    s.drawText(interned(quest ? "On the headset itself" : "Running on your PC"), lineFont,
                Rect{36 + tw + 30, y, 284, y + 16}, panelMuted, alignLeading);
     y += 30;
     s.fillRect(Rect{d.panel.x0, y, d.panel.x1, y + 1}, panelLine);
@@ -64,10 +64,10 @@ void drawListeningBlock(PanelDraw& d, bool hoverPanel)
     const PanelModel& m = d.model;
     float& y = d.cursor.y;
     pushClip(s, insetByOne(d.panel));
-    d.scratch.clear();
+    s.scratchText.clear();
     if (m.trackCount > 0)
-        d.scratch = std::to_string(m.trackNumber) + " of " + std::to_string(m.trackCount);
-    sectionHeading(s, d.cursor, "Listening", d.scratch);
+        s.scratchText.append(std::to_string(m.trackNumber)).append(" of ").append(std::to_string(m.trackCount));
+    sectionHeading(s, d.cursor, "Listening", s.scratchText);
     d.line(s.ellipsize(m.playingAlbum, lineFont, 248), panelText);
     y += 17;
     if (!m.playingTrack.empty()) {
@@ -123,7 +123,7 @@ void drawPanel(PanelState& state, Canvas2D* canvas, float width, float height, f
     state.strokeRect(panel, panelLine, 1);
     const bool hoverPanel = panel.contains(state.pointerX, state.pointerY);
 
-    PanelDraw d{state, scene.settings, model, actions, PanelCursor{}, panel, headset, false, {}};
+    PanelDraw d{state, scene.settings, model, actions, PanelCursor{}, panel, headset, false, state.scratchId};
     bool topBlock = false;
     if (headset && !model.linkLabel.empty()) {
         drawHeadsetHeader(d);

@@ -9,6 +9,7 @@
 #include "panel/panel_layout.h"
 #include "panel/panel_model.h"
 #include "panel/panel_state.h"
+#include "panel/panel_text.h"
 #include "scene/layout_table.h"
 #include "scene/settings.h"
 
@@ -22,17 +23,20 @@ constexpr Colour previewColour = colourFromBytes(201, 161, 91, 0.75f);
 
 void drawPlaceholders(PanelDraw& d)
 {
-    const std::string hint =
-        d.model.scanning ? "Fills in as albums are found" : "Appears when the index is ready";
+    const std::string& hint =
+        interned(d.model.scanning ? "Fills in as albums are found" : "Appears when the index is ready");
+    static const std::vector<std::string> groupChips = {"None", "Artist", "Year", "Decade",
+                                                        "Genre", "Kind", "Career"};
+    static const std::vector<std::string> narrowChips = {"Genre", "Decade", "Kind", "Career"};
     d.cursor.rowAlpha = dimmedAlpha;
     sectionHeading(d.state, d.cursor, "Group by", std::string());
-    chipRow(d.state, d.cursor, {"None", "Artist", "Year", "Decade", "Genre", "Kind", "Career"});
+    chipRow(d.state, d.cursor, groupChips);
     d.cursor.rowAlpha = 1;
     d.line(hint, panelMuted);
     d.cursor.y += 26;
     d.cursor.rowAlpha = dimmedAlpha;
     sectionHeading(d.state, d.cursor, "Narrow", std::string());
-    chipRow(d.state, d.cursor, {"Genre", "Decade", "Kind", "Career"});
+    chipRow(d.state, d.cursor, narrowChips);
     d.cursor.rowAlpha = 1;
     d.line(hint, panelMuted);
     d.cursor.y += 26;
@@ -59,7 +63,7 @@ void drawGroupBy(PanelDraw& d)
     };
     chip(std::string(), "None");
     for (const std::string& column : m.groupColumns)
-        chip(column, capitalFirst(column));
+        chip(column, capitalFirst(column, s.scratchLine));
     y += 34;
     if (!m.aroundValue.empty()) {
         d.line("Around you", lineFont, panelMuted, y);
@@ -78,11 +82,12 @@ void drawNarrow(PanelDraw& d)
     if (m.facets.empty()) return;
     float& y = d.cursor.y;
     const bool narrowed = m.shownCount != m.totalCount;
-    sectionHeading(s, d.cursor, "Narrow",
-                   narrowed ? formatCount(m.shownCount) + " of " + formatCount(m.totalCount) : std::string());
-    std::string label;
+    s.scratchText.clear();
+    if (narrowed) s.scratchText.append(formatCount(m.shownCount)).append(" of ").append(formatCount(m.totalCount));
+    sectionHeading(s, d.cursor, "Narrow", s.scratchText);
+    std::string& label = s.scratchLine;
     for (const FacetColumn& column : m.facets) {
-        d.line(capitalFirst(column.column), panelMuted);
+        d.line(capitalFirst(column.column, s.scratchText), panelMuted);
         y += 17;
         float x = 36;
         for (size_t i = 0; i < column.values.size(); ++i) {

@@ -31,7 +31,7 @@ struct PanelDraw
     Rect panel;           // the panel rectangle of this draw
     bool headset = false; // the headset's panel
     bool inBody = false;  // the pointer lies in the scrolled body
-    std::string scratch;  // reused for ids and composed texts
+    std::string& scratch; // the state's buffer for ids and composed texts
 
     // The window's own extras: collection adders and the "Headset" section.
     bool windowExtras() const;
@@ -65,7 +65,8 @@ void drawHeadsetSection(PanelDraw& d);
 void drawActionButtons(PanelDraw& d);
 void drawClosingLines(PanelDraw& d);
 
-// Any thread. The text with its first byte upper-cased when it is 'a' to 'z' (column labels).
-std::string capitalFirst(const std::string& text);
-// Any thread. The part after the last "/" (the whole text when it has none).
-std::string afterLastSlash(const std::string& text);
+// Any thread. The text with its first byte upper-cased when it is 'a' to 'z' (column labels),
+// written into buffer.
+const std::string& capitalFirst(const std::string& text, std::string& buffer);
+// Any thread. The part after the last "/": the text itself when it has none, else buffer holding it.
+const std::string& afterLastSlash(const std::string& text, std::string& buffer);

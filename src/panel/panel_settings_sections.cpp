@@ -11,6 +11,7 @@
 #include "panel/panel_layout.h"
 #include "panel/panel_model.h"
 #include "panel/panel_state.h"
+#include "panel/panel_text.h"
 #include "scene/layout_table.h"
 #include "scene/settings.h"
 #include "scene/settings_table.h"
@@ -87,7 +88,7 @@ void toggleItem(PanelDraw& d, const SettingItem& item)
         if (!*flag && std::string_view(item.key) == "sharp") d.actions.dropSharpSlots = true;
     }
     s.drawText(item.label, 7, Rect{36, y, 244, y + 18}, panelText, alignLeading);
-    s.drawText(item.help ? item.help : "", lineFont, Rect{36, y + 18, 244, y + 34}, panelMuted, alignLeading);
+    s.drawText(interned(item.help ? item.help : ""), lineFont, Rect{36, y + 18, 244, y + 34}, panelMuted, alignLeading);
     if (s.canvas) {
         s.canvas->fillRoundRect(254, y + 8, 284, y + 24, 8, *flag ? panelGold : panelTrack);
         s.canvas->fillEllipse(*flag ? 276.0f : 262.0f, y + 16, 6, 6, panelText);
@@ -129,8 +130,9 @@ void drawHeadsetSection(PanelDraw& d)
     PanelState& s = d.state;
     float& y = d.cursor.y;
     sectionHeading(s, d.cursor, "Headset", std::string());
-    const float w = std::min(s.measureText("Share with Quest", chipFont) + 24, 248.0f);
-    if (d.bodyButton("share", Rect{36, y, 36 + w, y + 30}, "Share with Quest", d.settings.share))
+    const std::string& label = interned("Share with Quest");
+    const float w = std::min(s.measureText(label, chipFont) + 24, 248.0f);
+    if (d.bodyButton("share", Rect{36, y, 36 + w, y + 30}, label, d.settings.share))
         d.actions.toggleSharing = true;
     y += 36;
     if (!d.model.sharingText.empty()) {
@@ -160,7 +162,7 @@ void drawActionButtons(PanelDraw& d)
     }
     y += 40;
     if (d.headset) {
-        d.line("The ≡ menu button on the left controller hides this panel", panelMuted);
+        d.line(interned("The ≡ menu button on the left controller hides this panel"), panelMuted);
         y += 20;
     }
 }

@@ -15,3 +15,9 @@ std::string durationText(int32_t seconds);
 // Any thread. The text when it has at most maxBytes bytes, else its longest prefix of whole UTF-8
 // characters that fits in maxBytes (what a fixed-size text buffer may keep).
 std::string cutToWholeCharacters(const std::string& text, size_t maxBytes);
+// Any thread. The length of that prefix, in bytes.
+size_t wholeCharacterLength(const std::string& text, size_t maxBytes);
+
+// Main thread only. The same text as a std::string made once and kept for the life of the process,
+// looked up by the literal's address: for fixed texts the drawing hands to the canvas every frame.
+const std::string& interned(const char* literal);

@@ -10,6 +10,7 @@
 #include "panel/panel_layout.h"
 #include "panel/panel_model.h"
 #include "panel/panel_state.h"
+#include "panel/panel_text.h"
 #include "scene/settings.h"
 #include "scene/settings_table.h"
 
@@ -75,17 +76,19 @@ bool PanelDraw::chip(float& x, const char* idPrefix, const std::string& key, con
     return bodyButton(scratch, rect, label, selected);
 }
 
-std::string capitalFirst(const std::string& text)
+const std::string& capitalFirst(const std::string& text, std::string& buffer)
 {
-    std::string result = text;
-    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') result[0] = static_cast<char>(result[0] - 32);
-    return result;
+    buffer.assign(text);
+    if (!buffer.empty() && buffer[0] >= 'a' && buffer[0] <= 'z') buffer[0] = static_cast<char>(buffer[0] - 32);
+    return buffer;
 }
 
-std::string afterLastSlash(const std::string& text)
+const std::string& afterLastSlash(const std::string& text, std::string& buffer)
 {
     const size_t slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
+    if (slash == std::string::npos) return text;
+    buffer.assign(text, slash + 1, std::string::npos);
+    return buffer;
 }
 
 void drawRoomButtons(PanelDraw& d)
@@ -128,17 +131,17 @@ void drawListeningHint(PanelDraw& d)
     if (!m.playingAlbum.empty()) return;
     float& y = d.cursor.y;
     if (m.canListen) {
-        d.line("Click an album to listen to it", panelMuted);
+        d.line(interned("Click an album to listen to it"), panelMuted);
         y += 26;
         return;
     }
     if (m.listenNotice.empty() || m.scanning) return;
     sectionHeading(d.state, d.cursor, "Listening", std::string());
     const size_t feed = m.listenNotice.find('\n');
-    d.line(m.listenNotice.substr(0, feed), panelMuted);
+    d.line(d.state.scratchText.assign(m.listenNotice, 0, feed), panelMuted);
     y += 17;
     if (feed != std::string::npos) {
-        d.line(m.listenNotice.substr(feed + 1), panelMuted);
+        d.line(d.state.scratchText.assign(m.listenNotice, feed + 1, std::string::npos), panelMuted);
         y += 17;
     }
     y += 10;
@@ -159,13 +162,13 @@ void drawCollections(PanelDraw& d)
     };
     chip(std::string(), "All");
     for (const std::string& name : m.collections)
-        chip(name, afterLastSlash(name));
+        chip(name, afterLastSlash(name, s.scratchLine));
 
     if (d.windowExtras()) {
         y += 34;
         x = 36;
-        auto adder = [&](const char* key, const std::string& label, bool& request) {
-            if (d.chip(x, "col:", key, label, false)) request = true;
+        auto adder = [&](const char* key, const char* label, bool& request) {
+            if (d.chip(x, "col:", key, interned(label), false)) request = true;
         };
         adder("+new", "+ New nuvra…", d.actions.newCollection);
         adder("+music", "+ Music folder…", d.actions.chooseMusicFolder);
@@ -174,8 +177,8 @@ void drawCollections(PanelDraw& d)
     }
     y += 34;
     if (m.collections.empty()) {
-        d.line("Each folder inside your photo folder", lineFont, panelMuted, y);
-        d.line("becomes a collection", lineFont, panelMuted, y + 15);
+        d.line(interned("Each folder inside your photo folder"), lineFont, panelMuted, y);
+        d.line(interned("becomes a collection"), lineFont, panelMuted, y + 15);
         y += 34;
     }
     y += 10;
@@ -186,9 +189,9 @@ void drawKeepingHint(PanelDraw& d)
     if (!d.headset || d.model.keepAvailable || d.model.linkLabel != "PC over Link") return;
     float& y = d.cursor.y;
     sectionHeading(d.state, d.cursor, "On this headset", std::string());
-    d.line("Keeping collections and music on the", lineFont, panelMuted, y);
-    d.line("headset is in the Quest app: turn Link off,", lineFont, panelMuted, y + 15);
-    d.line("then Library → Unknown sources → Nuvra", lineFont, panelText, y + 30);
+    d.line(interned("Keeping collections and music on the"), lineFont, panelMuted, y);
+    d.line(interned("headset is in the Quest app: turn Link off,"), lineFont, panelMuted, y + 15);
+    d.line(interned("then Library → Unknown sources → Nuvra"), lineFont, panelText, y + 30);
     y += 58;
 }
 
@@ -200,7 +203,7 @@ void drawOnThisHeadset(PanelDraw& d)
     float& y = d.cursor.y;
     sectionHeading(s, d.cursor, "On this headset", std::string());
     if (m.pcCollection) {
-        const std::string label = m.collectionKept ? "Kept · update" : "Keep on headset";
+        const std::string& label = interned(m.collectionKept ? "Kept · update" : "Keep on headset");
         const float w1 = std::min(s.measureText(label, chipFont) + 24, 248.0f);
         if (d.bodyButton("keep:collection", Rect{36, y, 36 + w1, y + 30}, label, m.collectionKept))
             d.actions.keepCollection = true;
@@ -215,15 +218,16 @@ void drawOnThisHeadset(PanelDraw& d)
         y += 38;
     }
     if (m.hasMusic) {
-        d.line("Music for the " + std::to_string(m.albumCount) +
-                   (m.albumCount == 1 ? " album showing" : " albums showing"),
-               panelMuted);
+        s.scratchText.assign("Music for the ")
+            .append(std::to_string(m.albumCount))
+            .append(m.albumCount == 1 ? " album showing" : " albums showing");
+        d.line(s.scratchText, panelMuted);
         y += 18;
         const bool unasked = m.musicSizeText.empty();
         const bool allKept = m.musicSizeText == allKeptAlready;
-        const std::string label = unasked   ? std::string("How much space?")
-                                  : allKept ? std::string("All kept already")
-                                            : "Keep them · " + m.musicSizeText;
+        const std::string& label = unasked   ? interned("How much space?")
+                                   : allKept ? interned("All kept already")
+                                             : s.scratchLine.assign("Keep them · ").append(m.musicSizeText);
         const float w = std::min(s.measureText(label, chipFont) + 24, 248.0f);
         if (d.bodyButton("keep:music", Rect{36, y, 36 + w, y + 30}, s.ellipsize(label, chipFont, 224), false)) {
             if (unasked)
@@ -232,7 +236,7 @@ void drawOnThisHeadset(PanelDraw& d)
                 d.actions.keepMusic = true;
         }
         y += 36;
-        d.line("Narrow the collection first to choose which", panelMuted);
+        d.line(interned("Narrow the collection first to choose which"), panelMuted);
         y += 18;
     }
     if (!m.keepJobText.empty()) {
@@ -264,7 +268,7 @@ void drawMusicSection(PanelDraw& d)
         y += 17;
     }
     y += 4;
-    const std::string label = m.scanning ? "Stop looking" : "Look for new albums";
+    const std::string& label = interned(m.scanning ? "Stop looking" : "Look for new albums");
     const float w = std::min(s.measureText(label, chipFont) + 22, 248.0f);
     if (d.bodyButton("music:look", Rect{36, y, 36 + w, y + 28}, label, false)) d.actions.albumScan = true;
     y += 44;
