@@ -21,6 +21,18 @@ constexpr float cellWidth = 80, cellHeight = 52, cellPitchX = 84, cellPitchY = 5
 constexpr float previewDot = 0.6f;
 constexpr Colour previewColour = colourFromBytes(201, 161, 91, 0.75f);
 
+// A dimmed heading with chips that cannot be pressed, and the hint under them at full strength.
+void drawPlaceholder(PanelDraw& d, const char* title, const std::vector<std::string>& chips,
+                     const std::string& hint)
+{
+    d.cursor.rowAlpha = dimmedAlpha;
+    sectionHeading(d.state, d.cursor, title, std::string());
+    chipRow(d.state, d.cursor, chips);
+    d.cursor.rowAlpha = 1;
+    d.line(hint, panelMuted);
+    d.cursor.y += 26;
+}
+
 void drawPlaceholders(PanelDraw& d)
 {
     const std::string& hint =
@@ -28,18 +40,8 @@ void drawPlaceholders(PanelDraw& d)
     static const std::vector<std::string> groupChips = {"None", "Artist", "Year", "Decade",
                                                         "Genre", "Kind", "Career"};
     static const std::vector<std::string> narrowChips = {"Genre", "Decade", "Kind", "Career"};
-    d.cursor.rowAlpha = dimmedAlpha;
-    sectionHeading(d.state, d.cursor, "Group by", std::string());
-    chipRow(d.state, d.cursor, groupChips);
-    d.cursor.rowAlpha = 1;
-    d.line(hint, panelMuted);
-    d.cursor.y += 26;
-    d.cursor.rowAlpha = dimmedAlpha;
-    sectionHeading(d.state, d.cursor, "Narrow", std::string());
-    chipRow(d.state, d.cursor, narrowChips);
-    d.cursor.rowAlpha = 1;
-    d.line(hint, panelMuted);
-    d.cursor.y += 26;
+    drawPlaceholder(d, "Group by", groupChips, hint);
+    drawPlaceholder(d, "Narrow", narrowChips, hint);
 }
 
 } // namespace

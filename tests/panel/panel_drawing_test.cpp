@@ -244,3 +244,15 @@ TEST_F(PanelDrawTest, TheHeadsetPanelLeavesOutTheWindowsControls)
     EXPECT_EQ(canvas.calls.front().operation, "setView");
     EXPECT_EQ(canvas.calls.front().values, (std::vector<float>{2, 20, 72}));
 }
+
+TEST_F(PanelDrawTest, AMusicCollectionWithoutAnIndexShowsDimmedPlaceholders)
+{
+    model.musicFolder = "/music";
+    draw(1280, 4000);
+    ASSERT_EQ(texts("GROUP BY").size(), 1u);
+    EXPECT_FLOAT_EQ(texts("GROUP BY")[0].colour.a, 0.38f);
+    EXPECT_EQ(texts("Appears when the index is ready").size(), 2u);
+    const Rect chip = textBox("Artist");
+    press(chip.x0 + 4, chip.y0 + 2, 1280, 4000);
+    EXPECT_FALSE(actions.setGroup);
+}
