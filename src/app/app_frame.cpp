@@ -4,21 +4,31 @@
 
 #include <ctime>
 
-#include "app/scene_calls.h"
+#include "app/panel_lines.h"
 #include "app/screenshot_file.h"
 #include "foundation/files.h"
 #include "foundation/paths.h"
+#include "panel/panel_drawing.h"
+#include "panel/panel_model.h"
+
+namespace {
+
+// Where the screenshot's overlay is prepared; the panel's own view then places the headset panel.
+constexpr float overlayScale = 1.1f;
+constexpr float overlayOriginX = 1536.0f;
+constexpr float overlayOriginY = 148.0f;
+
+} // namespace
 
 void App::drawFrame(double now, bool frameBegun, const HeadsetInput* headsetInput)
 {
-    (void)now;
     ++framesDrawn;
     bool panelDrawn = false;
     if (headsetInput && scene.headsetPanelShown && gfx.beginPanelDraw()) {
         PanelActions actions;
-        panelDrawn = sceneDrawHeadsetPanel(scene, canvas, actions);
+        scene.drawHeadsetPanel(&canvas, actions);
+        panelDrawn = true;
         gfx.endPanelDraw();
-        sceneApplyPanelActions(scene, actions);
         runPanelActions(actions);
     }
     const Frame frame = scene.frameConstants();
@@ -52,9 +62,24 @@ void App::drawFrame(double now, bool frameBegun, const HeadsetInput* headsetInpu
         gfx.blitToWindow(windowTarget.resolvedTexture, windowTarget.width, windowTarget.height);
     }
 
-    // The window panel's drawing joins here once the panel draws; its requests are applied either way.
+    PanelModel model = scene.buildPanelModel(now);
+    SharingSnapshot sharing;
+    sharing.error = shareError;
+    sharing.running = sharingRunning();
+    if (sharing.running) {
+        sharing.toPrepare = share.toPrepare.load();
+        sharing.prepared = share.prepared.load();
+        sharing.address = share.addressText();
+        sharing.requestCount = share.requestCount.load();
+    }
+    model.sharingText = sharingLine(sharing);
+    fillHeadsetLine(headset, model);
     PanelActions actions;
-    sceneApplyPanelActions(scene, actions);
+    if (gfx.beginWindowDraw()) {
+        drawPanel(panel, &canvas, static_cast<float>(gfx.windowWidth), static_cast<float>(gfx.windowHeight),
+                  displayScale, scene, model, actions);
+        gfx.endWindowDraw();
+    }
     runPanelActions(actions);
 
     if (screenshotRequested) {
@@ -69,14 +94,24 @@ void App::takeScreenshot(const Frame& frame, const FrameDraw& draw)
     Frame copy = frame;
     const CameraView view = scene.windowViewProjection(screenshotWidth, screenshotHeight);
     gfx.drawView(shotTarget, view, copy, draw);
+    // The overlay shows the headset's panel; its requests are thrown away, as nobody can click it.
+    GLuint overlay = 0;
+    if (panel.visible &&
+        gfx.ensureOverlayTarget(screenshotWidth, screenshotHeight, overlayScale, overlayOriginX, overlayOriginY)) {
+        PanelActions ignored;
+        scene.drawHeadsetPanel(&canvas, ignored);
+        gfx.endOverlayDraw();
+        overlay = gfx.overlayTexture;
+    }
     const std::string folder = defaultPhotoFolder() + "/Pictures of Nuvra";
     makeDirectories(folder);
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
     const std::string path =
-        saveUnderFreeName(folder, screenshotName(local), [this](const std::string& temp) {
-            return gfx.saveScreenshot(shotTarget.resolvedTexture, screenshotWidth, screenshotHeight, temp, 0);
+        saveUnderFreeName(folder, screenshotName(local), [this, overlay](const std::string& temp) {
+            return gfx.saveScreenshot(shotTarget.resolvedTexture, screenshotWidth, screenshotHeight, temp,
+                                  overlay);
         });
     if (path.empty())
         scene.setStatus("Couldn't save the picture", 4.0);

@@ -168,3 +168,11 @@ void AlbumInfoLookup::lookup(const std::string& albumFolder, const std::string& 
     mergeWebTracks(info, webResult.tracks);
     publish(info);
 }
+
+bool AlbumInfoLookup::result(const std::string& folder, AlbumInfo& out) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (published.key != folder) return false;
+    out = published;
+    return true;
+}

@@ -12,20 +12,29 @@ constexpr float buttonLabelHeight = 16.0f;
 
 } // namespace
 
+namespace {
+
+bool culled(const PanelState& state, const Rect& rect)
+{
+    return rect.y1 <= state.cullTop || rect.y0 >= state.cullBottom;
+}
+
+} // namespace
+
 void PanelState::fillRect(const Rect& rect, const Colour& colour)
 {
-    if (canvas) canvas->fillRect(rect.x0, rect.y0, rect.x1, rect.y1, colour);
+    if (canvas && !culled(*this, rect)) canvas->fillRect(rect.x0, rect.y0, rect.x1, rect.y1, colour);
 }
 
 void PanelState::strokeRect(const Rect& rect, const Colour& colour, float width)
 {
-    if (canvas) canvas->strokeRect(rect.x0, rect.y0, rect.x1, rect.y1, colour, width);
+    if (canvas && !culled(*this, rect)) canvas->strokeRect(rect.x0, rect.y0, rect.x1, rect.y1, colour, width);
 }
 
 void PanelState::drawText(const std::string& text, int32_t font, const Rect& rect, const Colour& colour,
                           int32_t align)
 {
-    if (canvas) canvas->drawText(text, font, rect.x0, rect.y0, rect.x1, rect.y1, colour, align);
+    if (canvas && !culled(*this, rect)) canvas->drawText(text, font, rect.x0, rect.y0, rect.x1, rect.y1, colour, align);
 }
 
 float PanelState::measureText(const std::string& text, int32_t font)

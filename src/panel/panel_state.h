@@ -61,8 +61,9 @@ class PanelState
     bool button(const std::string& id, const Rect& rect, const std::string& label, bool selected,
                 bool primary);
     // The text when it fits maxWidth, else its longest fitting prefix, cut only between characters,
-    // followed by "…" ("…" alone when not even one character fits).
-    std::string ellipsize(const std::string& text, int32_t font, float maxWidth);
+    // followed by "…" ("…" alone when not even one character fits). The reference is text itself
+    // or a buffer of this state's, valid until the next call.
+    const std::string& ellipsize(const std::string& text, int32_t font, float maxWidth);
     // The text broken into lines of at most width at blanks and line feeds; a word too wide alone is
     // ellipsized. The reference stays valid until the next call.
     const std::vector<std::string>& wrapText(const std::string& text, int32_t font, float width);
@@ -88,7 +89,18 @@ class PanelState
     Rect tabsRect;                                        // the collection tabs
     Rect cardRect;                                        // the album card
     std::vector<std::vector<PreviewPoint>> shapePreviews; // one outline per layout
+    // While the scrolled body draws, shapes wholly above cullTop or below cullBottom (units) are
+    // skipped: the body's clip would hide them anyway, and most of a long body lies outside it.
+    float cullTop = -1e30f;
+    float cullBottom = 1e30f;
+    // Buffers the drawing reuses from frame to frame, so a steady frame allocates nothing.
+    std::string scratchId;   // a control's id
+    std::string scratchText; // a composed text line
+    std::string scratchLine; // a composed text line beside scratchText
 
   private:
+    std::string ellipsisCandidate; // ellipsize's candidate prefixes
+    std::string ellipsisResult;    // ellipsize's answer when the text does not fit
+    std::string wrapKey;           // wrapText's cache key
     void convertPointer(float x, float y, float& unitX, float& unitY) const;
 };

@@ -3,6 +3,7 @@
 #include "panel/panel_text.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 std::string toUpperAscii(const std::string& text)
 {
@@ -22,4 +23,26 @@ std::string durationText(int32_t seconds)
     else
         std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return buffer;
+}
+
+size_t wholeCharacterLength(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text.size();
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+std::string cutToWholeCharacters(const std::string& text, size_t maxBytes)
+{
+    return text.substr(0, wholeCharacterLength(text, maxBytes));
+}
+
+const std::string& interned(const char* literal)
+{
+    static std::unordered_map<const char*, std::string> texts;
+    auto found = texts.find(literal);
+    if (found == texts.end()) found = texts.emplace(literal, literal).first;
+    return found->second;
 }

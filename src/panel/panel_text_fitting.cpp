@@ -33,7 +33,7 @@ long long widthKey(float width)
 
 } // namespace
 
-std::string PanelState::ellipsize(const std::string& text, int32_t font, float maxWidth)
+const std::string& PanelState::ellipsize(const std::string& text, int32_t font, float maxWidth)
 {
     if (measureText(text, font) <= maxWidth) return text;
     // Bisect the byte length of the longest prefix that still fits with the ellipsis behind it.
@@ -43,19 +43,20 @@ std::string PanelState::ellipsize(const std::string& text, int32_t font, float m
         while (middle > 0 && middle < text.size() && isContinuationByte(text[middle]))
             --middle;
         if (middle <= low) middle = low + 1;
-        const std::string candidate = text.substr(0, cutToCharacterStart(text, middle)) + ellipsis;
-        if (measureText(candidate, font) <= maxWidth)
+        ellipsisCandidate.assign(text, 0, cutToCharacterStart(text, middle)).append(ellipsis);
+        if (measureText(ellipsisCandidate, font) <= maxWidth)
             low = middle;
         else
             high = middle - 1;
     }
-    return text.substr(0, cutToCharacterStart(text, low)) + ellipsis;
+    ellipsisResult.assign(text, 0, cutToCharacterStart(text, low)).append(ellipsis);
+    return ellipsisResult;
 }
 
 const std::vector<std::string>& PanelState::wrapText(const std::string& text, int32_t font, float width)
 {
-    const std::string key = std::to_string(font) + "|" + std::to_string(widthKey(width)) + "|" + text;
-    const auto found = wrapCache.find(key);
+    wrapKey.assign(std::to_string(font)).append("|").append(std::to_string(widthKey(width))).append("|").append(text);
+    const auto found = wrapCache.find(wrapKey);
     if (found != wrapCache.end()) return found->second;
     if (wrapCache.size() > wrapCacheLimit) wrapCache.clear();
 
@@ -84,5 +85,5 @@ const std::vector<std::string>& PanelState::wrapText(const std::string& text, in
         if (!line.empty()) lines.push_back(line);
         paragraphStart = paragraphEnd + 1;
     }
-    return wrapCache[key] = std::move(lines);
+    return wrapCache[wrapKey] = std::move(lines);
 }

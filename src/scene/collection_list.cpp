@@ -95,3 +95,8 @@ std::string listenNoticeFor(const TagTable& tags, bool device, bool musicMarker)
         return "Nothing to listen to:\nits _nuvra.csv has no audio column";
     return "Nothing to listen to:\nno album's audio folder is listed";
 }
+
+std::string pcCollectionName(std::string_view name)
+{
+    return isPcCollectionName(name) ? std::string(name.substr(pcPrefix.size())) : std::string();
+}

@@ -23,6 +23,10 @@ bool lessAsciiNoCase(std::string_view a, std::string_view b);
 // Any thread. Whether the name begins with pcPrefix.
 bool isPcCollectionName(std::string_view name);
 
+// Any thread. The collection's name on its PC (the part after pcPrefix); empty when the name does
+// not begin with pcPrefix.
+std::string pcCollectionName(std::string_view name);
+
 // Any thread. A name can be offered as a collection only when it is non-empty, well-formed UTF-8
 // and holds no control byte (below 0x20, or 0x7F): any other name could not travel through the
 // settings files, whose values are single lines, nor be drawn as text.

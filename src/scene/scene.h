@@ -36,8 +36,11 @@
 #include "scene/when_taken_index.h"
 #include "sharing/keep_store.h"
 
+class Canvas2D;
 class GpuSink;
 class PhotoLoader;
+struct PanelActions;
+struct PanelModel;
 
 // Detail images are kept in this many slots.
 inline constexpr int32_t detailSlotCount = 32;
@@ -107,6 +110,15 @@ class Scene
     void applyFilter();
     // Adds or removes one chosen value, then refilters, rearranges, uploads, saves and reports.
     void toggleFilterValue(const std::string& column, const std::string& value);
+
+    // The panel. filterFacets brings the facet cache up to date (the reference lasts until the next
+    // call); buildPanelModel copies what a panel draw shows (now: the clock the status fades by);
+    // drawHeadsetPanel draws the headset panel into a canvas already aimed at its texture;
+    // applyPanelActions carries out the Scene's half of what one draw asked for, in a fixed order.
+    const std::vector<FacetColumn>& filterFacets();
+    PanelModel buildPanelModel(double now);
+    void drawHeadsetPanel(Canvas2D* canvas, PanelActions& actions);
+    void applyPanelActions(const PanelActions& actions);
 
     // Layout application. applyLayout rebuilds every item's target for the current settings and
     // starts a blend from where each item is drawn; setLayout takes an index 0..11 (others do

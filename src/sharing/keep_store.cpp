@@ -32,3 +32,22 @@ KeepStatus KeepStore::status() const
     std::lock_guard<std::mutex> lock(mutex);
     return progress;
 }
+
+// No job queue runs yet: posting does nothing, so no measurement is ever answered.
+void KeepStore::keepCollection(const std::string&, const std::string&) {}
+
+void KeepStore::takeOff(const std::string&) {}
+
+void KeepStore::measureAlbums(const std::string&, const std::vector<AlbumListEntry>&, const std::string&) {}
+
+void KeepStore::keepMusic(const std::string&, const std::vector<AlbumListEntry>&) {}
+
+bool KeepStore::measured(const std::string&, int32_t&, int64_t&) const
+{
+    return false;
+}
+
+int64_t KeepStore::freeBytes() const
+{
+    return 0;
+}

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct AlbumListEntry;
+
 // The snapshot the panel shows of the store's work.
 struct KeepStatus
 {
@@ -36,6 +38,17 @@ class KeepStore
     std::string keptAlbumFolder(const std::string& pcFolder) const;
     // Any thread. A copy of the store's progress.
     KeepStatus status() const;
+    // Main thread only. Posting the jobs of the panel: keeping a PC's collection, taking a kept one
+    // off, measuring and keeping the music of albums. Each is ignored while root is empty.
+    void keepCollection(const std::string& baseUrl, const std::string& name);
+    void takeOff(const std::string& name);
+    void measureAlbums(const std::string& baseUrl, const std::vector<AlbumListEntry>& albums,
+                       const std::string& key);
+    void keepMusic(const std::string& baseUrl, const std::vector<AlbumListEntry>& albums);
+    // Any thread. The last measurement's albums and bytes when it was made for key.
+    bool measured(const std::string& key, int32_t& albums, int64_t& bytes) const;
+    // Any thread. Bytes free on the volume of root; 0 while root is empty.
+    int64_t freeBytes() const;
 
     std::string root; // where kept content lives on the device; empty switches every keep operation off
     std::atomic<int32_t> changeCount{0}; // raised whenever kept content changed

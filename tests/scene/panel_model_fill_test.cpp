@@ -1,0 +1,117 @@
+// Filling the panel model from the Scene: the compass heading, the status fade, the counts, the
+// nearest picture's group value and the album card's facts and lookup line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "panel/panel_model.h"
+#include "scene/scene.h"
+
+TEST(PanelModelFill, HeadingIsACompassAngleBelow360)
+{
+    const struct
+    {
+        Float3 forward;
+        float heading;
+    } cases[] = {
+        {{0, 0, -1}, 0},
+        {{1, 0, 0}, 90},
+        {{0, 0, 1}, 180},
+        {{-1, 0, 0}, 270},
+        {{-1e-8f, 0, -1}, 0}, // a hair west of north would round to 360 itself
+    };
+    for (const auto& c : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.forward = c.forward;
+        const float heading = scene.buildPanelModel(0).heading;
+        EXPECT_NEAR(heading, c.heading, 1e-3) << c.forward.x << " " << c.forward.z;
+        EXPECT_LT(heading, 360.0f);
+    }
+}
+
+TEST(PanelModelFill, StatusFadesOverItsLastThreeTenthsOfASecond)
+{
+    const struct
+    {
+        double left;
+        float alpha;
+    } cases[] = {{-1, 0}, {0, 0}, {0.15, 0.5f}, {0.3, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.setStatus("Sphere", 10);
+        const PanelModel model = scene.buildPanelModel(scene.statusUntil - c.left);
+        EXPECT_NEAR(model.statusAlpha, c.alpha, 1e-5) << c.left;
+        EXPECT_EQ(model.statusText, "Sphere");
+    }
+}
+
+TEST(PanelModelFill, CountsAndTheNearestPicturesGroupValue)
+{
+    Scene scene(nullptr, nullptr);
+    scene.photos.resize(3);
+    for (size_t i = 0; i < 3; ++i)
+        scene.photos[i].path = "/p/" + std::to_string(i) + ".jpg";
+    scene.photoCount = 12345;
+    scene.tags.columns = {"year"};
+    scene.tags.groupable = {"year"};
+    scene.tags.rows = {{"0.jpg", {"1999"}}, {"1.jpg", {"2005"}}, {"2.jpg", {"2011"}}};
+    scene.filtered = {0, 2};
+    scene.groupCounts = {{"2005", 7}};
+    scene.settings.endless = false;
+    scene.settings.drift = 0;
+    scene.instCount = 2;
+    scene.insts[0].tile.x = 2;
+    scene.insts[0].from = scene.insts[0].to = Float4{0, 0, -50, 1};
+    scene.insts[1].tile.x = 1;
+    scene.insts[1].from = scene.insts[1].to = Float4{0, 0, -2, 1};
+
+    PanelModel model = scene.buildPanelModel(0);
+    EXPECT_EQ(model.countText, "12,345 of yours");
+    EXPECT_EQ(model.shownCount, 2);
+    EXPECT_EQ(model.totalCount, 12345);
+    EXPECT_TRUE(model.aroundValue.empty()); // no group chosen
+
+    scene.settings.group = "year";
+    model = scene.buildPanelModel(0);
+    EXPECT_EQ(model.aroundValue, "2005");
+    EXPECT_EQ(model.aroundCount, 7);
+
+    // An instance whose tile holds no valid photo index names nothing.
+    for (const float tile : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 3.0f, 1e20f}) {
+        scene.insts[1].tile.x = tile;
+        model = scene.buildPanelModel(0);
+        EXPECT_TRUE(model.aroundValue.empty()) << tile;
+        EXPECT_EQ(model.aroundCount, 0) << tile;
+    }
+}
+
+TEST(PanelModelFill, AlbumCardFactsSkipUnknownValues)
+{
+    const struct
+    {
+        std::vector<std::string> row; // title, artist, year, genre, kind
+        const char* title;
+        const char* facts;
+    } cases[] = {
+        {{"Kind of Blue", "Miles Davis", "1959", "Jazz", "Album"}, "Kind of Blue", "1959 · Jazz · Album"},
+        {{"", "", "Unknown", "Jazz", "Album"}, "caption", "Jazz · Album"},
+        {{"X", "", "Unknown", "Unknown", "Unknown"}, "X", ""},
+    };
+    for (const auto& c : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.photos.resize(1);
+        scene.photos[0].path = "/m/a.jpg";
+        scene.photos[0].caption = "caption";
+        scene.tags.columns = {"title", "artist", "year", "genre", "kind"};
+        scene.tags.rows = {{"a.jpg", c.row}};
+        EXPECT_FALSE(scene.buildPanelModel(0).albumOpen);
+        scene.albumPhoto = 0;
+        const PanelModel model = scene.buildPanelModel(0);
+        EXPECT_TRUE(model.albumOpen);
+        EXPECT_EQ(model.albumTitle, c.title);
+        EXPECT_EQ(model.albumArtist, c.row[1]);
+        EXPECT_EQ(model.albumFacts, c.facts);
+        EXPECT_EQ(model.playingIndex, -1);
+    }
+}
