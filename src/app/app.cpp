@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "foundation/log.h"
 #include "platform/desktop_scale.h"
 #include "platform/executable_path.h"

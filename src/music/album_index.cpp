@@ -9,6 +9,7 @@
 #include "music/music_files.h"
 #include "platform/file_moves.h"
 #include "platform/folder_links.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -78,11 +79,6 @@ std::mutex& albumIndexWriteMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int columnIndex(const std::vector<std::string>& columns, std::string_view name)
@@ -194,7 +190,7 @@ void AlbumScanner::writeIndex(bool force)
     std::unique_lock<std::mutex> lock(mutex);
     const double threshold = rows.size() <= largeIndexRows ? indexWriteSeconds : largeIndexWriteSeconds;
     if (pendingRows == 0) return;
-    const double now = steadySeconds();
+    const double now = nowSeconds();
     if (!force && now - lastWrite < threshold) return;
     const int32_t written = pendingRows;
     pendingRows = 0;

@@ -36,5 +36,3 @@ std::string albumIndexText(const std::vector<std::string>& columns, const std::v
 // Any thread. The position of the first column of that name, or -1.
 int columnIndex(const std::vector<std::string>& columns, std::string_view name);
 
-// Any thread. The steady clock in seconds; only differences of its readings mean anything.
-double steadySeconds();

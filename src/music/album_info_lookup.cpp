@@ -12,22 +12,8 @@
 #include "music/album_info_cache.h"
 #include "music/album_titles.h"
 #include "music/music_files.h"
-
-namespace {
-
-// A local track's length in whole seconds. The tag readers that measure it are not part of the
-// program yet, so every length is unknown (0) and the web's lengths fill in.
-int32_t trackSeconds(const std::string&)
-{
-    return 0;
-}
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
+#include "music/track_duration.h"
+#include "platform/clock.h"
 
 AlbumInfoLookup::AlbumInfoLookup(AlbumInfoWeb webAccess) : web(std::move(webAccess))
 {
@@ -105,17 +91,17 @@ void AlbumInfoLookup::run()
 bool AlbumInfoLookup::fetch(const std::string& url, std::string& body, bool musicBrainz)
 {
     if (musicBrainz) {
-        const double wait = lastMbRequest + web.musicBrainzSpacingSeconds - steadySeconds();
+        const double wait = lastMbRequest + web.musicBrainzSpacingSeconds - nowSeconds();
         // Rounded up: cut to whole milliseconds the pause could fall just short of the spacing.
         if (wait > 0 && !pause(static_cast<int>(std::ceil(wait * 1000)))) return false;
-        lastMbRequest = steadySeconds();
+        lastMbRequest = nowSeconds();
     }
     for (std::size_t pauses = 0;; ++pauses) {
         uint32_t status = 0;
         if (web.get(url, body, status)) return true;
         if ((status == 503 || status == 429) && pauses < web.busyPausesMs.size()) {
             if (!pause(web.busyPausesMs[pauses])) return false;
-            if (musicBrainz) lastMbRequest = steadySeconds();
+            if (musicBrainz) lastMbRequest = nowSeconds();
             continue;
         }
         logLine("Album info: %s gave %d", url.c_str(), static_cast<int>(status));
@@ -130,7 +116,7 @@ void AlbumInfoLookup::lookup(const std::string& albumFolder, const std::string& 
     info.key = albumFolder;
     for (const std::string& path : listAlbumTracks(albumFolder)) {
         if (cancelled()) return;
-        info.tracks.push_back({trackTitleFromFileName(path), path, trackSeconds(joinPath(albumFolder, path))});
+        info.tracks.push_back({trackTitleFromFileName(path), path, audioDurationSeconds(joinPath(albumFolder, path))});
     }
     info.tracksReady = true;
     publish(info);
@@ -167,12 +153,4 @@ void AlbumInfoLookup::lookup(const std::string& albumFolder, const std::string& 
     }
     mergeWebTracks(info, webResult.tracks);
     publish(info);
-}
-
-bool AlbumInfoLookup::result(const std::string& folder, AlbumInfo& out) const
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    if (published.key != folder) return false;
-    out = published;
-    return true;
 }

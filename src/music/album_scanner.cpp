@@ -9,6 +9,7 @@
 #include "music/music_files.h"
 #include "music/music_marker.h"
 #include "platform/file_identity.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -47,7 +48,7 @@ bool AlbumScanner::start(const std::string& folder)
         usedFileNames.clear();
         indexedFileNames.clear();
         pendingRows = 0;
-        lastWrite = steadySeconds();
+        lastWrite = nowSeconds();
     }
     indexRefused = !loadIndex();
     running = true;
@@ -75,7 +76,7 @@ ScanStatus AlbumScanner::status() const
 
 void AlbumScanner::coordinate()
 {
-    const double startedAt = steadySeconds();
+    const double startedAt = nowSeconds();
     if (indexRefused) {
         std::lock_guard<std::mutex> lock(mutex);
         producerDone = true;
@@ -96,7 +97,7 @@ void AlbumScanner::coordinate()
         final = scanStatus;
     }
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
-            final.stopped ? "stopped" : "done", steadySeconds() - startedAt, final.folders, final.added,
+            final.stopped ? "stopped" : "done", nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
             final.message.c_str());
     running = false;

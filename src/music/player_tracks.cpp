@@ -20,14 +20,6 @@ void appendPlayable(const std::string& folder, const std::string& prefix, std::v
     for (const std::string& name : names) tracks.push_back(prefix + name);
 }
 
-bool holdsControlByte(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 } // namespace
 
 bool isPlayableAudio(std::string_view path)

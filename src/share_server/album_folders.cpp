@@ -8,6 +8,7 @@
 #include "foundation/text.h"
 #include "scene/tag_table.h"
 #include "share_server/share_server.h"
+#include "platform/clock.h"
 
 std::string findCollectionFolder(const std::string& root, const std::string& name)
 {
@@ -25,7 +26,7 @@ std::unordered_map<std::string, std::string> sharedAlbumFolders(const std::strin
     static double builtAt = 0.0;
     static bool built = false;
     std::lock_guard<std::mutex> lock(cacheMutex);
-    const double now = steadySeconds();
+    const double now = nowSeconds();
     if (!built || builtFor != root || now - builtAt >= albumFoldersLifetimeSeconds) {
         folders.clear();
         for (const std::string& name : listSubfolders(root)) {

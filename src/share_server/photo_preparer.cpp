@@ -6,6 +6,7 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "platform/thread_priority.h"
+#include "platform/clock.h"
 
 std::vector<std::string> ShareServer::missingPhotos(const std::string& batchRoot, bool& stopped)
 {
@@ -39,7 +40,7 @@ void ShareServer::preparerLoop()
         prepared.store(0);
         if (!photos.empty()) {
             logLine("Sharing: preparing %d photos for the headset", static_cast<int>(photos.size()));
-            const double started = steadySeconds();
+            const double started = nowSeconds();
             std::atomic<uint64_t> next{0};
             std::vector<std::thread> workers;
             for (int i = 0; i < preparerWorkers; ++i)
@@ -47,11 +48,11 @@ void ShareServer::preparerLoop()
                                      std::cref(photos));
             for (std::thread& worker : workers) worker.join();
             logLine("Sharing: prepared %d photos in %.0f s", static_cast<int>(prepared.load()),
-                    steadySeconds() - started);
+                    nowSeconds() - started);
         }
         toPrepare.store(0);
         std::unique_lock<std::mutex> lock(stateMutex);
-        waitForWork(lock, steadySeconds() + preparerPassSeconds, batchRoot);
+        waitForWork(lock, nowSeconds() + preparerPassSeconds, batchRoot);
     }
 }
 
@@ -72,7 +73,7 @@ void ShareServer::prepareWorker(const std::string& batchRoot, std::atomic<uint64
 bool ShareServer::waitForWork(std::unique_lock<std::mutex>& lock, double deadline, const std::string& batchRoot)
 {
     const auto wanted = [&] { return !running.load() || root != batchRoot; };
-    const double left = deadline - steadySeconds();
+    const double left = deadline - nowSeconds();
     if (left <= 0.0) return wanted();
     return rootChanged.wait_for(lock, std::chrono::duration<double>(left), wanted);
 }

@@ -9,12 +9,7 @@
 #include "foundation/plain_http.h"
 #include "platform/server_sockets.h"
 #include "share_server/lan_address.h"
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+#include "platform/clock.h"
 
 ShareServer::ShareServer() = default;
 
@@ -44,7 +39,7 @@ bool ShareServer::start(const std::string& newRoot)
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         address = localLanAddress() + ":" + std::to_string(port);
-        addressTime = steadySeconds();
+        addressTime = nowSeconds();
     }
     running.store(true);
     acceptThread = std::thread(&ShareServer::acceptLoop, this);
@@ -102,7 +97,7 @@ std::string ShareServer::currentRoot() const
 std::string ShareServer::addressText()
 {
     std::lock_guard<std::mutex> lock(stateMutex);
-    const double now = steadySeconds();
+    const double now = nowSeconds();
     if (now - addressTime > addressRefreshSeconds) {
         addressTime = now;
         const std::string found = localLanAddress();

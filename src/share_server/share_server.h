@@ -109,9 +109,6 @@ class ShareServer
     std::vector<std::string> missingPhotos(const std::string& batchRoot, bool& stopped);
 };
 
-// Any thread. Seconds on the steady clock.
-double steadySeconds();
-
 // Any thread. Reads a request head from the socket within one deadline (milliseconds from now) for
 // the whole head; false when the peer closed, the deadline passed or a stop shut the socket down first.
 bool readRequestHead(int socket, std::string& head, int deadlineMs = headDeadlineMs);

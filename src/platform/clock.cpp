@@ -1,6 +1,6 @@
 // nowSeconds on the steady clock: wall-clock changes never move the frame times.
 // The clock's epoch is whatever the library chose; only differences matter.
-#include "app/clock.h"
+#include "platform/clock.h"
 
 #include <chrono>
 
