@@ -162,6 +162,7 @@ void App::relaunch()
 void App::setPhotoRoot(const std::string& folder)
 {
     scene.settings.photoFolder = folder;
+    share.setRoot(folder);
     scene.settings.collection.clear();
     scene.settings.save();
     scene.openCollection();

@@ -31,6 +31,7 @@
 #include "panel/panel_actions.h"
 #include "panel/panel_state.h"
 #include "scene/scene.h"
+#include "share_server/share_server.h"
 
 // The version text of this build.
 inline constexpr const char* nuvraVersion = "1.0.82";
@@ -78,6 +79,9 @@ class App
     void stopFolderWatch();
     void updateSharing();
     bool sharingRunning() const;
+    // The panel's sharing toggle: flips and saves the "share" setting, brings the server in line and
+    // says so on the status line.
+    void toggleSharing();
     void updateImportProgress(double now);
 
     // Members in construction order.
@@ -91,6 +95,7 @@ class App
     Headset headset;                             // the headset layer
     PhotoLoader loader;                          // the photo loader
     Scene scene;                                 // the central state
+    ShareServer share;                           // the sharing server for the headset
     std::string shareError;                      // sharing failure text for the panel
     PanelState panel;                            // the window's panel
     D2DCanvas canvas;                            // window panel, headset panel and screenshot overlay

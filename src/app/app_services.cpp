@@ -14,11 +14,33 @@ bool App::pollFolderWatch()
 
 void App::stopFolderWatch() {}
 
-void App::updateSharing() {}
+void App::updateSharing()
+{
+    shareError.clear();
+    if (!scene.settings.share) {
+        share.stop();
+        return;
+    }
+    if (!share.start(scene.settings.photoFolder))
+        shareError = "Couldn't share: port " + std::to_string(share.port) + " is in use";
+}
 
 bool App::sharingRunning() const
 {
-    return false;
+    return share.running.load();
+}
+
+void App::toggleSharing()
+{
+    scene.settings.share = !scene.settings.share;
+    scene.settings.save();
+    updateSharing();
+    if (!scene.settings.share)
+        scene.setStatus("Stopped sharing", 4.0);
+    else if (share.running.load())
+        scene.setStatus("Sharing with your Quest on " + share.addressText(), 4.0);
+    else
+        scene.setStatus(shareError, 4.0);
 }
 
 void App::updateImportProgress(double) {}

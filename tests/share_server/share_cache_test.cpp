@@ -1,0 +1,164 @@
+// The share cache: the size rule, names, hits, remaking an empty file, many makers of one file,
+// and the preparer making every shared photo's thumbnail JPEG ahead of time.
+#include "share_server/share_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "foundation/files.h"
+#include "foundation/paths.h"
+#include "share_server/share_exchange.h"
+#include "share_server/share_server.h"
+#include "support/jpeg_bytes.h"
+#include "support/temp_folder.h"
+#include "support/temp_home.h"
+
+namespace {
+
+std::vector<std::string> cacheEntries()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(shareCacheFolder(), error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(ShareJpegSize, ShortSideAndLongSideByTheAspect)
+{
+    struct SizeCase
+    {
+        int px;
+        float aspect;
+        bool ok;
+        int width, height;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<SizeCase> cases = {
+        {244, 4000.0f / 3000.0f, true, 325, 244}, {244, 3000.0f / 4000.0f, true, 244, 325},
+        {244, 10.0f, true, 976, 244},             {244, 0.1f, true, 244, 976},
+        {32, 1.0f, true, 32, 32},                 {244, 1e30f, true, 976, 244},
+        {244, 0.0f, false, 0, 0},                 {244, -1.0f, false, 0, 0},
+        {244, infinity, false, 0, 0},             {244, std::nanf(""), false, 0, 0},
+    };
+    for (const SizeCase& sizeCase : cases) {
+        SCOPED_TRACE(std::to_string(sizeCase.px) + " at " + std::to_string(sizeCase.aspect));
+        int width = 0, height = 0;
+        EXPECT_EQ(shareJpegSize(sizeCase.px, sizeCase.aspect, width, height), sizeCase.ok);
+        if (sizeCase.ok) {
+            EXPECT_EQ(width, sizeCase.width);
+            EXPECT_EQ(height, sizeCase.height);
+        }
+    }
+}
+
+class ShareCache : public ::testing::Test
+{
+  protected:
+    void SetUp() override { photo = photos.write("Trip/a.jpg", makeJpeg(400, 300, 30, 120, 200)); }
+
+    TemporaryHome home;
+    TempFolder photos;
+    std::string photo;
+};
+
+TEST_F(ShareCache, NamesTheFileByPathStampAndSize)
+{
+    const std::string at244 = shareCachePath(photo, 244);
+    EXPECT_EQ(at244.rfind(cacheDir() + "/share/", 0), 0u);
+    EXPECT_EQ(at244.size(), shareCacheFolder().size() + 1 + 16 + 4);
+    EXPECT_NE(shareCachePath(photo, 976), at244);
+    EXPECT_EQ(shareCachePath(photos / "Trip/missing.jpg", 244), "");
+}
+
+TEST_F(ShareCache, AHitIsReadFromTheFileAndAnEmptyFileIsMadeAgain)
+{
+    std::string bytes;
+    ASSERT_TRUE(cachedJpeg(photo, 244, bytes));
+    const std::string path = shareCachePath(photo, 244);
+    EXPECT_EQ(readWholeFile(path), bytes);
+    int width = 0, height = 0;
+    ASSERT_TRUE(jpegSize(bytes, width, height));
+    EXPECT_EQ(width, 325);
+    EXPECT_EQ(height, 244);
+
+    // What the file holds is what a second request gets: nothing is decoded again.
+    writeWholeFile(path, "cached bytes");
+    ASSERT_TRUE(cachedJpeg(photo, 244, bytes));
+    EXPECT_EQ(bytes, "cached bytes");
+
+    // An empty file is no hit: the JPEG is made again and stored over it.
+    writeWholeFile(path, "");
+    ASSERT_TRUE(cachedJpeg(photo, 244, bytes));
+    EXPECT_TRUE(jpegSize(bytes, width, height));
+    EXPECT_EQ(readWholeFile(path), bytes);
+}
+
+TEST_F(ShareCache, APhotoThatCannotBeDecodedIsRefusedAndNothingStored)
+{
+    const std::string broken = photos.write("Trip/broken.jpg", "not a picture");
+    std::string bytes;
+    EXPECT_FALSE(cachedJpeg(broken, 244, bytes));
+    EXPECT_FALSE(cachedJpeg(photos / "Trip/missing.jpg", 244, bytes));
+    EXPECT_TRUE(cacheEntries().empty());
+}
+
+TEST_F(ShareCache, EightMakersOfOnePhotoLeaveOneWholeFile)
+{
+    std::vector<std::string> results(8);
+    std::vector<std::thread> makers;
+    for (std::string& result : results) makers.emplace_back([&] { cachedJpeg(photo, 244, result); });
+    for (std::thread& maker : makers) maker.join();
+    const std::vector<std::string> entries = cacheEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(shareCacheFolder() + "/" + entries[0], shareCachePath(photo, 244));
+    const std::string stored = readWholeFile(shareCachePath(photo, 244));
+    for (const std::string& result : results) EXPECT_EQ(result, stored);
+}
+
+TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
+{
+    photos.write("Trip/sub/b.jpg", makeJpeg(300, 400, 10, 10, 10));
+    photos.write("Garden/c.jpg", makeJpeg(64, 64, 90, 90, 90));
+    photos.write("Garden/broken.jpg", "not a picture");
+    ShareServer server;
+    server.port = 0; // any free port: only the preparer matters here
+    ASSERT_TRUE(server.start(photos.path));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 4 && server.toPrepare.load() == 0))
+        poll(nullptr, 0, 1);
+    EXPECT_EQ(server.prepared.load(), 4u);
+    EXPECT_EQ(server.toPrepare.load(), 0u);
+    server.stop();
+    for (const char* name : {"Trip/a.jpg", "Trip/sub/b.jpg", "Garden/c.jpg"})
+        EXPECT_TRUE(std::filesystem::exists(shareCachePath(photos / name, preparedFill))) << name;
+    EXPECT_EQ(cacheEntries().size(), 3u);
+}
+
+TEST_F(ShareCache, ANewRootWakesThePreparerAtOnce)
+{
+    TempFolder first;
+    first.write("Old/broken.jpg", "not a picture");
+    ShareServer server;
+    server.port = 0;
+    ASSERT_TRUE(server.start(first.path));
+    // The first pass tries its one photo; then the preparer waits ten minutes, or for a new root.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 1 && server.toPrepare.load() == 0))
+        poll(nullptr, 0, 1);
+    ASSERT_EQ(server.prepared.load(), 1u);
+    server.setRoot(photos.path);
+    const std::string cached = shareCachePath(photo, preparedFill);
+    while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(cached)) poll(nullptr, 0, 1);
+    EXPECT_TRUE(std::filesystem::exists(cached));
+    server.stop();
+}
+
+} // namespace

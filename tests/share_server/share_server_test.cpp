@@ -1,0 +1,289 @@
+// The server on loopback at a free port: discovery, the connection cap, stopping while clients hold
+// connections, a port already taken, restarts, and the address shown to the user.
+#include "share_server/share_server.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "foundation/log.h"
+#include "share_server/lan_address.h"
+#include "share_server/share_exchange.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
+#include "support/temp_home.h"
+
+namespace {
+
+constexpr int replyWaitMs = 5000;
+
+sockaddr_in loopbackAddress(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
+int connectLoopback(int port)
+{
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopbackAddress(port);
+    if (connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(client);
+        return -1;
+    }
+    return client;
+}
+
+// Everything the peer sends until it closes, or until nothing came for replyWaitMs.
+std::string readUntilClosed(int client, bool& closed)
+{
+    std::string reply;
+    char buffer[4096];
+    closed = false;
+    for (;;) {
+        pollfd waiting{client, POLLIN, 0};
+        if (poll(&waiting, 1, replyWaitMs) <= 0) return reply;
+        const ssize_t count = recv(client, buffer, sizeof buffer, 0);
+        if (count <= 0) {
+            closed = true;
+            return reply;
+        }
+        reply.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+ParsedReply fetch(int port, const std::string& request)
+{
+    const int client = connectLoopback(port);
+    if (client < 0) return {};
+    sendAllBytes(client, request);
+    bool closed = false;
+    const std::string reply = readUntilClosed(client, closed);
+    close(client);
+    return parseReply(reply);
+}
+
+// Polls the condition every millisecond for at most five seconds.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        poll(nullptr, 0, 1);
+    }
+    return condition();
+}
+
+int openDescriptors()
+{
+    int count = 0;
+    DIR* folder = opendir("/proc/self/fd");
+    while (folder != nullptr && readdir(folder) != nullptr) ++count;
+    if (folder != nullptr) closedir(folder);
+    return count;
+}
+
+class ShareServerOnLoopback : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        port = closedLoopbackPort();
+        ASSERT_NE(port, 0);
+        server.port = static_cast<uint16_t>(port);
+    }
+
+    TemporaryHome home;
+    TempFolder root;
+    int port = 0;
+    ShareServer server;
+};
+
+TEST_F(ShareServerOnLoopback, DiscoveryAnswersOnlyTheAskingDatagram)
+{
+    ASSERT_TRUE(server.start(root.path));
+    const int peer = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopbackAddress(port);
+    auto sendText = [&](const std::string& text) {
+        sendto(peer, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    };
+    // Datagrams are handled in order: once the last one is answered, the earlier ones were seen.
+    sendText("NUVRA?" + std::string(58, 'x')); // 64 bytes
+    sendText("nuvra?");
+    sendText("NUVRA!");
+    sendText("NUVRA?" + std::string(57, 'y')); // 63 bytes: answered
+    char buffer[512];
+    pollfd waiting{peer, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, replyWaitMs), 1);
+    const ssize_t length = recv(peer, buffer, sizeof buffer, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length > 0 ? length : 0)),
+              "NUVRA " + std::to_string(port) + " " + computerName());
+    EXPECT_LT(recv(peer, buffer, sizeof buffer, MSG_DONTWAIT), 0); // nothing else came back
+    close(peer);
+    server.stop();
+}
+
+TEST(ShareDiscovery, AsksOnlyFromPrivatePeersWithinTheLengthLimit)
+{
+    const std::string asking = "NUVRA?" + std::string(60, 'z');
+    const uint32_t lan = 0xC0A80107;    // 192.168.1.7
+    const uint32_t google = 0x08080808; // 8.8.8.8
+    EXPECT_TRUE(asksForDiscovery(asking.data(), 6, lan));
+    EXPECT_TRUE(asksForDiscovery(asking.data(), 63, lan));
+    EXPECT_FALSE(asksForDiscovery(asking.data(), 64, lan));
+    EXPECT_FALSE(asksForDiscovery(asking.data(), 5, lan));
+    EXPECT_FALSE(asksForDiscovery(asking.data(), 6, google));
+}
+
+TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
+{
+    ASSERT_TRUE(server.start(root.path));
+    const int idle = connectLoopback(port);
+    ASSERT_GE(idle, 0);
+    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == 1; }));
+    const auto before = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_FALSE(server.running.load());
+    EXPECT_EQ(server.liveConnections.load(), 0);
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(idle, closed), "");
+    EXPECT_TRUE(closed);
+    close(idle);
+    server.stop(); // a second stop does nothing
+}
+
+TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
+{
+    ASSERT_TRUE(server.start(root.path));
+    std::vector<int> held;
+    for (int i = 0; i < maxShareConnections; ++i) held.push_back(connectLoopback(port));
+    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections; }));
+    const int extra = connectLoopback(port);
+    ASSERT_GE(extra, 0);
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(extra, closed), "");
+    EXPECT_TRUE(closed);
+    close(extra);
+
+    // Once one held connection is answered, a new connection is served again.
+    sendAllBytes(held[0], getRequest("/nuvra/hello"));
+    EXPECT_EQ(parseReply(readUntilClosed(held[0], closed)).status, 200);
+    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections - 1; }));
+    EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
+    server.stop();
+    for (int client : held) close(client);
+}
+
+TEST_F(ShareServerOnLoopback, APortInUseFailsTheStartWithoutLeakingSockets)
+{
+    logLine("Test: the log is open before descriptors are counted");
+    for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+        SCOPED_TRACE(type == SOCK_STREAM ? "TCP taken" : "UDP taken");
+        const int blocker = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        ASSERT_EQ(bind(blocker, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (type == SOCK_STREAM) {
+            ASSERT_EQ(listen(blocker, 1), 0);
+        }
+        const int descriptors = openDescriptors();
+        EXPECT_FALSE(server.start(root.path));
+        EXPECT_FALSE(server.running.load());
+        EXPECT_EQ(openDescriptors(), descriptors);
+        close(blocker);
+    }
+    EXPECT_TRUE(server.start(root.path));
+    server.stop();
+}
+
+TEST_F(ShareServerOnLoopback, RestartsRightAfterServingAndKeepsCounting)
+{
+    ASSERT_TRUE(server.start(root.path));
+    EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
+    // A start while running only changes the root.
+    TempFolder other;
+    EXPECT_TRUE(server.start(other.path));
+    EXPECT_EQ(server.currentRoot(), other.path);
+    server.stop();
+    ASSERT_TRUE(server.start(root.path));
+    EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
+    server.stop();
+    EXPECT_EQ(server.requestCount.load(), 2);
+}
+
+TEST(ShareAddress, PrefersTheLast192168AddressAndSkipsLoopbackAndLinkLocal)
+{
+    struct AddressCase
+    {
+        std::vector<std::string> addresses;
+        std::string chosen;
+    };
+    const std::vector<AddressCase> cases = {
+        {{"127.0.0.1", "169.254.3.4"}, ""},
+        {{"10.0.0.5", "192.168.1.20"}, "192.168.1.20"},
+        {{"192.168.1.20", "10.0.0.5"}, "192.168.1.20"},
+        {{"192.168.1.2", "192.168.1.3"}, "192.168.1.3"},
+        {{"169.1.2.3", "10.0.0.5", "172.16.0.1"}, "10.0.0.5"},
+        {{}, ""},
+    };
+    for (const AddressCase& addressCase : cases) {
+        EXPECT_EQ(chooseLanAddress(addressCase.addresses), addressCase.chosen);
+    }
+}
+
+TEST(ShareAddress, ControlBytesInTheNameAreReplaced)
+{
+    EXPECT_EQ(nameForReplies("desk\ttop\n\x7F" + std::string(1, '\0')), "desk?top???");
+    EXPECT_EQ(nameForReplies("B\xC3\xBCro"), "B\xC3\xBCro");
+}
+
+TEST(ShareConnections, OneDeadlineCoversTheWholeHead)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    std::atomic<bool> finished{false};
+    // A client that sends one byte of its head every 20 ms, never a blank line.
+    std::thread dribbler([&] {
+        const std::string head = "GET /nuvra/hello HTTP/1.1\r\nX-Slow: " + std::string(200, 's');
+        for (std::size_t i = 0; i < head.size() && !finished.load(); ++i) {
+            send(ends[0], head.data() + i, 1, MSG_NOSIGNAL);
+            poll(nullptr, 0, 20);
+        }
+    });
+    std::string head;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(readRequestHead(ends[1], head, 300));
+    const auto took = std::chrono::steady_clock::now() - before;
+    finished.store(true);
+    dribbler.join();
+    EXPECT_GT(head.size(), 1u);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST_F(ShareServerOnLoopback, TheAddressTextEndsInThePort)
+{
+    ASSERT_TRUE(server.start(root.path));
+    const std::string text = server.addressText();
+    EXPECT_EQ(text, localLanAddress() + ":" + std::to_string(port));
+    server.stop();
+}
+
+} // namespace
