@@ -6,31 +6,34 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
-#include <sstream>
+#include <map>
 #include <vector>
 
 #include "foundation/files.h"
 #include "sharing/keep_fixture.h"
+#include "sharing/keep_routines.h"
 #include "support/jpeg_bytes.h"
 
 namespace {
 
-std::vector<std::string> sortedLines(const std::string& text)
+using KeptList = std::map<std::string, std::string>; // path -> signature
+
+// A kept list read back, whatever the order of its lines; a path listed twice shows as missing.
+KeptList readKeptList(const std::string& file)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
+    KeptList kept;
+    for (auto& [path, signature] : splitTabLines(readWholeFile(file)))
+        if (!kept.emplace(path, signature).second) kept.erase(path);
+    return kept;
 }
 
-// The kept-list line the PC's file gives: path, TAB, size "|" stamp.
-std::string keptLine(const std::string& pcFile, const std::string& path)
+// The signature the PC's file gives: its size "|" its stamp.
+std::string signatureOf(const std::string& pcFile)
 {
     uint64_t size = 0;
     int64_t stamp = 0;
     EXPECT_TRUE(fileStat(pcFile, size, stamp));
-    return path + "\t" + std::to_string(size) + "|" + std::to_string(stamp);
+    return std::to_string(size) + "|" + std::to_string(stamp);
 }
 
 class KeepCollection : public KeepJobsOnShareServer
@@ -60,9 +63,9 @@ TEST_F(KeepCollection, FirstKeepCopiesEveryPhotoThenIsUpToDateThenFetchesAChange
     EXPECT_EQ(readWholeFile(kept + "/sub/b.jpg"), photoB);
     EXPECT_FALSE(std::filesystem::exists(kept + "/what?.jpg"));
     EXPECT_EQ(readWholeFile(kept + "/_nuvra.csv"), "file,title\na.jpg,Sea\n");
-    EXPECT_EQ(sortedLines(readWholeFile(kept + "/_nuvra_kept.tsv")),
-              (std::vector<std::string>{keptLine(shared / "Trip/a.jpg", "a.jpg"),
-                                        keptLine(shared / "Trip/sub/b.jpg", "sub/b.jpg")}));
+    EXPECT_EQ(readKeptList(kept + "/_nuvra_kept.tsv"),
+              (KeptList{{"a.jpg", signatureOf(shared / "Trip/a.jpg")},
+                        {"sub/b.jpg", signatureOf(shared / "Trip/sub/b.jpg")}}));
     const int64_t bytes = static_cast<int64_t>(photoA.size() + photoB.size());
     EXPECT_EQ(store->status().bytesTotal, bytes);
     EXPECT_EQ(store->status().bytesDone, bytes);
@@ -85,9 +88,9 @@ TEST_F(KeepCollection, FirstKeepCopiesEveryPhotoThenIsUpToDateThenFetchesAChange
     ASSERT_TRUE(finish());
     EXPECT_EQ(resultText(), "Kept Trip: 1 new photos");
     EXPECT_EQ(readWholeFile(kept + "/a.jpg"), changed);
-    EXPECT_EQ(sortedLines(readWholeFile(kept + "/_nuvra_kept.tsv")),
-              (std::vector<std::string>{keptLine(shared / "Trip/a.jpg", "a.jpg"),
-                                        keptLine(shared / "Trip/sub/b.jpg", "sub/b.jpg")}));
+    EXPECT_EQ(readKeptList(kept + "/_nuvra_kept.tsv"),
+              (KeptList{{"a.jpg", signatureOf(shared / "Trip/a.jpg")},
+                        {"sub/b.jpg", signatureOf(shared / "Trip/sub/b.jpg")}}));
 }
 
 TEST_F(KeepCollection, TheRoomRuleKeepsTenGibibytesFree)
