@@ -150,4 +150,19 @@ TEST_F(KeepJobs, AnAlbumWithAFailedTrackIsTriedAgainForTheMissingTracksOnly)
     EXPECT_EQ(requestPath(lines.back()), "/nuvra/track?folder=D%3A%5CMusic%5CAlbum&file=02.flac");
 }
 
+TEST_F(KeepJobs, AlbumFoldersWithControlBytesAreNeverAskedFor)
+{
+    LoopbackHttpServer pc(answerByPath([](const std::string&, int& status, std::string& body) {
+        status = 200;
+        body = "1\t01.flac\n";
+    }));
+    const std::vector<AlbumListEntry> albums = {{"D:\\Music\tTabbed", "Tabbed"}, {"D:\\Music\nLined", "Lined"}};
+    store->measureAlbums(pc.baseUrl(), albums, "key");
+    store->keepMusic(pc.baseUrl(), albums);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(resultText(), "Kept music for 0 albums");
+    EXPECT_EQ(pc.requestCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(device / "music/_kept.txt"));
+}
+
 } // namespace
