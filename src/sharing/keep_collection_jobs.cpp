@@ -38,7 +38,8 @@ bool readKeptList(const std::string& file, std::map<std::string, std::string>& k
     }
     std::fclose(input);
     if (!whole) return false;
-    for (auto& [path, signature] : splitTabLines(text)) kept[path] = std::move(signature);
+    for (auto& [path, signature] : splitTabLines(text))
+        kept[path] = std::move(signature);
     return true;
 }
 
@@ -63,7 +64,8 @@ void KeepStore::keepCollectionJob(const std::string& baseUrl, const std::string&
     }
     makeDirectories(folder);
     std::string index;
-    if (plainHttpGet(prefix + "/_nuvra.csv", index, status)) writeFileAtomically(folder + "/_nuvra.csv", index);
+    if (plainHttpGet(prefix + "/_nuvra.csv", index, status))
+        writeFileAtomically(folder + "/_nuvra.csv", index);
 
     std::map<std::string, std::string> kept;
     const bool keptListRead = readKeptList(folder + "/" + keptListName, kept);
@@ -132,6 +134,7 @@ void KeepStore::takeOffJob(const std::string& name)
     bytesDone = 0;
     const bool removed = removeTree(collectionFolder(name));
     ++changeCount;
-    setResult(removed ? "Took " + name + " off this headset" : "Couldn't take all of " + name + " off this headset",
+    setResult(removed ? "Took " + name + " off this headset"
+                      : "Couldn't take all of " + name + " off this headset",
               true);
 }

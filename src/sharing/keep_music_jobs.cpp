@@ -29,7 +29,8 @@ bool fetchTrackList(const std::string& baseUrl, const std::string& folder,
 int64_t totalSize(const std::vector<std::pair<std::string, std::string>>& tracks)
 {
     int64_t bytes = 0;
-    for (const auto& track : tracks) bytes = addSizes(bytes, listedSize(track.first));
+    for (const auto& track : tracks)
+        bytes = addSizes(bytes, listedSize(track.first));
     return bytes;
 }
 

@@ -82,15 +82,18 @@ bool hasFileOfSize(const std::string& file, int64_t size)
 std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     std::string text;
-    for (const auto& [path, signature] : entries) text += path + "\t" + signature + "\n";
+    for (const auto& [path, signature] : entries)
+        text += path + "\t" + signature + "\n";
     return text;
 }
 
 bool removeTree(const std::string& folder)
 {
     if (isSymbolicLink(folder)) return removeFileEntry(folder);
-    for (const std::string& name : listFiles(folder)) removeFileEntry(folder + "/" + name);
+    for (const std::string& name : listFiles(folder))
+        removeFileEntry(folder + "/" + name);
     // A link to a folder is listed among the subfolders; the call above removes it as a link.
-    for (const std::string& name : listSubfolders(folder)) removeTree(folder + "/" + name);
+    for (const std::string& name : listSubfolders(folder))
+        removeTree(folder + "/" + name);
     return removeEmptyFolder(folder);
 }

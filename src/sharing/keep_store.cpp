@@ -18,7 +18,8 @@ std::vector<std::string> foldersOf(const std::vector<AlbumListEntry>& albums)
 {
     std::vector<std::string> folders;
     folders.reserve(albums.size());
-    for (const AlbumListEntry& album : albums) folders.push_back(album.folder);
+    for (const AlbumListEntry& album : albums)
+        folders.push_back(album.folder);
     return folders;
 }
 

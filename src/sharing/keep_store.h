@@ -69,23 +69,23 @@ class KeepStore
     void keepMusicJob(const std::string& baseUrl, const std::vector<std::string>& folders);
 
     // Members in order. Set root and freeSpace before the first post; they are read by the worker.
-    std::string root;                      // where kept content lives on the device; empty switches every keep operation off
-    std::thread worker;                    // runs the queued jobs; started by the first post
-    mutable std::mutex mutex;              // guards every member below except bytesDone and changeCount
-    std::condition_variable wake;          // a job was posted or the store is being destroyed
+    std::string root;   // where kept content lives on the device; empty switches every keep operation off
+    std::thread worker; // runs the queued jobs; started by the first post
+    mutable std::mutex mutex;               // guards every member below except bytesDone and changeCount
+    std::condition_variable wake;           // a job was posted or the store is being destroyed
     std::deque<std::function<void()>> jobs; // waiting jobs, first in first out
-    bool stopping = false;                 // set by the destructor; keep jobs end at their next check
+    bool stopping = false;                  // set by the destructor; keep jobs end at their next check
     std::unordered_map<std::string, std::string> keptAlbums; // lower-cased PC folder -> local folder
-    std::string measureKey;                // the key of the last measurement request
-    int32_t measuredAlbums = -1;           // albums counted by it; -1 while none is available
-    int64_t measuredBytes = 0;             // their tracks' total size in bytes
-    bool busy = false;                     // from a post until the queue has run dry
-    std::string jobText;                   // what the running job works on
-    int64_t bytesTotal = 0;                // bytes the running job expects (0 when it cannot tell)
-    std::string resultText;                // the result line of the last job that finished
-    std::atomic<int64_t> bytesDone{0};     // bytes the running job has handled so far
-    std::atomic<int32_t> changeCount{0};   // raised whenever kept content changed
-    FreeSpaceQuery freeSpace;              // statvfs of the volume unless a test puts in its own
+    std::string measureKey;                                  // the key of the last measurement request
+    int32_t measuredAlbums = -1;         // albums counted by it; -1 while none is available
+    int64_t measuredBytes = 0;           // their tracks' total size in bytes
+    bool busy = false;                   // from a post until the queue has run dry
+    std::string jobText;                 // what the running job works on
+    int64_t bytesTotal = 0;              // bytes the running job expects (0 when it cannot tell)
+    std::string resultText;              // the result line of the last job that finished
+    std::atomic<int64_t> bytesDone{0};   // bytes the running job has handled so far
+    std::atomic<int32_t> changeCount{0}; // raised whenever kept content changed
+    FreeSpaceQuery freeSpace;            // statvfs of the volume unless a test puts in its own
 
   private:
     void runJobs();

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "foundation/files.h"
@@ -168,14 +168,16 @@ TEST_F(KeepJobs, RefusedKeepsSayWhy)
         EXPECT_EQ(resultText(), fake.result);
         EXPECT_FALSE(std::filesystem::exists(store->collectionFolder("Pics") + "/a.jpg"));
     }
-    EXPECT_EQ(readWholeFile(store->collectionFolder("Pics") + "/_nuvra_kept.tsv"), ""); // from the up-to-date keep
+    EXPECT_EQ(readWholeFile(store->collectionFolder("Pics") + "/_nuvra_kept.tsv"),
+              ""); // from the up-to-date keep
 }
 
 TEST_F(KeepJobs, UnsafeListedPathsAreIgnoredAndOversizedPhotosFail)
 {
-    const std::string listing = "1\t5\t../x.jpg\n1\t5\ta//b.jpg\n1\t5\tC:/x.jpg\n1\t5\t/abs.jpg\n"
-                                "1\t5\ttab\tname.jpg\n1\t5\t.hidden.jpg\n1\t5\twhat?.jpg\n1\t5\tback\\slash.jpg\n"
-                                "1\t5\tok.jpg\r\n3\t5\tbig.jpg\n";
+    const std::string listing =
+        "1\t5\t../x.jpg\n1\t5\ta//b.jpg\n1\t5\tC:/x.jpg\n1\t5\t/abs.jpg\n"
+        "1\t5\ttab\tname.jpg\n1\t5\t.hidden.jpg\n1\t5\twhat?.jpg\n1\t5\tback\\slash.jpg\n"
+        "1\t5\tok.jpg\r\n3\t5\tbig.jpg\n";
     LoopbackHttpServer pc(answerByPath([&](const std::string& path, int& status, std::string& body) {
         status = 200;
         if (path == "/nuvra/c/Odd/list")
@@ -193,7 +195,8 @@ TEST_F(KeepJobs, UnsafeListedPathsAreIgnoredAndOversizedPhotosFail)
     ASSERT_TRUE(finish());
     EXPECT_EQ(resultText(), "Kept Odd: 1 new photos (1 failed)");
     std::vector<std::string> asked;
-    for (const std::string& request : pc.requests()) asked.push_back(requestPath(request));
+    for (const std::string& request : pc.requests())
+        asked.push_back(requestPath(request));
     EXPECT_EQ(asked, (std::vector<std::string>{"/nuvra/c/Odd/list", "/nuvra/c/Odd/_nuvra.csv",
                                                "/nuvra/c/Odd/file/ok.jpg", "/nuvra/c/Odd/file/big.jpg"}));
     EXPECT_EQ(readWholeFile(kept + "/ok.jpg"), "y");
@@ -201,7 +204,8 @@ TEST_F(KeepJobs, UnsafeListedPathsAreIgnoredAndOversizedPhotosFail)
     EXPECT_EQ(readWholeFile(kept + "/_nuvra_kept.tsv"), "ok.jpg\t1|5\n");
     EXPECT_FALSE(std::filesystem::exists(outside.path + "/../x.jpg"));
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kept)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"_nuvra_kept.tsv", "big.jpg", "ok.jpg"}));
 }
@@ -210,7 +214,8 @@ TEST_F(KeepJobs, ChangeCountRisesAtTheFirstFiftyFirstAndHundredFirstPhotoAndAtTh
 {
     constexpr int photos = 120;
     std::string listing;
-    for (int i = 1; i <= photos; ++i) listing += "1\t5\tp" + std::to_string(1000 + i) + ".jpg\n";
+    for (int i = 1; i <= photos; ++i)
+        listing += "1\t5\tp" + std::to_string(1000 + i) + ".jpg\n";
     std::mutex seenLock;
     std::vector<int32_t> seen; // the change count as each photo was asked for
     KeepStore* keeping = store.get();
@@ -231,7 +236,8 @@ TEST_F(KeepJobs, ChangeCountRisesAtTheFirstFiftyFirstAndHundredFirstPhotoAndAtTh
     EXPECT_EQ(resultText(), "Kept Many: 120 new photos");
     // Before photo k, photos 1 to k-1 are in: a rise after the 1st, 51st and 101st.
     std::vector<int32_t> expected;
-    for (int k = 1; k <= photos; ++k) expected.push_back(k == 1 ? 0 : 1 + (k - 2) / 50);
+    for (int k = 1; k <= photos; ++k)
+        expected.push_back(k == 1 ? 0 : 1 + (k - 2) / 50);
     std::lock_guard<std::mutex> lock(seenLock);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(store->changeCount.load(), 4);
@@ -241,13 +247,15 @@ TEST_F(KeepJobs, DestroyingTheStoreStopsTheKeepBeforeItsNextPhoto)
 {
     constexpr int photos = 100, stopAt = 30;
     std::string listing;
-    for (int i = 1; i <= photos; ++i) listing += "1\t5\tp" + std::to_string(1000 + i) + ".jpg\n";
+    for (int i = 1; i <= photos; ++i)
+        listing += "1\t5\tp" + std::to_string(1000 + i) + ".jpg\n";
     std::atomic<int> asked{0};
     std::atomic<bool> stoppingSeen{false};
     KeepStore* keeping = store.get();
     LoopbackHttpServer pc(answerByPath([&](const std::string& path, int& status, std::string& body) {
         status = 200;
-        if (path.rfind("/nuvra/c/", 0) == 0 && path.size() > 5 && path.compare(path.size() - 5, 5, "/list") == 0) {
+        if (path.rfind("/nuvra/c/", 0) == 0 && path.size() > 5 &&
+            path.compare(path.size() - 5, 5, "/list") == 0) {
             body = listing;
         } else if (path.rfind("/nuvra/c/Big/file/", 0) == 0) {
             body = "z";
@@ -270,10 +278,12 @@ TEST_F(KeepJobs, DestroyingTheStoreStopsTheKeepBeforeItsNextPhoto)
     EXPECT_TRUE(stoppingSeen.load());
     EXPECT_EQ(asked.load(), stopAt);
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kept)) files += entry.is_regular_file() ? 1 : 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, stopAt);
     EXPECT_FALSE(std::filesystem::exists(kept + "/_nuvra_kept.tsv"));
-    for (const std::string& request : pc.requests()) EXPECT_EQ(requestPath(request).find("Second"), std::string::npos);
+    for (const std::string& request : pc.requests())
+        EXPECT_EQ(requestPath(request).find("Second"), std::string::npos);
 }
 
 } // namespace

@@ -55,9 +55,9 @@ class KeepJobs : public ::testing::Test
     }
     std::string resultText() const { return store->status().resultText; }
 
-    TemporaryHome home;    // the share cache and the log go under it
-    TempFolder device;     // the store's root
-    TempFolder outside;    // what lies outside the store: album folders, link targets
+    TemporaryHome home;                            // the share cache and the log go under it
+    TempFolder device;                             // the store's root
+    TempFolder outside;                            // what lies outside the store: album folders, link targets
     std::atomic<int64_t> freeBytes{20 * gibibyte}; // below 0: the query fails
     std::function<int64_t()> freeSpace;            // when set, asked instead of freeBytes
     std::unique_ptr<KeepStore> store;

@@ -156,7 +156,8 @@ TEST_F(KeepJobs, AlbumFoldersWithControlBytesAreNeverAskedFor)
         status = 200;
         body = "1\t01.flac\n";
     }));
-    const std::vector<AlbumListEntry> albums = {{"D:\\Music\tTabbed", "Tabbed"}, {"D:\\Music\nLined", "Lined"}};
+    const std::vector<AlbumListEntry> albums = {{"D:\\Music\tTabbed", "Tabbed"},
+                                                {"D:\\Music\nLined", "Lined"}};
     store->measureAlbums(pc.baseUrl(), albums, "key");
     store->keepMusic(pc.baseUrl(), albums);
     ASSERT_TRUE(finish());

@@ -18,9 +18,9 @@ constexpr int64_t largest = std::numeric_limits<int64_t>::max();
 TEST(KeepRoutines, SafeNamesAreSingleVisibleFolderNames)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"Holiday 2023", true}, {"Trip", true},   {".config", true}, {"", false},     {".", false},
-        {"..", false},          {"a/b", false},   {"a\\b", false},   {"C:", false},   {"tab\there", false},
-        {"line\nend", false},
+        {"Holiday 2023", true}, {"Trip", true},       {".config", true},    {"", false},
+        {".", false},           {"..", false},        {"a/b", false},       {"a\\b", false},
+        {"C:", false},          {"tab\there", false}, {"line\nend", false},
     };
     for (const auto& [name, safe] : cases) {
         SCOPED_TRACE(name);
@@ -38,7 +38,8 @@ TEST(KeepRoutines, SplitTabLinesKeepsOnlyLinesWithATab)
 
 TEST(KeepRoutines, KeptListLinesReadBackAsTheyWereWritten)
 {
-    const std::vector<std::pair<std::string, std::string>> entries = {{"a.jpg", "10|133"}, {"sub/b.png", "7|-5"}};
+    const std::vector<std::pair<std::string, std::string>> entries = {{"a.jpg", "10|133"},
+                                                                      {"sub/b.png", "7|-5"}};
     EXPECT_EQ(keptListText(entries), "a.jpg\t10|133\nsub/b.png\t7|-5\n");
     EXPECT_EQ(splitTabLines(keptListText(entries)), entries);
     EXPECT_EQ(keptListText({}), "");
@@ -61,8 +62,14 @@ TEST(KeepRoutines, PathsSizesAndIds)
 TEST(KeepRoutines, ListedSizesReadLeadingDigitsAndSumWithoutWrapping)
 {
     const std::vector<std::pair<std::string, int64_t>> cases = {
-        {"1234", 1234}, {"12x", 12}, {"", 0}, {"abc", 0}, {"-5", 0}, {" 7", 0},
-        {"9223372036854775807", largest}, {"99999999999999999999999", largest},
+        {"1234", 1234},
+        {"12x", 12},
+        {"", 0},
+        {"abc", 0},
+        {"-5", 0},
+        {" 7", 0},
+        {"9223372036854775807", largest},
+        {"99999999999999999999999", largest},
     };
     for (const auto& [text, size] : cases) {
         SCOPED_TRACE(text);
