@@ -93,6 +93,21 @@ TEST_F(KeepCollection, FirstKeepCopiesEveryPhotoThenIsUpToDateThenFetchesAChange
                         {"sub/b.jpg", signatureOf(shared / "Trip/sub/b.jpg")}}));
 }
 
+TEST_F(KeepCollection, WithoutAKeptListPhotosOfTheListedSizeCount)
+{
+    // Copied by hand: no kept list, so the sizes alone decide and nothing is fetched.
+    device.write("photos/Trip/a.jpg", std::string(photoA.size(), 'h'));
+    device.write("photos/Trip/sub/b.jpg", std::string(photoB.size(), 'h'));
+    const int requestsBefore = server.requestCount.load();
+    store->keepCollection(baseUrl, "Trip");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(resultText(), "Trip is up to date on this headset");
+    EXPECT_EQ(server.requestCount.load() - requestsBefore, 2); // the listing and the index
+    EXPECT_EQ(readKeptList(kept + "/_nuvra_kept.tsv"),
+              (KeptList{{"a.jpg", signatureOf(shared / "Trip/a.jpg")},
+                        {"sub/b.jpg", signatureOf(shared / "Trip/sub/b.jpg")}}));
+}
+
 TEST_F(KeepCollection, TheRoomRuleKeepsTenGibibytesFree)
 {
     const int64_t bytes = static_cast<int64_t>(photoA.size() + photoB.size());
