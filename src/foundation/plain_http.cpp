@@ -250,8 +250,10 @@ bool writeAll(FILE* file, const char* data, std::size_t size)
 }
 
 // Receives the answer into the open-on-demand temporary file; bytesWritten counts the body bytes.
-// True when the header was seen, the file opened, nothing failed and any declared length was met.
-bool receiveToFile(SocketHandle socketHandle, const std::string& partPath, FILE*& file, uint64_t& bytesWritten)
+// True when the header was seen, the file opened, nothing failed, any declared length was met and
+// the body stayed within maxBytes (a longer one is refused as soon as it is declared or arrives).
+bool receiveToFile(SocketHandle socketHandle, const std::string& partPath, FILE*& file, uint64_t& bytesWritten,
+                   uint64_t maxBytes)
 {
     std::vector<char> buffer(downloadReceiveBytes);
     std::string header;
@@ -281,6 +283,8 @@ bool receiveToFile(SocketHandle socketHandle, const std::string& partPath, FILE*
             facts = readHttpHeader(std::string_view(header).substr(0, headerEnd), false);
             if (facts.malformed || !isSuccessStatus(facts.status))
                 return false;
+            if (facts.hasLength && static_cast<uint64_t>(facts.length) > maxBytes)
+                return false;
             file = openFileUtf8(partPath, "wb");
             if (file == nullptr)
                 return false;
@@ -289,6 +293,8 @@ bool receiveToFile(SocketHandle socketHandle, const std::string& partPath, FILE*
                 return false;
             bytesWritten += header.size() - bodyStart;
         }
+        if (bytesWritten > maxBytes)
+            return false;
         // Done as soon as the declared length is in, without waiting for the server to close.
         complete = facts.hasLength && bytesWritten >= static_cast<uint64_t>(facts.length);
     }
@@ -297,7 +303,7 @@ bool receiveToFile(SocketHandle socketHandle, const std::string& partPath, FILE*
 
 } // namespace
 
-bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* byteCount)
+bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* byteCount, uint64_t maxBytes)
 {
     const SocketHandle socketHandle = sendHttpGet(url, -1, 0);
     if (socketHandle == invalidSocket)
@@ -305,7 +311,7 @@ bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* by
     const std::string partPath = path + ".part";
     FILE* file = nullptr;
     uint64_t bytesWritten = 0;
-    bool ok = receiveToFile(socketHandle, partPath, file, bytesWritten);
+    bool ok = receiveToFile(socketHandle, partPath, file, bytesWritten, maxBytes);
     close(socketHandle);
     const bool opened = file != nullptr;
     if (opened && std::fclose(file) != 0)

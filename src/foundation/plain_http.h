@@ -66,4 +66,6 @@ void closeSocket(SocketHandle socket);
 // the body of a 2xx answer into path + ".part" as it arrives and moves that onto path only when the
 // whole body came and no file of that name exists; an existing file is never replaced. The ".part"
 // file is gone whenever this returns. byteCount, when given, receives the body's size on success.
-bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* byteCount = nullptr);
+// A body longer than maxBytes fails the download as soon as it is declared or arrives.
+bool httpGetToFile(const std::string& url, const std::string& path, uint64_t* byteCount = nullptr,
+                   uint64_t maxBytes = UINT64_MAX);

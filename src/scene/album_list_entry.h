@@ -1,11 +1,5 @@
 // AlbumListEntry: one row of the album list the panel shows for a music collection.
-// Filled by Scene::albumList from the collection index.
+// Defined beside the keep store, which lies below the Scene and takes the same rows.
 #pragma once
 
-#include <string>
-
-struct AlbumListEntry
-{
-    std::string folder; // the album's "audio" value: the folder that holds its tracks
-    std::string label;  // artist, " — " and title, or the title alone when there is no artist
-};
+#include "sharing/album_list_entry.h"

@@ -463,3 +463,27 @@ TEST(HttpGetToFile, NeverReplacesAnExistingFile)
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     EXPECT_EQ(server.requests().size(), 1u);
 }
+
+TEST(HttpGetToFile, RefusesABodyLongerThanTheCap)
+{
+    TempFolder temp;
+    struct Case
+    {
+        const char* name;
+        std::string reply;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"declared at the cap", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", true},
+        {"undeclared at the cap", "HTTP/1.1 200 OK\r\n\r\nhello", true},
+        {"declared beyond the cap", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nhello!", false},
+        {"undeclared beyond the cap", "HTTP/1.1 200 OK\r\n\r\n" + std::string(600000, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server(c.reply);
+        const std::filesystem::path target = std::filesystem::path(temp.path) / c.name;
+        EXPECT_EQ(httpGetToFile(server.url("/"), target.string(), nullptr, 5), c.kept) << c.name;
+        EXPECT_EQ(std::filesystem::exists(target), c.kept) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".part")) << c.name;
+    }
+}

@@ -1,0 +1,119 @@
+// Measuring and keeping album music: how many albums and bytes are left to keep, and copying the
+// tracks album by album while the device keeps room to spare.
+#include "foundation/files.h"
+#include "foundation/plain_http.h"
+#include "foundation/text.h"
+#include "foundation/url.h"
+#include "sharing/keep_routines.h"
+#include "sharing/keep_store.h"
+#include "sharing/safe_paths.h"
+
+namespace {
+
+std::string trackListUrl(const std::string& baseUrl, const std::string& folder)
+{
+    return baseUrl + "/nuvra/tracks?folder=" + urlEncode(folder, false);
+}
+
+// The album's track listing as (size text, path) pairs; false when the PC did not give it.
+bool fetchTrackList(const std::string& baseUrl, const std::string& folder,
+                    std::vector<std::pair<std::string, std::string>>& tracks)
+{
+    std::string listing;
+    uint32_t status = 0;
+    if (!plainHttpGet(trackListUrl(baseUrl, folder), listing, status)) return false;
+    tracks = splitTabLines(listing);
+    return true;
+}
+
+int64_t totalSize(const std::vector<std::pair<std::string, std::string>>& tracks)
+{
+    int64_t bytes = 0;
+    for (const auto& track : tracks)
+        bytes = addSizes(bytes, listedSize(track.first));
+    return bytes;
+}
+
+// An album folder with a control byte would break the kept music list's lines.
+bool isKeepableFolder(const std::string& folder)
+{
+    return !folder.empty() && !hasControlByte(folder);
+}
+
+} // namespace
+
+void KeepStore::measureAlbumsJob(const std::string& baseUrl, const std::vector<std::string>& folders,
+                                 const std::string& key)
+{
+    int32_t albums = 0;
+    int64_t bytes = 0;
+    for (const std::string& folder : folders) {
+        if (!isKeepableFolder(folder) || !keptAlbumFolder(folder).empty()) continue;
+        std::vector<std::pair<std::string, std::string>> tracks;
+        if (!fetchTrackList(baseUrl, folder, tracks)) continue;
+        ++albums;
+        bytes = addSizes(bytes, totalSize(tracks));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (measureKey != key) return;
+    measuredAlbums = albums;
+    measuredBytes = bytes;
+}
+
+void KeepStore::keepMusicJob(const std::string& baseUrl, const std::vector<std::string>& folders)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bytesTotal = measuredBytes;
+        measureKey.clear();
+    }
+    bytesDone = 0;
+    int64_t kept = 0;
+    const int64_t count = static_cast<int64_t>(folders.size());
+    for (int64_t i = 1; i <= count; ++i) {
+        const std::string& folder = folders[static_cast<std::size_t>(i - 1)];
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping) return;
+            jobText = "Music: " + formatCount(i) + " of " + formatCount(count) + " albums";
+        }
+        if (!isKeepableFolder(folder) || !keptAlbumFolder(folder).empty()) continue;
+        std::vector<std::pair<std::string, std::string>> tracks;
+        if (!fetchTrackList(baseUrl, folder, tracks)) continue;
+        // An album's whole size counts, tracks already present included; a capped sum never fits.
+        if (freeBytes() - totalSize(tracks) < keepReserveBytes) {
+            setResult("Stopped: the headset is nearly full (" + formatCount(kept) + " albums kept)", true);
+            return;
+        }
+        const std::string albumFolder = root + "/music/" + keptAlbumId(folder);
+        bool complete = true;
+        for (const auto& [sizeText, path] : tracks) {
+            if (!isSafeRelativePath(path)) continue;
+            const std::string file = albumFolder + "/" + path;
+            const int64_t size = listedSize(sizeText);
+            if (!hasFileOfSize(file, size)) {
+                makeDirectories(parentFolder(file));
+                const std::string url = baseUrl + "/nuvra/track?folder=" + urlEncode(folder, false) +
+                                        "&file=" + urlEncode(path, false);
+                if (!fetchIntoFile(url, file, size)) {
+                    complete = false;
+                    break;
+                }
+            }
+            bytesDone += size;
+        }
+        if (!complete) continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (FILE* list = openFileUtf8(root + "/music/_kept.txt", "ab")) {
+                const std::string line = keptAlbumId(folder) + "\t" + folder + "\n";
+                std::fwrite(line.data(), 1, line.size(), list);
+                std::fclose(list);
+            }
+            keptAlbums[toLowerAscii(folder)] = albumFolder;
+        }
+        ++kept;
+        ++changeCount;
+    }
+    setResult("Kept music for " + formatCount(kept) + (kept == 1 ? " album" : " albums"), true);
+}

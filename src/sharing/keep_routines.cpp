@@ -1,0 +1,99 @@
+// Album ids, sizes, names and tab-separated lines for the keep store, and the tree removal that
+// takes a kept collection off without ever stepping through a link.
+#include "sharing/keep_routines.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "foundation/files.h"
+#include "foundation/hash.h"
+#include "foundation/text.h"
+#include "platform/entry_removal.h"
+
+std::string keptAlbumId(std::string_view pcFolder)
+{
+    return hashHex16(fnv1a64(toLowerAscii(pcFolder)));
+}
+
+std::string formatGigabytes(int64_t bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1073741824.0);
+    return text;
+}
+
+std::string parentFolder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+bool isSafeName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t tab = line.find('\t');
+        if (!line.empty() && tab != std::string_view::npos)
+            pairs.emplace_back(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+        start = end + 1;
+    }
+    return pairs;
+}
+
+int64_t listedSize(std::string_view text)
+{
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    int64_t size = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        const int digit = c - '0';
+        if (size > (largest - digit) / 10) return largest;
+        size = size * 10 + digit;
+    }
+    return size;
+}
+
+int64_t addSizes(int64_t a, int64_t b)
+{
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    return a > largest - b ? largest : a + b;
+}
+
+bool hasFileOfSize(const std::string& file, int64_t size)
+{
+    uint64_t localSize = 0;
+    int64_t stamp = 0;
+    return fileStat(file, localSize, stamp) && localSize == static_cast<uint64_t>(size);
+}
+
+std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string text;
+    for (const auto& [path, signature] : entries)
+        text += path + "\t" + signature + "\n";
+    return text;
+}
+
+bool removeTree(const std::string& folder)
+{
+    if (isSymbolicLink(folder)) return removeFileEntry(folder);
+    for (const std::string& name : listFiles(folder))
+        removeFileEntry(folder + "/" + name);
+    // A link to a folder is listed among the subfolders; the call above removes it as a link.
+    for (const std::string& name : listSubfolders(folder))
+        removeTree(folder + "/" + name);
+    return removeEmptyFolder(folder);
+}
