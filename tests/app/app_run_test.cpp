@@ -49,6 +49,8 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
                                 static_cast<int32_t>(running.scene.photos.size()) == loader.total.load();
             if (!samplesShown && loaded && loader.showingSamples) {
                 samplesShown = true;
+                // Without the panel the picture is the swarm alone, so its flat water can be checked.
+                running.panel.visible = false;
                 pushKey(SDLK_F12);
                 screenshotAsked = true;
             }
