@@ -3,6 +3,7 @@
 //
 // Prints the best of five runs per file and side, the ratio ours / theirs per file, per format and in
 // total, and the cell ratio. Pictures and cells are made at start in a temporary folder.
+// "--photos" or "--cells" runs only that half.
 #include "bench_pictures.h"
 #include "imaging/image.h"
 #include "imaging/photo_decoder.h"
@@ -167,13 +168,13 @@ bool compareCells(const std::string& folder)
 int main(int argc, char** argv)
 {
     if (VIPS_INIT(argv[0]) != 0) return 1;
-    (void)argc;
     vips_concurrency_set(1);
     // Each run must decode again, not hand back a result it kept.
     vips_cache_set_max(0);
     std::string folder = (std::filesystem::temp_directory_path() / "nuvra-vips-compare").string();
     std::filesystem::create_directories(folder);
-    bool ok = comparePhotos(folder) && compareCells(folder + "/cells");
+    std::string only = argc > 1 ? argv[1] : "";
+    bool ok = (only == "--cells" || comparePhotos(folder)) && (only == "--photos" || compareCells(folder + "/cells"));
     vips_shutdown();
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/files.h"
@@ -73,30 +74,37 @@ bool readThumbCell(const std::string& path, Image& picture, float& aspect, float
 {
     FILE* file = openFileUtf8(path, "rb");
     if (file == nullptr) return false;
-    std::vector<uint8_t> bytes(cellFileSize);
-    bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // One byte more than a cell means it is not a cell.
-    bool longer = whole && std::fgetc(file) != EOF;
+    // The thread's own read buffer, kept between cells; one byte more than a cell is asked for, so
+    // a longer file shows in the count.
+    thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[cellFileSize + 1]);
+    const uint8_t* bytes = buffer.get();
+    std::size_t count = std::fread(buffer.get(), 1, cellFileSize + 1, file);
     std::fclose(file);
-    if (!whole || longer) return false;
-    if (std::memcmp(bytes.data(), cellMagic, sizeof cellMagic) != 0) return false;
-    aspect = std::bit_cast<float>(readLittleEndian32(bytes.data() + 4));
-    colourKey = std::bit_cast<float>(readLittleEndian32(bytes.data() + 8));
+    if (count != cellFileSize) return false;
+    if (std::memcmp(bytes, cellMagic, sizeof cellMagic) != 0) return false;
+    aspect = std::bit_cast<float>(readLittleEndian32(bytes + 4));
+    colourKey = std::bit_cast<float>(readLittleEndian32(bytes + 8));
     // Written this way so that NaN fails too.
     if (!(aspect > 0.0f && aspect < maxCellAspect)) return false;
 
+    // Row by row through a small buffer, so the picture's bytes are written once, not zeroed first.
     picture.width = thumbPictureSize;
     picture.height = thumbPictureSize;
-    picture.pixels.resize(std::size_t{thumbPictureSize} * thumbPictureSize * 4);
-    const uint8_t* from = bytes.data() + cellHeaderSize;
-    uint8_t* to = picture.pixels.data();
-    for (std::size_t pixel = 0; pixel < std::size_t{thumbPictureSize} * thumbPictureSize; ++pixel) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 255;
-        from += 3;
-        to += 4;
+    picture.pixels.clear();
+    picture.pixels.reserve(std::size_t{thumbPictureSize} * thumbPictureSize * 4);
+    const uint8_t* from = bytes + cellHeaderSize;
+    uint8_t row[std::size_t{thumbPictureSize} * 4];
+    for (int32_t y = 0; y < thumbPictureSize; ++y) {
+        // Four bytes at a time: a pixel's three and the next one's first, that byte replaced by the
+        // opaque alpha (the buffer's spare byte serves the last pixel).
+        for (std::size_t x = 0; x < std::size_t{thumbPictureSize}; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, from + x * 3, 4);
+            pixel = std::endian::native == std::endian::little ? pixel | 0xFF000000u : pixel | 0xFFu;
+            std::memcpy(row + x * 4, &pixel, 4);
+        }
+        from += std::size_t{thumbPictureSize} * 3;
+        picture.pixels.insert(picture.pixels.end(), row, row + sizeof row);
     }
     return true;
 }
