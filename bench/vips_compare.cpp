@@ -113,10 +113,11 @@ bool comparePhotos(const std::string& folder)
     return true;
 }
 
-// The warm load of one cell as the loader does it: the cell read, then framed into its tile.
+// The warm load of one cell as the loader's job does it: the cell read into the thread's kept
+// picture, then framed into a new tile.
 bool warmLoadCell(const std::string& path)
 {
-    Image picture;
+    thread_local Image picture;
     float aspect = 0.0f, key = 0.0f;
     if (!readThumbCell(path, picture, aspect, key)) return false;
     Image tile = makeTile(picture, thumbTileSize, 6);

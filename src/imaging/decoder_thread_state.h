@@ -21,10 +21,11 @@ struct DecoderThreadState
     // Buffers kept from one decode to the next, so a thread does not fault in fresh pages for every
     // picture: the file's bytes (only their first bytes are in use; a buffer grown past
     // keptFileBytes is given back after the picture), the scaler and the row a row-wise decoder
-    // hands it.
+    // hands it, and the thumbnail job's picture, which cells are read into.
     std::vector<uint8_t> fileBytes;
     CubicScaler scaler;
     std::vector<uint8_t> row;
+    Image picture;
 };
 
 // A thread keeps a file buffer up to this size between pictures.

@@ -33,6 +33,30 @@ void writeLittleEndian32(uint8_t* bytes, uint32_t value)
     bytes[3] = static_cast<uint8_t>(value >> 24);
 }
 
+// One cell row of RGB into opaque RGBA: four pixels from three words at a time where words are
+// little-endian, else byte by byte.
+void expandRgbRow(const uint8_t* from, uint8_t* to)
+{
+    static_assert(thumbPictureSize % 4 == 0, "a row is whole groups of four pixels");
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint32_t opaque = 0xFF000000u;
+        for (int32_t x = 0; x < thumbPictureSize; x += 4, from += 12, to += 16) {
+            uint32_t in[3];
+            std::memcpy(in, from, sizeof in);
+            uint32_t out[4] = {in[0] | opaque, (in[0] >> 24) | (in[1] << 8) | opaque,
+                               (in[1] >> 16) | (in[2] << 16) | opaque, (in[2] >> 8) | opaque};
+            std::memcpy(to, out, sizeof out);
+        }
+    } else {
+        for (int32_t x = 0; x < thumbPictureSize; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+}
+
 bool endsWith(const std::string& text, const char* tail)
 {
     std::size_t length = std::strlen(tail);
@@ -87,24 +111,23 @@ bool readThumbCell(const std::string& path, Image& picture, float& aspect, float
     // Written this way so that NaN fails too.
     if (!(aspect > 0.0f && aspect < maxCellAspect)) return false;
 
-    // Row by row through a small buffer, so the picture's bytes are written once, not zeroed first.
+    // Each byte of the picture is written once: in place when the picture already has its size (a
+    // kept picture), else row by row through a small buffer, never zeroed first.
+    const std::size_t rowBytes = std::size_t{thumbPictureSize} * 4;
+    bool inPlace = picture.pixels.size() == rowBytes * thumbPictureSize;
+    if (!inPlace) {
+        picture.pixels.clear();
+        picture.pixels.reserve(rowBytes * thumbPictureSize);
+    }
     picture.width = thumbPictureSize;
     picture.height = thumbPictureSize;
-    picture.pixels.clear();
-    picture.pixels.reserve(std::size_t{thumbPictureSize} * thumbPictureSize * 4);
     const uint8_t* from = bytes + cellHeaderSize;
     uint8_t row[std::size_t{thumbPictureSize} * 4];
-    for (int32_t y = 0; y < thumbPictureSize; ++y) {
-        // Four bytes at a time: a pixel's three and the next one's first, that byte replaced by the
-        // opaque alpha (the buffer's spare byte serves the last pixel).
-        for (std::size_t x = 0; x < std::size_t{thumbPictureSize}; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, from + x * 3, 4);
-            pixel = std::endian::native == std::endian::little ? pixel | 0xFF000000u : pixel | 0xFFu;
-            std::memcpy(row + x * 4, &pixel, 4);
-        }
+    for (std::size_t y = 0; y < std::size_t{thumbPictureSize}; ++y) {
+        uint8_t* to = inPlace ? picture.pixels.data() + y * rowBytes : row;
+        expandRgbRow(from, to);
         from += std::size_t{thumbPictureSize} * 3;
-        picture.pixels.insert(picture.pixels.end(), row, row + sizeof row);
+        if (!inPlace) picture.pixels.insert(picture.pixels.end(), row, row + rowBytes);
     }
     return true;
 }

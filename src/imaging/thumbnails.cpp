@@ -135,7 +135,7 @@ float colourSortKey(const Image& picture)
 }
 
 void PhotoLoader::deliverThumbnail(PhotoLoader* loader, int32_t generation, int32_t index,
-                                   ThumbnailResult result, Image picture)
+                                   ThumbnailResult result, const Image& picture)
 {
     result.generation = generation;
     result.index = index;
