@@ -30,6 +30,8 @@ bool nearColour(Rgba actual, Rgba expected, int tolerance);
 
 Bytes encodeJpeg(const Image& image, int quality = 92);
 Bytes encodePng(const Image& image);
+// format is PNG_FORMAT_RGBA, PNG_FORMAT_RGB (alpha dropped) or PNG_FORMAT_LINEAR_RGB_ALPHA (16 bits).
+Bytes encodePngAs(const Image& image, uint32_t format);
 Bytes encodeWebp(const Image& image, bool lossless);
 // An animation of two frames on a canvas: first placed at an even offset, then second over the whole
 // canvas, both lossless; put together chunk by chunk.

@@ -4,7 +4,6 @@
 #include "imaging/picture_codecs.h"
 #include "picture_fixtures.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -23,37 +22,6 @@ Image noisyPicture(int32_t width, int32_t height)
         byte = uint8_t(noise >> 16);
     }
     return image;
-}
-
-Bytes writePng(const Image& image, uint32_t format)
-{
-    png_image info;
-    std::memset(&info, 0, sizeof info);
-    info.version = PNG_IMAGE_VERSION;
-    info.width = png_uint_32(image.width);
-    info.height = png_uint_32(image.height);
-    info.format = PNG_FORMAT_RGBA;
-    // The RGBA bytes rewritten in the stored format: RGB drops alpha; 16-bit widens each channel.
-    std::vector<uint8_t> rgb;
-    std::vector<uint16_t> wide;
-    const void* pixels = image.pixels.data();
-    if (format == PNG_FORMAT_RGB) {
-        info.format = PNG_FORMAT_RGB;
-        for (std::size_t i = 0; i < image.pixels.size(); ++i)
-            if (i % 4 != 3) rgb.push_back(image.pixels[i]);
-        pixels = rgb.data();
-    } else if (format == PNG_FORMAT_LINEAR_RGB_ALPHA) {
-        info.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
-        for (uint8_t byte : image.pixels)
-            wide.push_back(uint16_t(byte * 257));
-        pixels = wide.data();
-    }
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&info, nullptr, &size, 0, pixels, 0, nullptr);
-    Bytes bytes(size);
-    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, pixels, 0, nullptr) == 0) return {};
-    bytes.resize(size);
-    return bytes;
 }
 
 } // namespace
@@ -75,7 +43,7 @@ TEST(PngRows, RowByRowEqualsTheWholeFrameScaled)
     CubicScaler scaler;
     std::vector<uint8_t> row;
     for (const Case& c : cases) {
-        Bytes bytes = writePng(noisyPicture(c.width, c.height), c.format);
+        Bytes bytes = encodePngAs(noisyPicture(c.width, c.height), c.format);
         ASSERT_FALSE(bytes.empty()) << c.what;
         Image whole;
         ASSERT_TRUE(decodePng(bytes, whole)) << c.what;
@@ -93,13 +61,13 @@ TEST(PngRows, OtherPngsAndDamagedOnesAreLeftToTheWholeFrame)
     CubicScaler scaler;
     std::vector<uint8_t> row;
     Image out;
-    Bytes wide = writePng(noisyPicture(64, 48), PNG_FORMAT_LINEAR_RGB_ALPHA);
+    Bytes wide = encodePngAs(noisyPicture(64, 48), PNG_FORMAT_LINEAR_RGB_ALPHA);
     ASSERT_FALSE(wide.empty());
     EXPECT_FALSE(decodePngScaled(wide, 16, 12, scaler, out, row));
     Image whole;
     EXPECT_TRUE(decodePng(wide, whole));
 
-    Bytes plain = writePng(noisyPicture(64, 48), PNG_FORMAT_RGBA);
+    Bytes plain = encodePngAs(noisyPicture(64, 48), PNG_FORMAT_RGBA);
     Bytes cut(plain.begin(), plain.begin() + std::ptrdiff_t(plain.size() / 2));
     EXPECT_FALSE(decodePngScaled(cut, 16, 12, scaler, out, row));
     EXPECT_TRUE(out.pixels.empty());
