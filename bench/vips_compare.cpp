@@ -175,7 +175,8 @@ int main(int argc, char** argv)
     std::string folder = (std::filesystem::temp_directory_path() / "nuvra-vips-compare").string();
     std::filesystem::create_directories(folder);
     std::string only = argc > 1 ? argv[1] : "";
-    bool ok = (only == "--cells" || comparePhotos(folder)) && (only == "--photos" || compareCells(folder + "/cells"));
+    bool ok = (only == "--cells" || comparePhotos(folder)) &&
+              (only == "--photos" || compareCells(folder + "/cells"));
     vips_shutdown();
     return ok ? 0 : 1;
 }

@@ -92,7 +92,8 @@ void CubicScaler::addRow(const uint8_t* in)
     for (std::size_t x = 0; x < std::size_t(sourceWidth); ++x) {
         float alpha = in[x * 4 + 3];
         float factor = alpha / 255.0f;
-        premultiplied[x] = Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
+        premultiplied[x] =
+            Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
     }
     Pixel4* filtered = ring.data() + std::size_t(nextRow % ringRows) * std::size_t(width);
     for (int32_t x = 0; x < width; ++x) {

@@ -17,7 +17,7 @@ Image scaleCubic(const Image& source, int32_t width, int32_t height);
 // scaleCubic's byte for byte. One object per thread; its buffers are kept for the next picture.
 class CubicScaler
 {
-public:
+  public:
     // For each output position along one axis: the first source index and the weights from there on.
     struct Taps
     {
@@ -35,7 +35,7 @@ public:
     // True once every source row has been added; out is then complete.
     bool finished() const { return nextRow == sourceHeight && sourceHeight > 0; }
 
-private:
+  private:
     typedef float Pixel4 __attribute__((vector_size(16)));
     void writeOutputRow(int32_t y);
 

@@ -102,7 +102,8 @@ bool decodePhotoUnguarded(const std::string& source, int width, int height, Imag
     }
     std::vector<uint8_t>& bytes = decoderThreadState().fileBytes;
     std::size_t size = 0;
-    bool ok = readWholeFile(source, bytes, size) && decodeBytes(ByteView(bytes.data(), size), width, height, out, aspect);
+    bool ok = readWholeFile(source, bytes, size) &&
+              decodeBytes(ByteView(bytes.data(), size), width, height, out, aspect);
     if (bytes.size() > keptFileBytes) std::vector<uint8_t>().swap(bytes);
     return ok;
 }

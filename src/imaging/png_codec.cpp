@@ -79,7 +79,8 @@ bool rowsAreFinal(png_structp png, png_infop info)
         png_get_valid(png, info, PNG_INFO_tRNS) != 0)
         return false;
     png_fixed_point gamma = 0;
-    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0 || png_get_gAMA_fixed(png, info, &gamma) == 0) return true;
+    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0 || png_get_gAMA_fixed(png, info, &gamma) == 0)
+        return true;
     return gamma >= 45000 && gamma <= 46000;
 }
 
@@ -115,16 +116,17 @@ bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler&
     PictureInfo info;
     if (!readPngInfo(bytes, info) || !pictureSizeAllowed(info.width, info.height)) return false;
     if (row.size() < std::size_t(info.width) * 4) row.resize(std::size_t(info.width) * 4);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-    if (png == nullptr) return false;
-    png_infop pngInfo = png_create_info_struct(png);
+    // Released also when the scaler's allocation throws.
+    struct RowReader
+    {
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+        ~RowReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    } reader;
+    if (reader.info == nullptr) return false;
     MemoryInput input{bytes, 0};
-    bool ok = pngInfo != nullptr;
-    if (ok) {
-        png_set_read_fn(png, &input, readFromMemory);
-        ok = readRowsInto(png, pngInfo, scaler, width, height, out, row.data());
-    }
-    png_destroy_read_struct(&png, pngInfo != nullptr ? &pngInfo : nullptr, nullptr);
+    png_set_read_fn(reader.png, &input, readFromMemory);
+    bool ok = readRowsInto(reader.png, reader.info, scaler, width, height, out, row.data());
     if (!ok) out = Image{};
     return ok;
 }

@@ -27,7 +27,8 @@ void appendBackground(std::vector<uint8_t>& pixels, int count)
     }();
     for (; count > 0; count -= chunkPixels) {
         std::size_t pixelsNow = static_cast<std::size_t>(std::min(count, chunkPixels));
-        pixels.insert(pixels.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(pixelsNow * 4));
+        pixels.insert(pixels.end(), chunk.begin(),
+                      chunk.begin() + static_cast<std::ptrdiff_t>(pixelsNow * 4));
     }
 }
 
@@ -42,8 +43,8 @@ Image makeTile(const Image& picture, int size, int border)
     std::vector<uint8_t>& pixels = tile.pixels;
     pixels.reserve(static_cast<std::size_t>(size) * size * 4);
     int columns = std::min(size - border, picture.width);
-    bool drawn = columns > 0 &&
-                 picture.pixels.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
+    bool drawn =
+        columns > 0 && picture.pixels.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
     for (int y = 0; y < size; ++y) {
         int row = y - border;
         if (!drawn || row < 0 || row >= picture.height) {
