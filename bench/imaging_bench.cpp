@@ -2,80 +2,19 @@
 // thumbnail from camera-sized JPEGs and a 4K PNG, pictures the benchmark makes itself.
 //
 // Run with "--write-pictures <folder>" to only write those pictures (compare_vips.sh uses them).
+#include "bench_pictures.h"
 #include "imaging/image.h"
 #include "imaging/photo_decoder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <png.h>
 #include <string>
 #include <turbojpeg.h>
-#include <vector>
 
 namespace {
 
 // [photo decoding]
-
-// A photo-like picture: smooth gradients with fine texture, so the codecs have real work to do.
-std::vector<uint8_t> photoLikePixels(int width, int height)
-{
-    std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
-    uint32_t noise = 2463534242u;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            int grain = int(noise & 15) - 8;
-            uint8_t* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-            p[0] = clamp(x * 255 / width + grain);
-            p[1] = clamp(y * 255 / height + grain);
-            p[2] = clamp(((x / 7) ^ (y / 5)) % 200 + grain);
-            p[3] = 255;
-        }
-    return pixels;
-}
-
-bool writeBytes(const std::string& path, const unsigned char* data, std::size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
-}
-
-bool writeJpeg(const std::string& path, int width, int height)
-{
-    std::vector<uint8_t> pixels = photoLikePixels(width, height);
-    tjhandle compressor = tjInitCompress();
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    bool ok = tjCompress2(compressor, pixels.data(), width, width * 4, height, TJPF_RGBA, &data, &size,
-                          TJSAMP_420, 90, 0) == 0 &&
-              writeBytes(path, data, size);
-    tjFree(data);
-    tjDestroy(compressor);
-    return ok;
-}
-
-bool writePng(const std::string& path, int width, int height)
-{
-    std::vector<uint8_t> pixels = photoLikePixels(width, height);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    // Drop the alpha bytes: a camera-like RGB PNG.
-    std::vector<uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
-    for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i)
-        std::memcpy(&rgb[i * 3], &pixels[i * 4], 3);
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
 
 struct BenchPicture
 {

@@ -1,10 +1,10 @@
-// The separable cubic scaler: one pass along rows into a float buffer of premultiplied values, one
-// pass down the columns, then back to straight 8-bit RGBA.
+// The separable cubic scaler: each source row filtered along the row into premultiplied floats as
+// it arrives, each output row filtered down the columns once its last source row is in, then back
+// to straight 8-bit RGBA.
 #include "imaging/cubic_scaler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -17,18 +17,8 @@ double keysCubic(double x)
     return 0.0;
 }
 
-// For each output position along one axis: the first source index and the weights from there on.
-struct FilterTaps
+void makeTaps(int32_t sourceSize, int32_t targetSize, CubicScaler::Taps& taps)
 {
-    std::vector<int32_t> first;
-    std::vector<int32_t> count;
-    std::vector<float> weights; // `width` per output position
-    int32_t width = 0;
-};
-
-FilterTaps makeTaps(int32_t sourceSize, int32_t targetSize)
-{
-    FilterTaps taps;
     double scale = double(sourceSize) / double(targetSize);
     // When reducing, the kernel is stretched by the reduction so it covers every source pixel.
     double filterScale = std::max(scale, 1.0);
@@ -56,11 +46,7 @@ FilterTaps makeTaps(int32_t sourceSize, int32_t targetSize)
         for (int32_t j = low; j < high; ++j)
             weights[j - low] = float(raw[std::size_t(j - low)] / sum);
     }
-    return taps;
 }
-
-// One pixel's four premultiplied channels, added and scaled together.
-typedef float Pixel4 __attribute__((vector_size(16)));
 
 uint8_t toByte(float value)
 {
@@ -71,66 +57,96 @@ uint8_t toByte(float value)
 
 } // namespace
 
-Image scaleCubic(const Image& source, int32_t width, int32_t height)
+bool CubicScaler::begin(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight, Image& out)
 {
-    Image out;
-    if (source.width < 1 || source.height < 1 || width < 1 || height < 1) return out;
-    const std::size_t sourceWidth = std::size_t(source.width);
-    FilterTaps across = makeTaps(source.width, width);
-    FilterTaps down = makeTaps(source.height, height);
-
-    // Rows first: every source row filtered to the output width, premultiplied, as floats.
-    std::vector<Pixel4> rows(std::size_t(source.height) * std::size_t(width));
-    std::vector<Pixel4> premultiplied(sourceWidth);
-    for (int32_t y = 0; y < source.height; ++y) {
-        const uint8_t* in = source.pixels.data() + std::size_t(y) * sourceWidth * 4;
-        for (std::size_t x = 0; x < sourceWidth; ++x) {
-            float alpha = in[x * 4 + 3];
-            float factor = alpha / 255.0f;
-            premultiplied[x] =
-                Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
-        }
-        Pixel4* target = rows.data() + std::size_t(y) * std::size_t(width);
-        for (int32_t x = 0; x < width; ++x) {
-            const float* weights = &across.weights[std::size_t(x) * std::size_t(across.width)];
-            const Pixel4* pixel = premultiplied.data() + across.first[std::size_t(x)];
-            Pixel4 sum = {0, 0, 0, 0};
-            for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k)
-                sum += weights[k] * pixel[k];
-            target[x] = sum;
-        }
-    }
-
-    // Then columns, one output row at a time, and back to straight alpha.
+    out = Image{};
+    target = nullptr;
+    sourceWidth = sourceHeight = 0;
+    if (fromWidth < 1 || fromHeight < 1 || toWidth < 1 || toHeight < 1) return false;
+    sourceWidth = fromWidth;
+    sourceHeight = fromHeight;
+    width = toWidth;
+    height = toHeight;
+    makeTaps(sourceWidth, width, across);
+    makeTaps(sourceHeight, height, down);
+    // No output row needs more source rows than its kernel is wide.
+    ringRows = std::min(down.width, sourceHeight);
+    premultiplied.resize(std::size_t(sourceWidth));
+    ring.resize(std::size_t(ringRows) * std::size_t(width));
+    sums.resize(std::size_t(width));
+    nextRow = 0;
+    nextOutput = 0;
     out.width = width;
     out.height = height;
     out.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
-    const std::size_t rowPixels = std::size_t(width);
-    std::vector<Pixel4> sums(rowPixels);
-    for (int32_t y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), Pixel4{0, 0, 0, 0});
-        const float* weights = &down.weights[std::size_t(y) * std::size_t(down.width)];
-        for (int32_t k = 0; k < down.count[std::size_t(y)]; ++k) {
-            const Pixel4* row = rows.data() + std::size_t(down.first[std::size_t(y)] + k) * rowPixels;
-            float weight = weights[k];
-            for (std::size_t i = 0; i < rowPixels; ++i)
-                sums[i] += weight * row[i];
-        }
-        uint8_t* target = out.pixels.data() + std::size_t(y) * rowPixels * 4;
-        for (std::size_t x = 0; x < std::size_t(width); ++x) {
-            const Pixel4& sum = sums[x];
-            float alpha = sum[3];
-            uint8_t a = toByte(alpha);
-            target[x * 4 + 3] = a;
-            if (a == 0) {
-                target[x * 4 + 0] = target[x * 4 + 1] = target[x * 4 + 2] = 0;
-                continue;
-            }
-            float factor = 255.0f / std::min(alpha, 255.0f);
-            target[x * 4 + 0] = toByte(sum[0] * factor);
-            target[x * 4 + 1] = toByte(sum[1] * factor);
-            target[x * 4 + 2] = toByte(sum[2] * factor);
-        }
+    target = &out;
+    // Output rows whose kernel lies wholly outside the picture need no source row.
+    while (nextOutput < height && down.count[std::size_t(nextOutput)] == 0)
+        writeOutputRow(nextOutput++);
+    return true;
+}
+
+void CubicScaler::addRow(const uint8_t* in)
+{
+    if (target == nullptr || nextRow >= sourceHeight) return;
+    for (std::size_t x = 0; x < std::size_t(sourceWidth); ++x) {
+        float alpha = in[x * 4 + 3];
+        float factor = alpha / 255.0f;
+        premultiplied[x] =
+            Pixel4{in[x * 4 + 0] * factor, in[x * 4 + 1] * factor, in[x * 4 + 2] * factor, alpha};
     }
+    Pixel4* filtered = ring.data() + std::size_t(nextRow % ringRows) * std::size_t(width);
+    for (int32_t x = 0; x < width; ++x) {
+        const float* weights = &across.weights[std::size_t(x) * std::size_t(across.width)];
+        const Pixel4* pixel = premultiplied.data() + across.first[std::size_t(x)];
+        Pixel4 sum = {0, 0, 0, 0};
+        for (int32_t k = 0; k < across.count[std::size_t(x)]; ++k)
+            sum += weights[k] * pixel[k];
+        filtered[x] = sum;
+    }
+    ++nextRow;
+    // Every output row whose last source row is now in.
+    while (nextOutput < height &&
+           down.first[std::size_t(nextOutput)] + down.count[std::size_t(nextOutput)] <= nextRow)
+        writeOutputRow(nextOutput++);
+}
+
+void CubicScaler::writeOutputRow(int32_t y)
+{
+    std::fill(sums.begin(), sums.end(), Pixel4{0, 0, 0, 0});
+    const float* weights = &down.weights[std::size_t(y) * std::size_t(down.width)];
+    const std::size_t rowPixels = std::size_t(width);
+    for (int32_t k = 0; k < down.count[std::size_t(y)]; ++k) {
+        int32_t source = down.first[std::size_t(y)] + k;
+        const Pixel4* row = ring.data() + std::size_t(source % ringRows) * rowPixels;
+        float weight = weights[k];
+        for (std::size_t i = 0; i < rowPixels; ++i)
+            sums[i] += weight * row[i];
+    }
+    // Back to straight alpha.
+    uint8_t* out = target->pixels.data() + std::size_t(y) * rowPixels * 4;
+    for (std::size_t x = 0; x < rowPixels; ++x) {
+        const Pixel4& sum = sums[x];
+        float alpha = sum[3];
+        uint8_t a = toByte(alpha);
+        out[x * 4 + 3] = a;
+        if (a == 0) {
+            out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = 0;
+            continue;
+        }
+        float factor = 255.0f / std::min(alpha, 255.0f);
+        out[x * 4 + 0] = toByte(sum[0] * factor);
+        out[x * 4 + 1] = toByte(sum[1] * factor);
+        out[x * 4 + 2] = toByte(sum[2] * factor);
+    }
+}
+
+Image scaleCubic(const Image& source, int32_t width, int32_t height)
+{
+    Image out;
+    CubicScaler scaler;
+    if (!scaler.begin(source.width, source.height, width, height, out)) return out;
+    for (int32_t y = 0; y < source.height; ++y)
+        scaler.addRow(source.pixels.data() + std::size_t(y) * std::size_t(source.width) * 4);
     return out;
 }

@@ -19,7 +19,9 @@
 
 namespace {
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+// The file's bytes into the first `size` bytes of bytes, which only grows, so a kept buffer is
+// neither cleared nor zero-filled again.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::size_t& size)
 {
     // Opening a named pipe or a device would block until someone writes to it, holding the worker
     // for good; only regular files are opened.
@@ -31,11 +33,20 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
               info.st_size <= maxPictureFileBytes;
     if (ok) {
-        bytes.resize(std::size_t(info.st_size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        size = std::size_t(info.st_size);
+        if (bytes.size() < size) bytes.resize(size);
+        ok = std::fread(bytes.data(), 1, size, file) == size;
     }
     std::fclose(file);
     return ok;
+}
+
+// The scaled picture turned upright and flattened into out.
+bool finishPhoto(Image scaled, uint32_t transform, int32_t width, int32_t height, Image& out)
+{
+    out = transform == transformNone ? std::move(scaled) : applyTransform(scaled, transform);
+    flattenOntoBackground(out);
+    return out.width == width && out.height == height;
 }
 
 bool decodeBytes(ByteView bytes, int32_t width, int32_t height, Image& out, float& aspect)
@@ -51,6 +62,13 @@ bool decodeBytes(ByteView bytes, int32_t width, int32_t height, Image& out, floa
     int32_t targetWidth = swap ? height : width;
     int32_t targetHeight = swap ? width : height;
 
+    // Plain PNGs go row by row through the scaler and are never held whole.
+    DecoderThreadState& state = decoderThreadState();
+    Image scaled;
+    if (kind == PictureKind::png &&
+        decodePngScaled(bytes, targetWidth, targetHeight, state.scaler, scaled, state.row))
+        return finishPhoto(std::move(scaled), transform, width, height, out);
+
     Image frame;
     bool decoded = false;
     int32_t reducedWidth = 0, reducedHeight = 0;
@@ -62,12 +80,12 @@ bool decodeBytes(ByteView bytes, int32_t width, int32_t height, Image& out, floa
     // A reduced decode that is not offered or fails only means the full picture is decoded.
     if (!decoded && !decodePicture(kind, bytes, storedWidth, storedHeight, frame)) return false;
 
-    Image scaled = scaleCubic(frame, targetWidth, targetHeight);
+    if (!state.scaler.begin(frame.width, frame.height, targetWidth, targetHeight, scaled)) return false;
+    for (int32_t y = 0; y < frame.height; ++y)
+        state.scaler.addRow(frame.pixels.data() + std::size_t(y) * std::size_t(frame.width) * 4);
     frame = Image{};
     if (scaled.width != targetWidth || scaled.height != targetHeight) return false;
-    out = transform == transformNone ? std::move(scaled) : applyTransform(scaled, transform);
-    flattenOntoBackground(out);
-    return out.width == width && out.height == height;
+    return finishPhoto(std::move(scaled), transform, width, height, out);
 }
 
 bool decodePhotoUnguarded(const std::string& source, int width, int height, Image& out, float& aspect)
@@ -82,9 +100,12 @@ bool decodePhotoUnguarded(const std::string& source, int width, int height, Imag
         ByteView bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
         return decodeBytes(bytes, width, height, out, aspect);
     }
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(source, bytes)) return false;
-    return decodeBytes(ByteView(bytes.data(), bytes.size()), width, height, out, aspect);
+    std::vector<uint8_t>& bytes = decoderThreadState().fileBytes;
+    std::size_t size = 0;
+    bool ok = readWholeFile(source, bytes, size) &&
+              decodeBytes(ByteView(bytes.data(), size), width, height, out, aspect);
+    if (bytes.size() > keptFileBytes) std::vector<uint8_t>().swap(bytes);
+    return ok;
 }
 
 } // namespace

@@ -129,7 +129,7 @@ class PhotoLoader
     // result over, waiting while maxPendingThumbnails are pending; dropped when the loader stops or
     // the generation moved on.
     static void deliverThumbnail(PhotoLoader* loader, int32_t generation, int32_t index,
-                                 ThumbnailResult result, Image picture);
+                                 ThumbnailResult result, const Image& picture);
 
     std::vector<std::thread> workers;
     std::deque<std::function<void()>> jobs;

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
+
+class CubicScaler;
 
 // Pictures are refused when they would be decoded to more than this many pixels (1 GiB of RGBA) or
 // their header claims a side longer than maxPictureSide, before anything is allocated for them. A
@@ -72,6 +75,12 @@ bool decodeJpeg(ByteView bytes, int32_t width, int32_t height, Image& out);
 
 bool readPngInfo(ByteView bytes, PictureInfo& info);
 bool decodePng(ByteView bytes, Image& out);
+// Any thread. A plain PNG (8-bit RGB or RGBA, not interlaced, no transparent colour, sRGB or no
+// gamma) decoded row by row through scaler into out at width x height, equal to decodePng then
+// scaleCubic. row is the caller's row buffer, kept for the next call. False for any other PNG and
+// on any error: the caller then decodes the whole frame, which gives the verdict on a damaged file.
+bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler& scaler, Image& out,
+                     std::vector<uint8_t>& row);
 
 bool readGifInfo(ByteView bytes, PictureInfo& info);
 bool decodeGif(ByteView bytes, Image& out);

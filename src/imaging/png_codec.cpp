@@ -1,9 +1,13 @@
-// PNG through libpng's simplified reading interface, which keeps its error jumps inside libpng.
+// PNG through libpng's simplified reading interface, which keeps its error jumps inside libpng;
+// plain 8-bit pictures also row by row straight into the scaler, never whole in memory.
+#include "imaging/cubic_scaler.h"
 #include "imaging/exif_orientation.h"
 #include "imaging/picture_codecs.h"
 
+#include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 namespace {
 
@@ -42,7 +46,90 @@ bool chunksAreWhole(ByteView bytes)
     return false;
 }
 
+// The row reader's input: the file's bytes and how far libpng has read.
+struct MemoryInput
+{
+    ByteView bytes;
+    std::size_t at = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep data, png_size_t length)
+{
+    MemoryInput* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (length > input->bytes.size() - input->at) png_error(png, "read past the end");
+    std::memcpy(data, input->bytes.data() + input->at, length);
+    input->at += length;
+}
+
+void jumpOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// The pictures whose rows come out of libpng exactly as the simplified interface would give them
+// as RGBA: 8 bits, RGB or RGBA, not interlaced, no transparent colour, and sRGB or no gamma (any
+// other gamma the simplified interface corrects).
+bool rowsAreFinal(png_structp png, png_infop info)
+{
+    int colour = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ||
+        (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_valid(png, info, PNG_INFO_tRNS) != 0)
+        return false;
+    png_fixed_point gamma = 0;
+    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0 || png_get_gAMA_fixed(png, info, &gamma) == 0)
+        return true;
+    return gamma >= 45000 && gamma <= 46000;
+}
+
+// Reads every row into the begun scaler. Only plain data lives here: libpng's error jump skips
+// destructors.
+bool readRowsInto(png_structp png, png_infop info, CubicScaler& scaler, int32_t width, int32_t height,
+                  Image& out, uint8_t* row)
+{
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_read_info(png, info);
+    png_uint_32 sourceWidth = png_get_image_width(png, info), sourceHeight = png_get_image_height(png, info);
+    if (!rowsAreFinal(png, info) || !pictureSizeAllowed(sourceWidth, sourceHeight) || row == nullptr)
+        return false;
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(sourceWidth) * 4) return false;
+    if (!scaler.begin(int32_t(sourceWidth), int32_t(sourceHeight), width, height, out)) return false;
+    for (png_uint_32 y = 0; y < sourceHeight; ++y) {
+        png_read_row(png, row, nullptr);
+        scaler.addRow(row);
+    }
+    png_read_end(png, nullptr);
+    return scaler.finished();
+}
+
 } // namespace
+
+bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler& scaler, Image& out,
+                     std::vector<uint8_t>& row)
+{
+    out = Image{};
+    if (!chunksAreWhole(bytes)) return false;
+    PictureInfo info;
+    if (!readPngInfo(bytes, info) || !pictureSizeAllowed(info.width, info.height)) return false;
+    if (row.size() < std::size_t(info.width) * 4) row.resize(std::size_t(info.width) * 4);
+    // Released also when the scaler's allocation throws.
+    struct RowReader
+    {
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+        ~RowReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    } reader;
+    if (reader.info == nullptr) return false;
+    MemoryInput input{bytes, 0};
+    png_set_read_fn(reader.png, &input, readFromMemory);
+    bool ok = readRowsInto(reader.png, reader.info, scaler, width, height, out, row.data());
+    if (!ok) out = Image{};
+    return ok;
+}
 
 bool readPngInfo(ByteView bytes, PictureInfo& info)
 {

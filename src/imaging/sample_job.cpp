@@ -35,5 +35,5 @@ void PhotoLoader::runSampleJob(const SampleJob& job)
     result.aspect = info.aspect;
     result.colourKey = static_cast<float>(info.paletteIndex);
     result.sampleIndex = seed;
-    deliverThumbnail(loader, job.generation, job.index, std::move(result), std::move(picture));
+    deliverThumbnail(loader, job.generation, job.index, std::move(result), picture);
 }

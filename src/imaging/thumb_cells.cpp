@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/files.h"
@@ -30,6 +31,30 @@ void writeLittleEndian32(uint8_t* bytes, uint32_t value)
     bytes[1] = static_cast<uint8_t>(value >> 8);
     bytes[2] = static_cast<uint8_t>(value >> 16);
     bytes[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// One cell row of RGB into opaque RGBA: four pixels from three words at a time where words are
+// little-endian, else byte by byte.
+void expandRgbRow(const uint8_t* from, uint8_t* to)
+{
+    static_assert(thumbPictureSize % 4 == 0, "a row is whole groups of four pixels");
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint32_t opaque = 0xFF000000u;
+        for (int32_t x = 0; x < thumbPictureSize; x += 4, from += 12, to += 16) {
+            uint32_t in[3];
+            std::memcpy(in, from, sizeof in);
+            uint32_t out[4] = {in[0] | opaque, (in[0] >> 24) | (in[1] << 8) | opaque,
+                               (in[1] >> 16) | (in[2] << 16) | opaque, (in[2] >> 8) | opaque};
+            std::memcpy(to, out, sizeof out);
+        }
+    } else {
+        for (int32_t x = 0; x < thumbPictureSize; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
 }
 
 bool endsWith(const std::string& text, const char* tail)
@@ -74,30 +99,36 @@ bool readThumbCell(const std::string& path, Image& picture, float& aspect, float
 {
     FILE* file = openFileUtf8(path, "rb");
     if (file == nullptr) return false;
-    std::vector<uint8_t> bytes(cellFileSize);
-    bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // One byte more than a cell means it is not a cell.
-    bool longer = whole && std::fgetc(file) != EOF;
+    // The thread's own read buffer, kept between cells; one byte more than a cell is asked for, so
+    // a longer file shows in the count.
+    thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[cellFileSize + 1]);
+    const uint8_t* bytes = buffer.get();
+    std::size_t count = std::fread(buffer.get(), 1, cellFileSize + 1, file);
     std::fclose(file);
-    if (!whole || longer) return false;
-    if (std::memcmp(bytes.data(), cellMagic, sizeof cellMagic) != 0) return false;
-    aspect = std::bit_cast<float>(readLittleEndian32(bytes.data() + 4));
-    colourKey = std::bit_cast<float>(readLittleEndian32(bytes.data() + 8));
+    if (count != cellFileSize) return false;
+    if (std::memcmp(bytes, cellMagic, sizeof cellMagic) != 0) return false;
+    aspect = std::bit_cast<float>(readLittleEndian32(bytes + 4));
+    colourKey = std::bit_cast<float>(readLittleEndian32(bytes + 8));
     // Written this way so that NaN fails too.
     if (!(aspect > 0.0f && aspect < maxCellAspect)) return false;
 
+    // Each byte of the picture is written once: in place when the picture already has its size (a
+    // kept picture), else row by row through a small buffer, never zeroed first.
+    const std::size_t rowBytes = std::size_t{thumbPictureSize} * 4;
+    bool inPlace = picture.pixels.size() == rowBytes * thumbPictureSize;
+    if (!inPlace) {
+        picture.pixels.clear();
+        picture.pixels.reserve(rowBytes * thumbPictureSize);
+    }
     picture.width = thumbPictureSize;
     picture.height = thumbPictureSize;
-    picture.pixels.resize(std::size_t{thumbPictureSize} * thumbPictureSize * 4);
-    const uint8_t* from = bytes.data() + cellHeaderSize;
-    uint8_t* to = picture.pixels.data();
-    for (std::size_t pixel = 0; pixel < std::size_t{thumbPictureSize} * thumbPictureSize; ++pixel) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 255;
-        from += 3;
-        to += 4;
+    const uint8_t* from = bytes + cellHeaderSize;
+    uint8_t row[std::size_t{thumbPictureSize} * 4];
+    for (std::size_t y = 0; y < std::size_t{thumbPictureSize}; ++y) {
+        uint8_t* to = inPlace ? picture.pixels.data() + y * rowBytes : row;
+        expandRgbRow(from, to);
+        from += std::size_t{thumbPictureSize} * 3;
+        if (!inPlace) picture.pixels.insert(picture.pixels.end(), row, row + rowBytes);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The thumbnail job: a picture's cell when it has a usable one, else the picture decoded, its
 // colour key computed and its cell written for the next load.
+#include "imaging/decoder_thread_state.h"
 #include "imaging/photo_decoder.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
@@ -16,7 +17,8 @@ void PhotoLoader::runThumbnailJob(const ThumbnailJob& job)
     result.source = job.source;
     result.caption = captionFromPath(job.source);
 
-    Image picture;
+    // The thread's kept picture: a warm load reads every cell into the same bytes.
+    Image& picture = decoderThreadState().picture;
     float aspect = 1.0f;
     float colourKey = 0.0f;
     if (job.cached && readThumbCell(job.cellPath, picture, aspect, colourKey)) {
@@ -39,5 +41,5 @@ void PhotoLoader::runThumbnailJob(const ThumbnailJob& job)
             writeThumbCell(job.cellPath, picture, result.aspect, result.colourKey);
         }
     }
-    deliverThumbnail(loader, job.generation, job.index, std::move(result), std::move(picture));
+    deliverThumbnail(loader, job.generation, job.index, std::move(result), picture);
 }

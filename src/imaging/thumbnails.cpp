@@ -3,6 +3,8 @@
 #include "imaging/thumbnails.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "graphics/display_text.h"
 #include "imaging/photo_loader.h"
@@ -14,6 +16,23 @@ constexpr float greySaturation = 0.12f;
 // The frame around a thumbnail's picture inside its tile.
 constexpr int thumbBorder = 6;
 
+// count pixels of tileBackground added to the end of pixels.
+void appendBackground(std::vector<uint8_t>& pixels, int count)
+{
+    constexpr int chunkPixels = 64;
+    static const auto chunk = [] {
+        std::array<uint8_t, chunkPixels * 4> bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = tileBackground[i % 4];
+        return bytes;
+    }();
+    for (; count > 0; count -= chunkPixels) {
+        std::size_t pixelsNow = static_cast<std::size_t>(std::min(count, chunkPixels));
+        pixels.insert(pixels.end(), chunk.begin(),
+                      chunk.begin() + static_cast<std::ptrdiff_t>(pixelsNow * 4));
+    }
+}
+
 } // namespace
 
 Image makeTile(const Image& picture, int size, int border)
@@ -21,19 +40,22 @@ Image makeTile(const Image& picture, int size, int border)
     Image tile;
     tile.width = size;
     tile.height = size;
-    tile.pixels.resize(static_cast<std::size_t>(size) * size * 4);
-    for (std::size_t i = 0; i < tile.pixels.size(); i += 4) {
-        std::copy(tileBackground, tileBackground + 4, tile.pixels.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Appended row by row, so every byte is written once and none is zeroed first.
+    std::vector<uint8_t>& pixels = tile.pixels;
+    pixels.reserve(static_cast<std::size_t>(size) * size * 4);
     int columns = std::min(size - border, picture.width);
-    if (columns <= 0 ||
-        picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return tile;
-    }
-    for (int row = 0; row < picture.height && border + row < size; ++row) {
+    bool drawn =
+        columns > 0 && picture.pixels.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
+    for (int y = 0; y < size; ++y) {
+        int row = y - border;
+        if (!drawn || row < 0 || row >= picture.height) {
+            appendBackground(pixels, size);
+            continue;
+        }
+        appendBackground(pixels, border);
         const uint8_t* from = picture.pixels.data() + static_cast<std::size_t>(row) * picture.width * 4;
-        uint8_t* to = tile.pixels.data() + (static_cast<std::size_t>(border + row) * size + border) * 4;
-        std::copy(from, from + static_cast<std::size_t>(columns) * 4, to);
+        pixels.insert(pixels.end(), from, from + static_cast<std::size_t>(columns) * 4);
+        appendBackground(pixels, size - border - columns);
     }
     return tile;
 }
@@ -115,7 +137,7 @@ float colourSortKey(const Image& picture)
 }
 
 void PhotoLoader::deliverThumbnail(PhotoLoader* loader, int32_t generation, int32_t index,
-                                   ThumbnailResult result, Image picture)
+                                   ThumbnailResult result, const Image& picture)
 {
     result.generation = generation;
     result.index = index;

@@ -99,17 +99,34 @@ Bytes greyJpegOfAnySize(uint16_t width, uint16_t height)
 
 Bytes encodePng(const Image& image)
 {
+    return encodePngAs(image, PNG_FORMAT_RGBA);
+}
+
+Bytes encodePngAs(const Image& image, uint32_t format)
+{
     png_image info;
     std::memset(&info, 0, sizeof info);
     info.version = PNG_IMAGE_VERSION;
     info.width = png_uint_32(image.width);
     info.height = png_uint_32(image.height);
-    info.format = PNG_FORMAT_RGBA;
+    info.format = format;
+    // The RGBA bytes rewritten in the stored format: RGB drops alpha; linear widens each channel.
+    std::vector<uint8_t> rgb;
+    std::vector<uint16_t> wide;
+    const void* pixels = image.pixels.data();
+    if (format == PNG_FORMAT_RGB) {
+        for (std::size_t i = 0; i < image.pixels.size(); ++i)
+            if (i % 4 != 3) rgb.push_back(image.pixels[i]);
+        pixels = rgb.data();
+    } else if (format == PNG_FORMAT_LINEAR_RGB_ALPHA) {
+        for (uint8_t byte : image.pixels)
+            wide.push_back(uint16_t(byte * 257));
+        pixels = wide.data();
+    }
     png_alloc_size_t size = 0;
-    png_image_write_to_memory(&info, nullptr, &size, 0, image.pixels.data(), 0, nullptr);
+    png_image_write_to_memory(&info, nullptr, &size, 0, pixels, 0, nullptr);
     Bytes bytes(size);
-    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0)
-        return {};
+    if (png_image_write_to_memory(&info, bytes.data(), &size, 0, pixels, 0, nullptr) == 0) return {};
     bytes.resize(size);
     return bytes;
 }

@@ -34,6 +34,8 @@ Bytes encodeJpeg(const Image& image, int quality = 92);
 // encoder has to hold the full picture.
 Bytes greyJpegOfAnySize(uint16_t width, uint16_t height);
 Bytes encodePng(const Image& image);
+// format is PNG_FORMAT_RGBA, PNG_FORMAT_RGB (alpha dropped) or PNG_FORMAT_LINEAR_RGB_ALPHA (16 bits).
+Bytes encodePngAs(const Image& image, uint32_t format);
 Bytes encodeWebp(const Image& image, bool lossless);
 // An animation of two frames on a canvas: first placed at an even offset, then second over the whole
 // canvas, both lossless; put together chunk by chunk.
