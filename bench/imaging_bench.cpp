@@ -1,7 +1,7 @@
 // Benchmarks of the image pipeline. Photo decoding: single-threaded decodePhoto to a 244 x 244
 // thumbnail from camera-sized JPEGs and a 4K PNG, pictures the benchmark makes itself.
 //
-// Run with "--write-pictures <folder>" to only write those pictures (compare_vips.sh uses them).
+// Run with "--write-pictures <folder>" to only write those pictures, for looking at them or timing other tools.
 #include "bench_pictures.h"
 #include "imaging/image.h"
 #include "imaging/photo_decoder.h"
