@@ -143,6 +143,10 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
 
     odometer += static_cast<double>(length(velocity)) * dt;
     updateCameraBasis(input);
+    // The eye, the blend and the drift are final for this frame: the passes below share one
+    // placement of the swarm rather than each walking every instance again.
+    framePositionsShared = true;
+    framePositionsFilled = false;
     proximity(dt, input != nullptr);
     updateDetailSlots(now);
 
@@ -151,8 +155,14 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
         v = std::clamp((length(velocity) - 0.15f) / 1.2f, 0.0f, 1.0f) * vignetteMaximum;
     vignette += (v - vignette) * easeShare(v > vignette ? vignetteDarkenRate : vignetteClearRate, dt);
 
-    if (input) pointWithHands(*input);
+    if (input) {
+        // Pointing may open an album and so move the swarm: the draw order places it afresh.
+        pointWithHands(*input);
+        framePositionsFilled = false;
+    }
     sortForDrawing();
+    framePositionsShared = false;
+    framePositionsFilled = false;
 }
 
 void Scene::proximity(float dt, bool inHeadset)
@@ -168,10 +178,11 @@ void Scene::proximity(float dt, bool inHeadset)
     const int32_t n = proximityFrame;
     proximityFrame = nextCount(proximityFrame);
     if (n % 3 == 0) {
+        const std::vector<Float3>& positions = instancePositions();
         int32_t nearest = -1;
         float best = 0.0f;
         for (int32_t i = 0; i < instCount; ++i) {
-            const Float3 d = itemPosition(i) - eyePos;
+            const Float3 d = positions[static_cast<size_t>(i)] - eyePos;
             const float squared = dot(d, d);
             if (nearest < 0 || squared < best) {
                 nearest = i;

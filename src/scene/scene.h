@@ -22,6 +22,7 @@
 #include "panel/facets.h"
 #include "panel/panel_state.h"
 #include "scene/album_list_entry.h"
+#include "scene/draw_order_sort.h"
 #include "scene/aligned_allocator.h"
 #include "scene/frame.h"
 #include "scene/hand_state.h"
@@ -118,6 +119,9 @@ class Scene
     float instanceAspect(int32_t i) const;
     // Where the photo shader draws the centre of instance i this frame, and its size in metres.
     Float3 itemPosition(int32_t i) const;
+    // itemPosition of every instance in use. During Scene::move the list is filled once and shared
+    // by that frame's passes (proximity, detail choice, draw order); outside it, filled per call.
+    const std::vector<Float3>& instancePositions();
     float itemSize(int32_t i) const;
     // The drift amplitude, capped while the comfort setting is on.
     float driftAmount() const;
@@ -177,6 +181,10 @@ class Scene
     InstVector sortedInsts;               // instances copied in draw order
     int32_t sortFrame = 0;                // frame counter of the draw-order sort
     bool sortedUploaded = false;          // the sorted array is the one last uploaded
+    DrawOrderScratch drawOrderScratch;    // the draw-order sort's working storage
+    std::vector<Float3> framePositions;   // instancePositions' list
+    bool framePositionsShared = false;    // move runs: a filled list stays valid for its passes
+    bool framePositionsFilled = false;    // framePositions holds this frame's positions
     float vignette = 0;                   // comfort vignette strength (Frame.Vignette)
     float fade = 0;                       // teleport fade (Frame.Fade)
     bool teleporting = false;             // a fade-out teleport runs

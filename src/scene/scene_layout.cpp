@@ -160,6 +160,17 @@ Float3 Scene::itemPosition(int32_t i) const
     return p;
 }
 
+const std::vector<Float3>& Scene::instancePositions()
+{
+    if (framePositionsShared && framePositionsFilled) return framePositions;
+    const auto n = static_cast<size_t>(std::max(instCount, 0));
+    framePositions.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        framePositions[i] = itemPosition(static_cast<int32_t>(i));
+    framePositionsFilled = framePositionsShared;
+    return framePositions;
+}
+
 float Scene::itemSize(int32_t i) const
 {
     if (i < 0 || i >= maxInstances || static_cast<size_t>(i) >= insts.size()) return 0.0f;
