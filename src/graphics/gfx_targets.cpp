@@ -10,6 +10,7 @@
 #include <cmath>
 #include <thread>
 
+#include "foundation/log.h"
 #include "graphics/png_writer.h"
 
 namespace {
@@ -138,9 +139,12 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
 {
     if (context == EGL_NO_CONTEXT || !sdlWindow) return false;
     window = sdlWindow;
-    // Presenting copies pixels into the window's own surface; SDL must not put a renderer of its
-    // own (and a GL context) behind that surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    makeWindowSurface();
+    logLine(windowSurface != EGL_NO_SURFACE ? "Window shown through a GL surface"
+                                            : "Window shown by copying each frame");
+    // Without a GL surface presenting copies pixels into the window's own surface; SDL must not
+    // put a renderer of its own (and a GL context) behind that surface.
+    if (windowSurface == EGL_NO_SURFACE) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
     windowWidth = std::max(width, 1);
@@ -376,6 +380,10 @@ void Gfx::present(bool vsync)
     if (context == EGL_NO_CONTEXT) return;
     if (!window || !backBufferTexture) {
         glFlush();
+        return;
+    }
+    if (windowSurface != EGL_NO_SURFACE) {
+        presentThroughSurface(vsync);
         return;
     }
     presentPixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 4);
