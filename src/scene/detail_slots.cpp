@@ -99,6 +99,14 @@ void Scene::updateDetailSlots(double nowSeconds)
     if (loader) loader->requestDetail(photo, slot, chosen);
 }
 
+bool Scene::placesEveryItem(double nowSeconds) const
+{
+    if (instCount <= 0) return false;
+    const bool choosing = settings.sharp && nowSeconds - lastDetailPick >= detailPickInterval;
+    const bool sorting = settings.blendEdges && sortFrame % 2 == 0;
+    return choosing || sorting;
+}
+
 void Scene::sortForDrawing()
 {
     if (settings.blendEdges && instCount > 0) {

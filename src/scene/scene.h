@@ -168,6 +168,8 @@ class Scene
     // blendEdges is on.
     void updateDetailSlots(double now);
     void sortForDrawing();
+    // True when this frame's detail choice or draw-order sort will walk every instance at now.
+    bool placesEveryItem(double now) const;
 
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
@@ -271,6 +273,10 @@ class Scene
     int32_t hoverIndex = -1;             // the item under the pointer, -1 none
     float cruiseSpeed = 1.2f;            // remembered cruise speed, m/s
     int32_t proximityFrame = 0;          // frame counter of the proximity check
+    int32_t proximityPartsDone = 0;      // thirds of the next nearness search already walked
+    int32_t proximityPartsCount = 0;     // instCount those thirds were walked for
+    int32_t proximityNearest = -1;       // nearest instance in those thirds, -1 none
+    float proximityBest = 0;             // its squared distance from the eye when walked
     float nearestDistance = 1e9f;        // distance to the nearest item's surface
     float bumpCooldown = 0;              // seconds before the next bump may start
     float popT = -99;                    // clock at the last bump (Frame.PopT)
