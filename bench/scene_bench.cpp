@@ -68,12 +68,13 @@ class CopyingGpuSink : public GpuSink
     void generateMips() override {}
     void uploadInstances(std::span<const Inst> records) override
     {
-        uploaded.assign(records.begin(), records.end());
+        if (keepsRecords) uploaded.assign(records.begin(), records.end());
     }
     void setDenseQuads(bool) override {}
     void setEnclosure(const Enclosure&) override {}
 
     std::vector<Inst> uploaded;
+    bool keepsRecords = true; // false: the upload is taken and dropped, costing the Scene nothing
 };
 
 void applyFullLayout(benchmark::State& state, const char* layout)
@@ -196,22 +197,10 @@ double threadMilliseconds()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-class DiscardingGpuSink : public GpuSink
-{
-  public:
-    void ensureAtlasPages(int32_t) override {}
-    void uploadThumb(int32_t, const Image&, const std::vector<Image>&) override {}
-    bool wantsMipLevels() override { return false; }
-    void uploadDetail(int32_t, const Image&) override {}
-    void generateMips() override {}
-    void uploadInstances(std::span<const Inst> records) override { benchmark::DoNotOptimize(records.data()); }
-    void setDenseQuads(bool) override {}
-    void setEnclosure(const Enclosure&) override {}
-};
-
 void frameInMotion(benchmark::State& state, bool softEdges)
 {
-    DiscardingGpuSink sink;
+    CopyingGpuSink sink;
+    sink.keepsRecords = false;
     PhotoLoader loader(2);
     Scene scene(&sink, &loader);
     settleLoadedScene(scene, loader);
