@@ -226,6 +226,7 @@ class Gfx : public GpuSink
     EGLDisplay openDisplay();
     void makeWindowSurface();
     void presentThroughSurface(bool vsync);
+    void paceToRefresh();
     bool createPrograms(std::string& error);
     void createFixedStates();
     void createMeshes();

@@ -375,6 +375,17 @@ bool Gfx::saveScreenshot(GLuint texture, int width, int height, const std::strin
     return writePngBgra(path, width, height, pixels);
 }
 
+void Gfx::paceToRefresh()
+{
+    // Frames are paced to the display's refresh rate (60 Hz when unknown) so the main loop does
+    // not spin.
+    SDL_DisplayMode mode = {};
+    const int hertz =
+        SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const auto due = lastPresent + std::chrono::microseconds(1000000 / hertz);
+    if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
+}
+
 void Gfx::present(bool vsync)
 {
     if (context == EGL_NO_CONTEXT) return;
@@ -403,16 +414,8 @@ void Gfx::present(bool vsync)
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGRA32, presentPixels.data(), windowWidth * 4,
                       surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    // The window's surface has no vertical sync of its own: with vsync, frames are paced to the
-    // display's refresh rate (60 Hz when unknown) so the main loop does not spin.
-    const auto now = std::chrono::steady_clock::now();
-    if (vsync) {
-        SDL_DisplayMode mode = {};
-        const int hertz =
-            SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        const auto due = lastPresent + std::chrono::microseconds(1000000 / hertz);
-        if (due > now) std::this_thread::sleep_until(due);
-    }
+    // The window's surface has no vertical sync of its own.
+    if (vsync) paceToRefresh();
     lastPresent = std::chrono::steady_clock::now();
     SDL_UpdateWindowSurface(window);
     eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);

@@ -115,4 +115,8 @@ void Gfx::presentThroughSurface(bool vsync)
     glBlitNamedFramebuffer(backBufferTarget, 0, 0, 0, shownWidth, shownHeight, 0, height, shownWidth,
                            height - shownHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     eglSwapBuffers(device, windowSurface);
+    // Drivers without vertical sync on this surface (software rendering on a virtual X server)
+    // return from the swap at once; the frame is then paced as the copying path does.
+    if (vsync) paceToRefresh();
+    lastPresent = std::chrono::steady_clock::now();
 }
