@@ -2,6 +2,8 @@
 // change runs this on the main thread, so it must stay well inside one 90 Hz frame (11.1 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <span>
 #include <vector>
 
@@ -66,12 +68,13 @@ class CopyingGpuSink : public GpuSink
     void generateMips() override {}
     void uploadInstances(std::span<const Inst> records) override
     {
-        uploaded.assign(records.begin(), records.end());
+        if (keepsRecords) uploaded.assign(records.begin(), records.end());
     }
     void setDenseQuads(bool) override {}
     void setEnclosure(const Enclosure&) override {}
 
     std::vector<Inst> uploaded;
+    bool keepsRecords = true; // false: the upload is taken and dropped, costing the Scene nothing
 };
 
 void applyFullLayout(benchmark::State& state, const char* layout)
@@ -176,5 +179,71 @@ void updateRearrangingFrame(benchmark::State& state)
 
 BENCHMARK(updateSteadyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(updateRearrangingFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- Whole frames in motion --------------------------------------------------------------------
+// Scene::update and Scene::move together, as the window's loop runs them at 90 Hz, over 20,000
+// instances drifting while the viewer swims and turns. Besides the mean, the counters give the
+// 99th percentile and the worst frame: the periodic passes (proximity every third frame, the
+// detail choice every 0.25 s, the far-to-near sort every other frame) must not pile up in one frame.
+// The renderer's copy of an upload is not the Scene's work, so the sink here keeps nothing. Frames
+// are timed in the thread's CPU time, so other programs taking the core do not count as frame work.
+
+namespace {
+
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void frameInMotion(benchmark::State& state, bool softEdges)
+{
+    CopyingGpuSink sink;
+    sink.keepsRecords = false;
+    PhotoLoader loader(2);
+    Scene scene(&sink, &loader);
+    settleLoadedScene(scene, loader);
+    scene.settings.blendEdges = softEdges;
+    double now = 2.0;
+    const float dt = 1.0f / 90.0f;
+    int32_t f = 0;
+    const auto frame = [&] {
+        now += dt;
+        scene.update(now);
+        scene.look(f % 180 < 90 ? 2.0f : -2.0f, f % 240 < 120 ? 0.4f : -0.4f, true);
+        MoveKeys keys;
+        keys.forward = (f / 90) % 3 != 2;
+        keys.right = (f / 120) % 2 == 1;
+        scene.move(now, dt, nullptr, keys);
+        ++f;
+    };
+    // The layout blend finishes and every buffer reaches its working size.
+    for (int32_t i = 0; i < 400; ++i)
+        frame();
+
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const double start = threadMilliseconds();
+        frame();
+        milliseconds.push_back(threadMilliseconds() - start);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    double sum = 0.0;
+    for (double m : milliseconds)
+        sum += m;
+    const size_t n = milliseconds.size();
+    state.counters["mean_ms"] = n ? sum / static_cast<double>(n) : 0.0;
+    state.counters["p99_ms"] = n ? milliseconds[std::min(n - 1, n * 99 / 100)] : 0.0;
+    state.counters["worst_ms"] = n ? milliseconds.back() : 0.0;
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+// 2,700 frames: 30 s at 90 Hz, 120 detail choices and 1,350 sorts with soft edges.
+BENCHMARK_CAPTURE(frameInMotion, defaults, false)->Iterations(2700)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameInMotion, softEdges, true)->Iterations(2700)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

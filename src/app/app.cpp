@@ -143,7 +143,7 @@ void App::closeWindow()
 {
     releaseTargets();
     if (window) {
-        gfx.window = nullptr;
+        gfx.detachWindow();
         SDL_DestroyWindow(window);
         window = nullptr;
     }

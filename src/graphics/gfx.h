@@ -7,8 +7,12 @@
 //   gfx_draw.cpp     drawView and its passes
 //   gfx_targets.cpp  view targets, the window's back buffer, drawing surfaces, screenshots, present
 //
-// Does not: present through GL to the window (the context is surfaceless; presenting copies the
-// off-screen back buffer into the window's SDL surface), remake a lost device, or choose among GPUs.
+//   gfx_window_surface.cpp  the EGL display, the window's GL surface, presenting through it
+//
+// Presenting: on an X11 window the back buffer is blitted to an EGL window surface and swapped;
+// without one (SDL's offscreen driver, EGL surfaceless in tests) it is read back and copied into
+// the window's SDL surface.
+// Does not: remake a lost device, or choose among GPUs.
 #pragma once
 
 #include <array>
@@ -142,7 +146,10 @@ class Gfx : public GpuSink
     bool ensureOverlayTarget(int width, int height, float scale, float offsetX, float offsetY);
     void endOverlayDraw();
     bool saveScreenshot(GLuint texture, int width, int height, const std::string& path, GLuint overlay);
+    // Main thread only. Shows the back buffer in the window, with vertical sync when vsync is set.
     void present(bool vsync);
+    // Main thread only. Lets go of the window (and its GL surface) before it is destroyed.
+    void detachWindow();
 
     // Supporting operations.
     bool compileShader(const std::string& source, const char* entry, GLenum stage, GLuint& shader,
@@ -206,6 +213,9 @@ class Gfx : public GpuSink
     GLuint windowQuad = 0;              // six ColourVertex covering the screen in clip space
     std::vector<uint8_t> presentPixels; // scratch for copying the back buffer to the window
     std::chrono::steady_clock::time_point lastPresent; // when the last frame reached the window
+    EGLSurface windowSurface = EGL_NO_SURFACE;         // the window's GL surface, when one could be made
+    bool windowSystemDisplay = false;                  // device is the X11 display, not the surfaceless one
+    EGLint swapInterval = -1;                          // the surface's swap interval, -1 not yet set
     DrawContext d2dContext;                            // lent to the canvas; targets one surface at a time
     cairo_surface_t* windowBitmap = nullptr;           // the window's CPU drawing surface
     PangoFontMap* writeFactory = nullptr;              // shared font map, lent to the canvas
@@ -213,6 +223,10 @@ class Gfx : public GpuSink
 
   private:
     bool makeContext(std::string& error);
+    EGLDisplay openDisplay();
+    void makeWindowSurface();
+    void presentThroughSurface(bool vsync);
+    void paceToRefresh();
     bool createPrograms(std::string& error);
     void createFixedStates();
     void createMeshes();

@@ -157,13 +157,8 @@ Gfx::~Gfx()
 
 bool Gfx::makeContext(std::string& error)
 {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay)
-        device = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (device == EGL_NO_DISPLAY || !eglInitialize(device, &major, &minor)) {
-        device = EGL_NO_DISPLAY;
+    device = openDisplay();
+    if (device == EGL_NO_DISPLAY) {
         error = "DirectX (DXGI 1.6) is not available.";
         return false;
     }
@@ -457,6 +452,8 @@ void Gfx::releaseAll()
         // Another renderer's context that was current stays current afterwards.
         const EGLContext previous = eglGetCurrentContext();
         const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+        if (windowSurface != EGL_NO_SURFACE) eglDestroySurface(device, windowSurface);
+        windowSurface = EGL_NO_SURFACE;
         eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
         releaseWindowTargets();
         deleteBuffer(windowQuad);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <thread>
 
+#include "foundation/log.h"
 #include "graphics/png_writer.h"
 
 namespace {
@@ -138,9 +139,12 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
 {
     if (context == EGL_NO_CONTEXT || !sdlWindow) return false;
     window = sdlWindow;
-    // Presenting copies pixels into the window's own surface; SDL must not put a renderer of its
-    // own (and a GL context) behind that surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    makeWindowSurface();
+    logLine(windowSurface != EGL_NO_SURFACE ? "Window shown through a GL surface"
+                                            : "Window shown by copying each frame");
+    // Without a GL surface presenting copies pixels into the window's own surface; SDL must not
+    // put a renderer of its own (and a GL context) behind that surface.
+    if (windowSurface == EGL_NO_SURFACE) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
     windowWidth = std::max(width, 1);
@@ -371,11 +375,26 @@ bool Gfx::saveScreenshot(GLuint texture, int width, int height, const std::strin
     return writePngBgra(path, width, height, pixels);
 }
 
+void Gfx::paceToRefresh()
+{
+    // Frames are paced to the display's refresh rate (60 Hz when unknown) so the main loop does
+    // not spin.
+    SDL_DisplayMode mode = {};
+    const int hertz =
+        SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const auto due = lastPresent + std::chrono::microseconds(1000000 / hertz);
+    if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
+}
+
 void Gfx::present(bool vsync)
 {
     if (context == EGL_NO_CONTEXT) return;
     if (!window || !backBufferTexture) {
         glFlush();
+        return;
+    }
+    if (windowSurface != EGL_NO_SURFACE) {
+        presentThroughSurface(vsync);
         return;
     }
     presentPixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight) * 4);
@@ -395,16 +414,8 @@ void Gfx::present(bool vsync)
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGRA32, presentPixels.data(), windowWidth * 4,
                       surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    // The window's surface has no vertical sync of its own: with vsync, frames are paced to the
-    // display's refresh rate (60 Hz when unknown) so the main loop does not spin.
-    const auto now = std::chrono::steady_clock::now();
-    if (vsync) {
-        SDL_DisplayMode mode = {};
-        const int hertz =
-            SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        const auto due = lastPresent + std::chrono::microseconds(1000000 / hertz);
-        if (due > now) std::this_thread::sleep_until(due);
-    }
+    // The window's surface has no vertical sync of its own.
+    if (vsync) paceToRefresh();
     lastPresent = std::chrono::steady_clock::now();
     SDL_UpdateWindowSurface(window);
     eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);

@@ -21,6 +21,9 @@ constexpr double detailPickInterval = 0.25;
 constexpr float minimumApparentSize = 0.13f;
 // cos of about 78 degrees: items farther off the view direction are not wanted.
 constexpr float minimumFacing = 0.2f;
+// The refinement of the last draw order gives way to a full sort past this many shifts per item
+// on average: the point where the insertion sort stops being the cheaper one.
+constexpr size_t maxDrawOrderShiftsPerItem = 4;
 
 } // namespace
 
@@ -33,8 +36,9 @@ void Scene::updateDetailSlots(double nowSeconds)
     // Both buffers keep their capacity from one choice to the next, so steady frames allocate nothing.
     std::vector<float>& score = detailScores;
     score.assign(static_cast<size_t>(std::max(1, photoCount)), 0.0f);
+    const std::vector<Float3>& positions = instancePositions();
     for (int32_t i = 0; i < instCount; ++i) {
-        const Float3 c = itemPosition(i) - eyePos;
+        const Float3 c = positions[static_cast<size_t>(i)] - eyePos;
         const float s = itemSize(i);
         const float squared = dot(c, c);
         const float reach = s / minimumApparentSize;
@@ -95,6 +99,14 @@ void Scene::updateDetailSlots(double nowSeconds)
     if (loader) loader->requestDetail(photo, slot, chosen);
 }
 
+bool Scene::placesEveryItem(double nowSeconds) const
+{
+    if (instCount <= 0) return false;
+    const bool choosing = settings.sharp && nowSeconds - lastDetailPick >= detailPickInterval;
+    const bool sorting = settings.blendEdges && sortFrame % 2 == 0;
+    return choosing || sorting;
+}
+
 void Scene::sortForDrawing()
 {
     if (settings.blendEdges && instCount > 0) {
@@ -102,18 +114,20 @@ void Scene::sortForDrawing()
         sortFrame = sortFrame == INT32_MAX ? 0 : sortFrame + 1;
         if (f % 2 != 0) return;
         const auto n = static_cast<size_t>(instCount);
-        drawOrder.resize(n);
+        const std::vector<Float3>& positions = instancePositions();
+        // The last order is a permutation of the same instances when the count is unchanged.
+        const bool lastOrderFits = drawOrder.size() == n;
         drawDistances.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const Float3 d = itemPosition(static_cast<int32_t>(i)) - eyePos;
+            const Float3 d = positions[i] - eyePos;
             // A broken record must not upset the sort; it counts as nearest and is drawn last.
             const float squared = dot(d, d);
             drawDistances[i] = std::isnan(squared) ? 0.0f : squared;
-            drawOrder[i] = static_cast<int32_t>(i);
         }
-        std::sort(drawOrder.begin(), drawOrder.end(), [this](int32_t a, int32_t b) {
-            return drawDistances[static_cast<size_t>(a)] > drawDistances[static_cast<size_t>(b)];
-        });
+        // Between two sorts the viewer and the swarm move little, so the last order needs few
+        // shifts; a jump, a new layout or a turn of the blend falls back to the radix sort.
+        if (!lastOrderFits || !refineFarToNear(drawOrder, drawDistances, n * maxDrawOrderShiftsPerItem))
+            sortFarToNear(drawOrder, drawDistances, drawOrderScratch);
         sortedInsts.resize(n);
         for (size_t j = 0; j < n; ++j)
             sortedInsts[j] = insts[static_cast<size_t>(drawOrder[j])];

@@ -62,6 +62,52 @@ int32_t nextCount(int32_t n)
     return n == INT32_MAX ? 0 : n + 1;
 }
 
+// The nearest-item search, walked a third of the instances per call so that no frame carries it
+// whole: the calls after a measurement walk the first and second thirds, the measuring call (part
+// 0, every third) the last third, then it sets nearestDistance. A measuring call without the two
+// thirds before it (the first call, a reset counter, a changed count) walks everything itself.
+void searchNearest(Scene& scene, int32_t part)
+{
+    const int32_t count = scene.instCount;
+    const bool shared = scene.framePositionsShared && scene.framePositionsFilled;
+    const auto walk = [&scene, shared](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i) {
+            const Float3 p = shared ? scene.framePositions[static_cast<size_t>(i)] : scene.itemPosition(i);
+            const Float3 d = p - scene.eyePos;
+            const float squared = dot(d, d);
+            // A strictly smaller distance replaces, so on a tie the earlier instance stays.
+            if (scene.proximityNearest < 0 || squared < scene.proximityBest) {
+                scene.proximityNearest = i;
+                scene.proximityBest = squared;
+            }
+        }
+    };
+    const auto third = [count](int32_t k) {
+        return static_cast<int32_t>(static_cast<int64_t>(count) * k / 3);
+    };
+    const bool continuing = scene.proximityPartsCount == count && scene.proximityPartsDone == part - 1;
+    if (part != 0) {
+        if (part == 1 || !continuing) {
+            scene.proximityNearest = -1;
+            scene.proximityPartsDone = 0;
+            scene.proximityPartsCount = count;
+            if (part != 1) return;
+        }
+        walk(third(part - 1), third(part));
+        scene.proximityPartsDone = part;
+        return;
+    }
+    if (scene.proximityPartsCount == count && scene.proximityPartsDone == 2) {
+        walk(third(2), count);
+    } else {
+        scene.proximityNearest = -1;
+        walk(0, count);
+    }
+    scene.nearestDistance = std::sqrt(scene.proximityBest) - scene.itemSize(scene.proximityNearest) * 0.5f;
+    scene.proximityNearest = -1;
+    scene.proximityPartsDone = 0;
+}
+
 } // namespace
 
 void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const MoveKeys& keys)
@@ -143,6 +189,11 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
 
     odometer += static_cast<double>(length(velocity)) * dt;
     updateCameraBasis(input);
+    // The eye, the blend and the drift are final for this frame: the passes below share one
+    // placement of the swarm rather than each walking every instance again.
+    framePositionsShared = true;
+    framePositionsFilled = false;
+    if (placesEveryItem(now)) instancePositions();
     proximity(dt, input != nullptr);
     updateDetailSlots(now);
 
@@ -151,8 +202,14 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
         v = std::clamp((length(velocity) - 0.15f) / 1.2f, 0.0f, 1.0f) * vignetteMaximum;
     vignette += (v - vignette) * easeShare(v > vignette ? vignetteDarkenRate : vignetteClearRate, dt);
 
-    if (input) pointWithHands(*input);
+    if (input) {
+        // Pointing may open an album and so move the swarm: the draw order places it afresh.
+        pointWithHands(*input);
+        framePositionsFilled = false;
+    }
     sortForDrawing();
+    framePositionsShared = false;
+    framePositionsFilled = false;
 }
 
 void Scene::proximity(float dt, bool inHeadset)
@@ -162,24 +219,13 @@ void Scene::proximity(float dt, bool inHeadset)
     if (!(membrane > 0.0f) || instCount <= 0) {
         nearestDistance = farAway;
         bumpActive = false;
+        proximityPartsDone = 0;
         return;
     }
 
     const int32_t n = proximityFrame;
     proximityFrame = nextCount(proximityFrame);
-    if (n % 3 == 0) {
-        int32_t nearest = -1;
-        float best = 0.0f;
-        for (int32_t i = 0; i < instCount; ++i) {
-            const Float3 d = itemPosition(i) - eyePos;
-            const float squared = dot(d, d);
-            if (nearest < 0 || squared < best) {
-                nearest = i;
-                best = squared;
-            }
-        }
-        nearestDistance = std::sqrt(best) - itemSize(nearest) * 0.5f;
-    }
+    searchNearest(*this, n % 3);
 
     float c = 1.0f - nearestDistance / (membrane + 2.2f);
     if (c >= 0.0f) {

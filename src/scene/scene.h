@@ -22,6 +22,7 @@
 #include "panel/facets.h"
 #include "panel/panel_state.h"
 #include "scene/album_list_entry.h"
+#include "scene/draw_order_sort.h"
 #include "scene/aligned_allocator.h"
 #include "scene/frame.h"
 #include "scene/hand_state.h"
@@ -130,6 +131,9 @@ class Scene
     float instanceAspect(int32_t i) const;
     // Where the photo shader draws the centre of instance i this frame, and its size in metres.
     Float3 itemPosition(int32_t i) const;
+    // itemPosition of every instance in use. During Scene::move the list is filled once and shared
+    // by that frame's passes (proximity, detail choice, draw order); outside it, filled per call.
+    const std::vector<Float3>& instancePositions();
     float itemSize(int32_t i) const;
     // The drift amplitude, capped while the comfort setting is on.
     float driftAmount() const;
@@ -176,6 +180,8 @@ class Scene
     // blendEdges is on.
     void updateDetailSlots(double now);
     void sortForDrawing();
+    // True when this frame's detail choice or draw-order sort will walk every instance at now.
+    bool placesEveryItem(double now) const;
 
     Settings settings; // first member, so a Scene is also usable as its Settings
     std::function<void(int32_t hand, float amplitude, float seconds)> hapticPulse; // installed by the shell
@@ -189,6 +195,10 @@ class Scene
     InstVector sortedInsts;               // instances copied in draw order
     int32_t sortFrame = 0;                // frame counter of the draw-order sort
     bool sortedUploaded = false;          // the sorted array is the one last uploaded
+    DrawOrderScratch drawOrderScratch;    // the draw-order sort's working storage
+    std::vector<Float3> framePositions;   // instancePositions' list
+    bool framePositionsShared = false;    // move runs: a filled list stays valid for its passes
+    bool framePositionsFilled = false;    // framePositions holds this frame's positions
     float vignette = 0;                   // comfort vignette strength (Frame.Vignette)
     float fade = 0;                       // teleport fade (Frame.Fade)
     bool teleporting = false;             // a fade-out teleport runs
@@ -276,6 +286,10 @@ class Scene
     int32_t hoverIndex = -1;             // the item under the pointer, -1 none
     float cruiseSpeed = 1.2f;            // remembered cruise speed, m/s
     int32_t proximityFrame = 0;          // frame counter of the proximity check
+    int32_t proximityPartsDone = 0;      // thirds of the next nearness search already walked
+    int32_t proximityPartsCount = 0;     // instCount those thirds were walked for
+    int32_t proximityNearest = -1;       // nearest instance in those thirds, -1 none
+    float proximityBest = 0;             // its squared distance from the eye when walked
     float nearestDistance = 1e9f;        // distance to the nearest item's surface
     float bumpCooldown = 0;              // seconds before the next bump may start
     float popT = -99;                    // clock at the last bump (Frame.PopT)

@@ -132,13 +132,15 @@ void Scene::reshuffle()
     settings.save();
 }
 
-Float3 Scene::itemPosition(int32_t i) const
+namespace {
+
+// Where the shader draws inst this frame, with the frame's drift amplitude d worked out once by the
+// caller.
+Float3 placeInstance(const Scene& scene, const Inst& inst, float d)
 {
-    if (i < 0 || i >= maxInstances || static_cast<size_t>(i) >= insts.size()) return {};
-    const Inst& inst = insts[static_cast<size_t>(i)];
-    const float t = blendWeight(mix, settings.stagger, inst.tile.z);
+    const float t = blendWeight(scene.mix, scene.settings.stagger, inst.tile.z);
     Float3 p = lerp(xyz(inst.from), xyz(inst.to), t);
-    const float d = driftAmount();
+    const float time = scene.time;
     if (inst.nfrom.w > 0.0f) {
         // The shader ripples along the normalised normal; once the blend is done m is that unit normal.
         const Float3 m = lerp(xyz(inst.nfrom), xyz(inst.nto), t);
@@ -152,12 +154,32 @@ Float3 Scene::itemPosition(int32_t i) const
         p.y += a * std::sin(0.23f * time + 11.0f * phi);
         p.z += a * std::cos(5.0f * phi + 0.27f * time);
     }
-    if (settings.endless) {
-        p.x = wrapAxis(p.x, eyePos.x, wrap.x);
-        p.y = wrapAxis(p.y, eyePos.y, wrap.y);
-        p.z = wrapAxis(p.z, eyePos.z, wrap.z);
+    if (scene.settings.endless) {
+        p.x = wrapAxis(p.x, scene.eyePos.x, scene.wrap.x);
+        p.y = wrapAxis(p.y, scene.eyePos.y, scene.wrap.y);
+        p.z = wrapAxis(p.z, scene.eyePos.z, scene.wrap.z);
     }
     return p;
+}
+
+} // namespace
+
+Float3 Scene::itemPosition(int32_t i) const
+{
+    if (i < 0 || i >= maxInstances || static_cast<size_t>(i) >= insts.size()) return {};
+    return placeInstance(*this, insts[static_cast<size_t>(i)], driftAmount());
+}
+
+const std::vector<Float3>& Scene::instancePositions()
+{
+    if (framePositionsShared && framePositionsFilled) return framePositions;
+    const auto n = static_cast<size_t>(std::clamp(instCount, 0, static_cast<int32_t>(insts.size())));
+    framePositions.resize(n);
+    const float d = driftAmount();
+    for (size_t i = 0; i < n; ++i)
+        framePositions[i] = placeInstance(*this, insts[i], d);
+    framePositionsFilled = framePositionsShared;
+    return framePositions;
 }
 
 float Scene::itemSize(int32_t i) const

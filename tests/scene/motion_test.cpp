@@ -354,6 +354,49 @@ TEST_F(Motion, NearnessIsMeasuredEveryThirdCallAndSlowsTheViewer)
     EXPECT_NEAR(scene.nearestDistance, 1.0f, 1e-5f);
 }
 
+TEST_F(Motion, TheNearnessSearchWalkedInThirdsFindsTheNearestOfAllInstances)
+{
+    // Nine items of 0.7 m in a row ahead of the eye; one is moved close between measurements, in
+    // the first or the last third, or tied by a later one (the earlier instance must win).
+    struct Case
+    {
+        const char* name;
+        int32_t nearest;   // the instance moved to 1.35 m
+        int32_t tiedLater; // a later instance moved to the same distance, -1 none
+        bool countChanges; // an item is added between the thirds
+        float expected;    // nearestDistance after the measuring call
+    };
+    const Case cases[] = {
+        {"nearest in the first third", 1, -1, false, 1.0f},
+        {"nearest in the last third", 7, -1, false, 1.0f},
+        {"a tie keeps the earlier", 2, 8, false, 1.0f},
+        {"a new count walks everything", 4, -1, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        Scene s(&sink, nullptr);
+        settleSwarm(s);
+        for (int32_t i = 0; i < 9; ++i)
+            placeItem(s, {0, 0, -5.0f - static_cast<float>(i)}, i);
+        s.settings.membrane = 0.8f;
+        s.bumpCooldown = 10.0f;
+        s.proximity(0.0f, false);
+        EXPECT_NEAR(s.nearestDistance, 4.65f, 1e-5f) << c.name;
+        s.insts[static_cast<size_t>(c.nearest)].to.z = -1.35f;
+        if (c.tiedLater >= 0) {
+            // Larger, so it would leave a gap of 0.85 m were it taken.
+            Inst& later = s.insts[static_cast<size_t>(c.tiedLater)];
+            later.to.z = -1.35f;
+            later.nfrom.w = later.nto.w = 1.0f;
+        }
+        s.proximity(0.0f, false);
+        if (c.countChanges) placeItem(s, {0, 0, -0.85f}, 9);
+        s.proximity(0.0f, false);
+        EXPECT_NEAR(s.nearestDistance, 4.65f, 1e-5f) << c.name << ": the last measurement stands";
+        s.proximity(0.0f, false);
+        EXPECT_NEAR(s.nearestDistance, c.expected, 1e-5f) << c.name;
+    }
+}
+
 TEST_F(Motion, CruiseInTheHeadsetWithComfortIsCapped)
 {
     struct Case
