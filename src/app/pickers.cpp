@@ -54,8 +54,10 @@ std::string Pickers::pickFolder(const std::string& title, const std::string& ini
 std::vector<std::string> Pickers::pickImages(const std::string& title)
 {
     std::string filter = "--file-filter=Images |";
-    for (const char* extension : pickerImageExtensions)
-        filter += " " + anyCasePattern(extension);
+    for (const char* extension : pickerImageExtensions) {
+        filter += ' ';
+        filter += anyCasePattern(extension);
+    }
     const std::string output = run({pickerProgram, "--file-selection", "--multiple", "--separator=\n",
                                     "--title=" + title, filter, "--file-filter=All files | *"});
     std::vector<std::string> files;
