@@ -4,6 +4,7 @@
 
 #include "foundation/hash.h"
 #include "foundation/text.h"
+#include "graphics/display_text.h"
 
 namespace {
 
@@ -72,11 +73,6 @@ bool isUnsafeNameByte(unsigned char byte)
            std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 void parseFilmName(std::string_view name, std::string& title, std::string& year, std::string& director)
@@ -134,13 +130,7 @@ std::string safeFileName(std::string_view text)
     std::size_t first = name.find_first_not_of(dotsAndBlanks);
     if (first == std::string::npos) return "film";
     name = name.substr(first, name.find_last_not_of(dotsAndBlanks) + 1 - first);
-    if (name.size() > maxPictureNameBytes) {
-        // Cut before a character's continuation bytes: half a character makes a name that is not
-        // UTF-8, which the listings leave out.
-        std::size_t cut = maxPictureNameBytes;
-        while (cut > 0 && isContinuationByte(name[cut]))
-            --cut;
-        name = trim(std::string_view(name).substr(0, cut));
-    }
+    // Cut at a character: half a character makes a name that is not UTF-8, which the listings leave out.
+    name = trim(cutAtCharacter(name, maxPictureNameBytes));
     return name.empty() ? std::string("film") : name;
 }
