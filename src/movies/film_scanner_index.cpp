@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "music/music_files.h"
 #include "platform/file_moves.h"
+#include "platform/folder_links.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ std::mutex& indexWriteMutex()
     return mutex;
 }
 
-bool exists(const std::string& path)
-{
-    uint64_t size = 0;
-    int64_t lastWrite = 0;
-    return fileStat(path, size, lastWrite);
-}
-
 } // namespace
 
 bool FilmScanner::loadIndex()
@@ -44,7 +38,7 @@ bool FilmScanner::loadIndex()
     const std::string path = joinPath(collectionFolder, indexName);
     std::string text;
     if (!readWholeFile(path, text, maxFilmIndexBytes)) {
-        if (!exists(path)) return true;
+        if (!pathExists(path)) return true;
         // Scanning without the old rows would replace the index with the new ones alone.
         logLine("Movies: couldn't read %s", path.c_str());
         return false;
