@@ -26,11 +26,7 @@ FilmScanner::FilmScanner() = default;
 
 FilmScanner::~FilmScanner()
 {
-    stop = true;
-    {
-        std::lock_guard lock(queueMutex);
-        wake.notify_all();
-    }
+    requestStop();
     joinThreads();
     jobs.clear();
 }
