@@ -170,6 +170,6 @@ std::string trackUrl(const std::string& albumUrl, const std::string& trackPath)
 {
     std::string result = albumUrl;
     const std::size_t at = result.find(tracksRoute);
-    if (result.size() > 13 && at != std::string::npos) result.replace(at, tracksRoute.size(), trackRoute);
+    if (at != std::string::npos) result.replace(at, tracksRoute.size(), trackRoute);
     return result + "&file=" + urlEncode(trackPath, false);
 }
