@@ -47,8 +47,7 @@ bool HttpStream::fetchRange(int64_t start, int64_t length, std::string& bytes, u
         // later range only the matching slice of a whole-track body is the right bytes.
         if (start == 0) return !bytes.empty();
         if (static_cast<int64_t>(bytes.size()) != total || start >= total) return false;
-        bytes = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-        return true;
+        bytes.erase(0, static_cast<std::size_t>(start));
     }
     if (static_cast<int64_t>(bytes.size()) > length) bytes.resize(static_cast<std::size_t>(length));
     return !bytes.empty();
@@ -64,6 +63,9 @@ bool HttpStream::open(const std::string& trackAddress)
     if (!fetchRange(0, streamRangeBytes, first, status, &size) || size <= 0) return false;
     total = size;
     buffer = std::move(first);
+    // Room for the most the window ever holds (what a trim leaves behind the cursor at most, the
+    // read-ahead and one range), so the downloader never grows it under the lock a read waits on.
+    buffer.reserve(static_cast<std::size_t>(streamTrimTrigger + streamReadAheadBytes + streamRangeBytes));
     base = 0;
     cursor = 0;
     downloader = std::thread([this] { downloadLoop(); });
@@ -168,6 +170,6 @@ std::string trackUrl(const std::string& albumUrl, const std::string& trackPath)
 {
     std::string result = albumUrl;
     const std::size_t at = result.find(tracksRoute);
-    if (result.size() > 13 && at != std::string::npos) result.replace(at, tracksRoute.size(), trackRoute);
+    if (at != std::string::npos) result.replace(at, tracksRoute.size(), trackRoute);
     return result + "&file=" + urlEncode(trackPath, false);
 }
