@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <array>
 #include <sys/stat.h>
 
@@ -113,6 +114,12 @@ bool lessIgnoringCase(std::string_view a, std::string_view b)
         if (x != y) return x < y;
     }
     return a.size() < b.size();
+}
+
+void sortIgnoringCase(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
 }
 
 bool isAudioFile(std::string_view name)
