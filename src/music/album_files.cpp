@@ -19,12 +19,6 @@ constexpr std::array<std::string_view, 6> coverImageExtensions = {".jpg", ".jpeg
 constexpr std::array<std::string_view, 11> coverRejectWords = {
     "back", "inlay", "inside", "booklet", "tray", "label", "matrix", "spine", "rear", "inner", "small"};
 
-void sortIgnoringCase(std::vector<std::string>& names)
-{
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
-}
-
 std::vector<std::string> sortedAudioFiles(const std::string& folder)
 {
     std::vector<std::string> audio;

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "music/music_files.h"
+#include "music/text_lines.h"
 #include "platform/file_moves.h"
 #include "platform/folder_links.h"
 #include "platform/clock.h"
@@ -50,18 +51,13 @@ const char* careerOf(const ArtistYears& artist, int year)
     return "Latest";
 }
 
-std::vector<std::string> splitLines(std::string_view text)
+// The lines of a CR LF or LF text, each without its line end.
+std::vector<std::string_view> linesWithoutEnds(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::vector<std::string_view> lines = splitAtLineFeeds(text);
+    for (std::string_view& line : lines)
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) return lines;
-        start = end + 1;
-    }
+    return lines;
 }
 
 void appendLine(std::string& text, const std::vector<std::string>& fields)
@@ -134,7 +130,7 @@ bool AlbumScanner::loadIndex()
         text.clear();
     }
     if (text.size() > 2 && text.compare(0, 3, byteOrderMark) == 0) text.erase(0, 3);
-    for (const std::string& line : splitLines(text)) {
+    for (const std::string_view line : linesWithoutEnds(text)) {
         if (trim(line).empty()) continue;
         std::vector<std::string> fields = splitCsvLine(line);
         if (columns.empty()) {
@@ -144,11 +140,8 @@ bool AlbumScanner::loadIndex()
         fields.resize(columns.size());
         rows.push_back(std::move(fields));
     }
-    int fileColumn = -1, audioColumn = -1;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i] == "file") fileColumn = static_cast<int>(i);
-        if (columns[i] == "audio") audioColumn = static_cast<int>(i);
-    }
+    const int fileColumn = columnIndex(columns, "file");
+    const int audioColumn = columnIndex(columns, "audio");
     if (!columns.empty() && fileColumn < 0) {
         columns.clear();
         rows.clear();
@@ -174,7 +167,7 @@ bool AlbumScanner::loadIndex()
 
     std::string noCards;
     if (readWholeFile(joinPath(collectionFolder, std::string(noCardListName)), noCards, maxNoCardListBytes)) {
-        for (const std::string& line : splitLines(noCards)) {
+        for (const std::string_view line : linesWithoutEnds(noCards)) {
             std::string folder = trim(line);
             if (!folder.empty()) noCardFolders.insert(toLowerAscii(folder));
         }

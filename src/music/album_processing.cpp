@@ -90,7 +90,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     for (const std::string& name : files)
         if (isAudioFile(name)) tracks.push_back(name);
     if (tracks.empty()) return;
-    std::sort(tracks.begin(), tracks.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    sortIgnoringCase(tracks);
 
     // 2. A cover file beside the tracks, in the album folder or an art subfolder.
     std::string picture;

@@ -130,8 +130,7 @@ void AlbumScanner::walkSource()
         FileIdentity identity;
         if (fileIdentity(folder, identity) && !entered.insert(identity).second) continue;
         std::vector<std::string> subfolders = listSubfolders(folder);
-        std::sort(subfolders.begin(), subfolders.end(),
-                  [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+        sortIgnoringCase(subfolders);
         for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) stack.push_back(joinPath(folder, *sub));
         {
             std::lock_guard<std::mutex> lock(mutex);

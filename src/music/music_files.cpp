@@ -2,8 +2,10 @@
 // reading whole files and byte ranges, the case-folded order, and the audio and disc-folder tests.
 #include "music/music_files.h"
 
+#include "foundation/text.h"
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <array>
 #include <sys/stat.h>
 
@@ -41,9 +43,7 @@ std::string lowerExtension(std::string_view name)
 {
     std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::string extension(name.substr(dot));
-    for (char& c : extension) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-    return extension;
+    return toLowerAscii(name.substr(dot));
 }
 
 std::string leafName(std::string_view path)
@@ -115,6 +115,12 @@ bool lessIgnoringCase(std::string_view a, std::string_view b)
     return a.size() < b.size();
 }
 
+void sortIgnoringCase(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+}
+
 bool isAudioFile(std::string_view name)
 {
     std::string extension = lowerExtension(name);
@@ -126,9 +132,7 @@ bool isAudioFile(std::string_view name)
 bool isDiscFolder(std::string_view name)
 {
     // The pattern "^(cd|disc|disk)\s*\d" written out by hand: a prefix, blanks, a digit.
-    std::string lower;
-    lower.reserve(name.size());
-    for (char c : name) lower.push_back(static_cast<char>(foldAscii(static_cast<unsigned char>(c))));
+    const std::string lower = toLowerAscii(name);
     std::size_t at = 0;
     if (lower.rfind("disc", 0) == 0 || lower.rfind("disk", 0) == 0) at = 4;
     else if (lower.rfind("cd", 0) == 0) at = 2;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Any thread. The name alone when the folder is empty; folder + name when the folder already ends
 // in "/"; otherwise folder + "/" + name.
@@ -42,6 +43,9 @@ uint32_t readLe32(std::string_view bytes, std::size_t offset);
 // Any thread. Names compared with 'A' to 'Z' lower-cased, byte by byte as unsigned bytes; a prefix
 // comes first. Lists of names are sorted ascending by it.
 bool lessIgnoringCase(std::string_view a, std::string_view b);
+
+// Any thread. Sorts the names ascending by lessIgnoringCase.
+void sortIgnoringCase(std::vector<std::string>& names);
 
 // Any thread. The name's lowerExtension is one of the eleven audio extensions.
 bool isAudioFile(std::string_view name);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t replacementCharacter = 0xFFFD;
-
 constexpr std::array<const char*, 80> id3GenreNames = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -37,48 +35,19 @@ std::string genreOfNumber(std::string_view digits)
 
 } // namespace
 
-void appendUtf8(std::string& text, uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        text.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint <= 0xFFFF) {
-        text.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | ((codePoint >> 18) & 0x07)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    const auto unitAt = [&](std::size_t i) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<uint32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
-    std::string text;
-    for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
-        uint32_t unit = unitAt(i);
+        const auto unit = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
         if (unit == 0) break;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 4 <= bytes.size()) {
-            uint32_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(text, 0x10000 + (unit - 0xD800) * 1024 + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        // A lone surrogate is no character; encoding it would put invalid UTF-8 into the index.
-        appendUtf8(text, unit >= 0xD800 && unit <= 0xDFFF ? replacementCharacter : unit);
+        units.push_back(unit);
     }
-    return text;
+    // toUtf8 makes a lone surrogate U+FFFD: encoding it would put invalid UTF-8 into the index.
+    return toUtf8(units);
 }
 
 std::string decodeId3Text(std::string_view frame)
@@ -94,9 +63,9 @@ std::string decodeId3Text(std::string_view frame)
     if (encoding == 2) return utf16ToUtf8(text, true);
     text = text.substr(0, text.find('\0'));
     if (encoding != 0) return std::string(text);
-    std::string latin;
-    for (char c : text) appendUtf8(latin, static_cast<unsigned char>(c));
-    return latin;
+    std::u16string latin;
+    for (char c : text) latin.push_back(static_cast<unsigned char>(c));
+    return toUtf8(latin);
 }
 
 std::string removeUnsynchronisation(std::string_view bytes)

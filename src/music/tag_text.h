@@ -10,9 +10,6 @@
 // later consumer (patterns, title cards, index lines) then sees a bounded text.
 inline constexpr std::size_t maxTagTextBytes = 1024;
 
-// Any thread. Appends one code point as UTF-8 (one to four bytes); every value is encoded.
-void appendUtf8(std::string& text, uint32_t codePoint);
-
 // Any thread. UTF-16 in the given byte order up to the first zero unit; surrogate pairs are joined,
 // an unpaired surrogate becomes U+FFFD; a trailing odd byte is ignored.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);

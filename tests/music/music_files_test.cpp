@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,7 @@ TEST(MusicFiles, ExtensionsAndTheAudioAndDiscTests)
 TEST(MusicFiles, OrdersNamesIgnoringAsciiCaseWithAPrefixFirst)
 {
     std::vector<std::string> names = {"b", "A2", "a", "_x", "\xC3\xA9t\xC3\xA9", "a10", "B1"};
-    std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) { return lessIgnoringCase(x, y); });
+    sortIgnoringCase(names);
     const std::vector<std::string> expected = {"_x", "a", "a10", "A2", "b", "B1", "\xC3\xA9t\xC3\xA9"};
     EXPECT_EQ(names, expected);
     EXPECT_FALSE(lessIgnoringCase("ABC", "abc"));
