@@ -16,7 +16,7 @@ void appendPlayable(const std::string& folder, const std::string& prefix, std::v
     std::vector<std::string> names;
     for (std::string& name : listFiles(folder))
         if (isPlayableAudio(name)) names.push_back(std::move(name));
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    sortIgnoringCase(names);
     for (const std::string& name : names) tracks.push_back(prefix + name);
 }
 
@@ -34,8 +34,7 @@ std::vector<std::string> listPlayableTracks(const std::string& folder)
     appendPlayable(folder, std::string(), tracks);
     const bool looseTracks = !tracks.empty();
     std::vector<std::string> subfolders = listSubfolders(folder);
-    std::sort(subfolders.begin(), subfolders.end(),
-              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    sortIgnoringCase(subfolders);
     for (const std::string& subfolder : subfolders) {
         const std::string lower = toLowerAscii(subfolder);
         const bool disc = lower.rfind("cd", 0) == 0 || lower.rfind("disc", 0) == 0 || lower.rfind("disk", 0) == 0;
