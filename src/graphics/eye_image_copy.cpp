@@ -13,12 +13,17 @@ EyeImageCopy::~EyeImageCopy()
 void EyeImageCopy::copy(uint32_t source, uint32_t destination, int32_t width, int32_t height)
 {
     if (!source || !destination || width <= 0 || height <= 0) return;
-    if (!readTarget) glCreateFramebuffers(1, &readTarget);
-    if (!drawTarget) glCreateFramebuffers(1, &drawTarget);
+    // The buffer selections belong to the framebuffers, so they are made once with them.
+    if (!readTarget) {
+        glCreateFramebuffers(1, &readTarget);
+        glNamedFramebufferReadBuffer(readTarget, GL_COLOR_ATTACHMENT0);
+    }
+    if (!drawTarget) {
+        glCreateFramebuffers(1, &drawTarget);
+        glNamedFramebufferDrawBuffer(drawTarget, GL_COLOR_ATTACHMENT0);
+    }
     glNamedFramebufferTexture(readTarget, GL_COLOR_ATTACHMENT0, source, 0);
-    glNamedFramebufferReadBuffer(readTarget, GL_COLOR_ATTACHMENT0);
     glNamedFramebufferTexture(drawTarget, GL_COLOR_ATTACHMENT0, destination, 0);
-    glNamedFramebufferDrawBuffer(drawTarget, GL_COLOR_ATTACHMENT0);
     // Bytes land as rendered, as a plain resource copy would put them; a blit honours the scissor
     // and the colour mask, so neither may cut it short.
     glDisable(GL_FRAMEBUFFER_SRGB);

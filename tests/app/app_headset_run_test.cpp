@@ -34,6 +34,7 @@ TEST_F(AppHeadsetRun, ReachesVrRunningDrawsIntoTheSwapchainsAndQuitsWhenTheSessi
     bool vrRunningSeen = false;
     bool exitAsked = false;
     int64_t layeredFrames = 0;
+    size_t endFramesSeen = 0;
     bool eyeImageDrawn = false;
     int exitCode = -1;
     {
@@ -46,7 +47,10 @@ TEST_F(AppHeadsetRun, ReachesVrRunningDrawsIntoTheSwapchainsAndQuitsWhenTheSessi
                 return;
             }
             vrRunningSeen = vrRunningSeen || running.vrWasRunning;
-            if (runtime->endFrames.empty() || runtime->endFrames.back().layerCount != 1) return;
+            // Count each ended frame once: a pass need not end a frame of its own.
+            const bool frameEnded = runtime->endFrames.size() > endFramesSeen;
+            endFramesSeen = runtime->endFrames.size();
+            if (!frameEnded || runtime->endFrames.back().layerCount != 1) return;
             ++layeredFrames;
             if (!eyeImageDrawn) {
                 // The swarm's background and photos in the released image: not one flat value.

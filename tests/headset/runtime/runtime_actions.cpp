@@ -30,19 +30,24 @@ const std::string* boundPath(const Action& action, XrPath hand)
 }
 
 // Starts a state query: recorded, then checked: the session, the action of the wanted type, its set
-// attached, a hand of its own.
-XrResult checkQuery(const char* function, XrSession handle, const XrActionStateGetInfo* info, XrActionType type,
-                    Action*& action)
+// attached, a hand of its own, the state record; then the record is active when the current profile
+// binds the action for that hand, and path is that binding (null when none).
+template <typename State>
+XrResult queryState(const char* function, XrSession handle, const XrActionStateGetInfo* info, XrActionType type,
+                    XrStructureType stateType, State* out, const std::string*& path)
 {
     Session* session = nullptr;
     if (const XrResult entered = enter(function, handle, session); entered != XR_SUCCESS) return entered;
     if (!info || info->type != XR_TYPE_ACTION_STATE_GET_INFO) return refuse(function, "bad get info");
-    action = lookUp<Action>(info->action);
+    const Action* action = lookUp<Action>(info->action);
     if (!action) return XR_ERROR_HANDLE_INVALID;
     if (action->type != type) return refuse(function, "action of another type", XR_ERROR_ACTION_TYPE_MISMATCH);
     if (session->attached != action->set) return refuse(function, "action set not attached", XR_ERROR_ACTIONSET_NOT_ATTACHED);
     if (info->subactionPath != XR_NULL_PATH && handIndex(info->subactionPath) < 0)
         return refuse(function, "subaction path not the action's", XR_ERROR_PATH_UNSUPPORTED);
+    if (!out || out->type != stateType) return refuse(function, "bad state");
+    path = boundPath(*action, info->subactionPath);
+    out->isActive = path ? XR_TRUE : XR_FALSE;
     return XR_SUCCESS;
 }
 
@@ -188,12 +193,10 @@ XRAPI_ATTR XrResult XRAPI_CALL syncActions(XrSession handle, const XrActionsSync
 
 XRAPI_ATTR XrResult XRAPI_CALL getFloat(XrSession session, const XrActionStateGetInfo* info, XrActionStateFloat* out)
 {
-    Action* action = nullptr;
-    const XrResult checked = checkQuery("xrGetActionStateFloat", session, info, XR_ACTION_TYPE_FLOAT_INPUT, action);
+    const std::string* path = nullptr;
+    const XrResult checked = queryState("xrGetActionStateFloat", session, info, XR_ACTION_TYPE_FLOAT_INPUT,
+                                        XR_TYPE_ACTION_STATE_FLOAT, out, path);
     if (checked != XR_SUCCESS) return checked;
-    if (!out || out->type != XR_TYPE_ACTION_STATE_FLOAT) return refuse("xrGetActionStateFloat", "bad state");
-    const std::string* path = boundPath(*action, info->subactionPath);
-    out->isActive = path ? XR_TRUE : XR_FALSE;
     out->currentState = path ? inputAt(*path).x : 0.0f;
     return XR_SUCCESS;
 }
@@ -201,13 +204,10 @@ XRAPI_ATTR XrResult XRAPI_CALL getFloat(XrSession session, const XrActionStateGe
 XRAPI_ATTR XrResult XRAPI_CALL getBoolean(XrSession session, const XrActionStateGetInfo* info,
                                           XrActionStateBoolean* out)
 {
-    Action* action = nullptr;
-    const XrResult checked =
-        checkQuery("xrGetActionStateBoolean", session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, action);
+    const std::string* path = nullptr;
+    const XrResult checked = queryState("xrGetActionStateBoolean", session, info, XR_ACTION_TYPE_BOOLEAN_INPUT,
+                                        XR_TYPE_ACTION_STATE_BOOLEAN, out, path);
     if (checked != XR_SUCCESS) return checked;
-    if (!out || out->type != XR_TYPE_ACTION_STATE_BOOLEAN) return refuse("xrGetActionStateBoolean", "bad state");
-    const std::string* path = boundPath(*action, info->subactionPath);
-    out->isActive = path ? XR_TRUE : XR_FALSE;
     out->currentState = path && inputAt(*path).x > 0.5f ? XR_TRUE : XR_FALSE;
     return XR_SUCCESS;
 }
@@ -215,13 +215,10 @@ XRAPI_ATTR XrResult XRAPI_CALL getBoolean(XrSession session, const XrActionState
 XRAPI_ATTR XrResult XRAPI_CALL getVector2(XrSession session, const XrActionStateGetInfo* info,
                                           XrActionStateVector2f* out)
 {
-    Action* action = nullptr;
-    const XrResult checked =
-        checkQuery("xrGetActionStateVector2f", session, info, XR_ACTION_TYPE_VECTOR2F_INPUT, action);
+    const std::string* path = nullptr;
+    const XrResult checked = queryState("xrGetActionStateVector2f", session, info, XR_ACTION_TYPE_VECTOR2F_INPUT,
+                                        XR_TYPE_ACTION_STATE_VECTOR2F, out, path);
     if (checked != XR_SUCCESS) return checked;
-    if (!out || out->type != XR_TYPE_ACTION_STATE_VECTOR2F) return refuse("xrGetActionStateVector2f", "bad state");
-    const std::string* path = boundPath(*action, info->subactionPath);
-    out->isActive = path ? XR_TRUE : XR_FALSE;
     const InputValue value = path ? inputAt(*path) : InputValue{};
     out->currentState = {value.x, value.y};
     return XR_SUCCESS;

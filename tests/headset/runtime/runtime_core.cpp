@@ -47,6 +47,13 @@ Instance* liveInstance(XrInstance handle)
     return lookUp<Instance>(handle);
 }
 
+// Starts a call about a system: recorded, then checked: the instance and the one system it has.
+XrResult enterSystem(const char* function, XrInstance instance, XrSystemId system)
+{
+    if (const XrResult entered = enter<Instance>(function, instance); entered != XR_SUCCESS) return entered;
+    return system == headsetSystem ? XR_SUCCESS : XR_ERROR_SYSTEM_INVALID;
+}
+
 XRAPI_ATTR XrResult XRAPI_CALL getInstanceProcAddr(XrInstance instance, const char* name, PFN_xrVoidFunction* function)
 {
     if (!name || !function) return XR_ERROR_VALIDATION_FAILURE;
@@ -140,9 +147,8 @@ XRAPI_ATTR XrResult XRAPI_CALL getSystem(XrInstance instance, const XrSystemGetI
 XRAPI_ATTR XrResult XRAPI_CALL getSystemProperties(XrInstance instance, XrSystemId system,
                                                    XrSystemProperties* properties)
 {
-    if (const XrResult entered = enter<Instance>("xrGetSystemProperties", instance); entered != XR_SUCCESS)
+    if (const XrResult entered = enterSystem("xrGetSystemProperties", instance, system); entered != XR_SUCCESS)
         return entered;
-    if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (!properties || properties->type != XR_TYPE_SYSTEM_PROPERTIES)
         return refuse("xrGetSystemProperties", "bad properties record");
     properties->systemId = system;
@@ -153,9 +159,9 @@ XRAPI_ATTR XrResult XRAPI_CALL getSystemProperties(XrInstance instance, XrSystem
 XRAPI_ATTR XrResult XRAPI_CALL getOpenGLGraphicsRequirements(XrInstance instance, XrSystemId system,
                                                              XrGraphicsRequirementsOpenGLKHR* requirements)
 {
-    if (const XrResult entered = enter<Instance>("xrGetOpenGLGraphicsRequirementsKHR", instance); entered != XR_SUCCESS)
+    if (const XrResult entered = enterSystem("xrGetOpenGLGraphicsRequirementsKHR", instance, system);
+        entered != XR_SUCCESS)
         return entered;
-    if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (!requirements || requirements->type != XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR)
         return refuse("xrGetOpenGLGraphicsRequirementsKHR", "bad requirements record");
     requirements->minApiVersionSupported = XR_MAKE_VERSION(4, 5, 0);
@@ -213,9 +219,9 @@ XRAPI_ATTR XrResult XRAPI_CALL enumerateViewConfigurationViews(XrInstance instan
                                                                XrViewConfigurationType type, uint32_t capacity,
                                                                uint32_t* count, XrViewConfigurationView* out)
 {
-    if (const XrResult entered = enter<Instance>("xrEnumerateViewConfigurationViews", instance); entered != XR_SUCCESS)
+    if (const XrResult entered = enterSystem("xrEnumerateViewConfigurationViews", instance, system);
+        entered != XR_SUCCESS)
         return entered;
-    if (system != headsetSystem) return XR_ERROR_SYSTEM_INVALID;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO) return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
     const TestRuntimeState& s = state();
     return fillList("xrEnumerateViewConfigurationViews", capacity, count, out, s.viewCount,
