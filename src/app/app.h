@@ -152,7 +152,6 @@ class App
     void closeWindow();
     // After every dialog: keys held when it opened were let go where this window could not see it.
     void afterDialog();
-    float dialogScale();
 };
 
 // The image-copy job's thread body: copies the App's copyFiles into copyFolder, logs the count and

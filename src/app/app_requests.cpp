@@ -26,11 +26,6 @@ void App::afterDialog()
     input.releaseAllKeys();
 }
 
-float App::dialogScale()
-{
-    return inputTarget.dpiScale ? inputTarget.dpiScale() : 1.0f;
-}
-
 void App::runPanelActions(PanelActions& actions)
 {
     sceneApplyPanelActions(scene, actions);
@@ -92,7 +87,7 @@ void App::newCollection()
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
     const std::string answer =
-        askText(window, "New nuvra", "Name the new nuvra:", suggestion, dialogScale(), gfx.writeFactory);
+        askText(window, "New nuvra", "Name the new nuvra:", suggestion, displayScale, gfx.writeFactory);
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;

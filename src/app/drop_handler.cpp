@@ -2,6 +2,7 @@
 // made, become the photo folder); dropped files are copied, never over an existing file.
 #include "app/drop_handler.h"
 
+#include "app/image_import.h"
 #include "foundation/files.h"
 #include "foundation/text.h"
 #include "platform/folder_links.h"
@@ -25,12 +26,10 @@ void status(const DropContext& context, const std::string& text, double seconds)
 // to the dropped folder (it was dropped before) is used again.
 std::string linkNameFor(const std::string& folder, const std::string& photoFolder)
 {
-    const std::string name = droppedName(folder);
-    std::string candidate = name;
-    for (int number = 2; pathExists(photoFolder + "/" + candidate) && !samePlace(folder, photoFolder + "/" + candidate);
-         ++number)
-        candidate = name + " " + std::to_string(number);
-    return candidate;
+    return uniqueCollectionName(droppedName(folder), [&](const std::string& candidate) {
+        const std::string path = photoFolder + "/" + candidate;
+        return pathExists(path) && !samePlace(folder, path);
+    });
 }
 
 void dropFolder(const std::string& folder, const DropContext& context)

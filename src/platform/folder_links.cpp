@@ -102,12 +102,7 @@ bool copyIntoTemporary(const std::string& source, const std::string& target, std
 
 bool copyFileNoReplace(const std::string& source, const std::string& target)
 {
-    if (pathExists(target)) return false;
-    std::string tempPath;
-    if (!copyIntoTemporary(source, target, tempPath)) return false;
-    const bool ok = moveNoReplace(tempPath, target);
-    if (!ok) unlink(tempPath.c_str());
-    return ok;
+    return !copyFileUnderFreeName(source, {target}).empty();
 }
 
 std::string copyFileUnderFreeName(const std::string& source, const std::vector<std::string>& targets)

@@ -42,10 +42,7 @@ void reapFinished()
 bool launchProgram(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments[0].empty()) return false;
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(arguments);
 
     std::lock_guard lock(childrenMutex);
     reapFinished();

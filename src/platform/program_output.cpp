@@ -46,11 +46,7 @@ ProgramRun runProgramForOutput(const std::vector<std::string>& arguments, std::s
     output.clear();
     exitCode = -1;
     if (arguments.empty() || arguments[0].empty()) return ProgramRun::notStarted;
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(arguments);
 
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ProgramRun::notStarted;

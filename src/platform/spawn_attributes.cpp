@@ -1,4 +1,4 @@
-// The signal set-up shared by every posix_spawnp of the program.
+// The signal set-up and argument vector shared by every posix_spawnp of the program.
 #include "platform/spawn_attributes.h"
 
 #include <signal.h>
@@ -17,4 +17,14 @@ FreshSignalAttributes::FreshSignalAttributes()
 FreshSignalAttributes::~FreshSignalAttributes()
 {
     posix_spawnattr_destroy(&attributes);
+}
+
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }

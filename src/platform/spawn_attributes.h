@@ -1,8 +1,11 @@
-// Spawn attributes every child program gets: signal dispositions at their defaults and no signal
-// blocked, as in a freshly started program, whatever this process changed for itself.
+// What every child program is spawned with: signal dispositions at their defaults and no signal
+// blocked, as in a freshly started program, and the argument vector posix_spawnp takes.
 #pragma once
 
 #include <spawn.h>
+
+#include <string>
+#include <vector>
 
 // Any thread. Owns the attributes for the life of the object; hand get() to posix_spawnp.
 class FreshSignalAttributes
@@ -18,3 +21,6 @@ class FreshSignalAttributes
   private:
     posix_spawnattr_t attributes;
 };
+
+// Any thread. Pointers into arguments, ending in a null one; valid while arguments lives unchanged.
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments);
