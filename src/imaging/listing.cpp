@@ -61,19 +61,26 @@ struct ListedPicture
     int64_t stamp = 0;
 };
 
+// The decimal digits at the start of text, as far as they go; 0 without digits, and cap for a
+// number above it. strtoull would also take blanks or a sign.
+uint64_t leadingDigits(std::string_view text, uint64_t cap)
+{
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        value = value > (cap - digit) / 10 ? cap : value * 10 + digit;
+    }
+    return value;
+}
+
 // The signed decimal number at the start of a field, as far as digits go; 0 without digits, and
 // the nearest 64-bit value for one too long.
 int64_t leadingStamp(std::string_view field)
 {
     const bool negative = !field.empty() && field[0] == '-';
     if (negative) field.remove_prefix(1);
-    uint64_t magnitude = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9') break;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        magnitude = magnitude > (uint64_t(INT64_MAX) - digit) / 10 ? uint64_t(INT64_MAX) : magnitude * 10 + digit;
-    }
-    const int64_t value = static_cast<int64_t>(magnitude);
+    const auto value = static_cast<int64_t>(leadingDigits(field, uint64_t(INT64_MAX)));
     return negative ? -value : value;
 }
 
@@ -133,14 +140,8 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body)
         if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) continue;
         std::size_t secondTab = line.find('\t', firstTab + 1);
         if (secondTab == std::string_view::npos) continue;
-        // strtoull would also take blanks or a sign; only leading decimal digits count. Like
-        // strtoull, a number too large for 64 bits stands as the largest one.
-        uint64_t size = 0;
-        for (char c : line.substr(0, firstTab)) {
-            if (c < '0' || c > '9') break;
-            uint64_t digit = static_cast<uint64_t>(c - '0');
-            size = size > (UINT64_MAX - digit) / 10 ? UINT64_MAX : size * 10 + digit;
-        }
+        // Like strtoull, a size too large for 64 bits stands as the largest one.
+        const uint64_t size = leadingDigits(line.substr(0, firstTab), UINT64_MAX);
         lines.push_back({size, leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1)),
                          std::string(line.substr(secondTab + 1))});
     }

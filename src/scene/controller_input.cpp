@@ -224,8 +224,10 @@ void Scene::pointWithHands(const HeadsetInput& input)
         const Float3 dir = rotateByQuaternion(q, rotateByQuaternion(hand.aimOrientation, aimDirection));
         int32_t winner = -1;
         float bestT = std::numeric_limits<float>::infinity();
-        for (int32_t i = 0; i < instCount; ++i) {
-            const Float3 c = itemPosition(i) - origin;
+        // The frame's shared placement: the draw-order sort after this reuses it.
+        const std::vector<Float3>& positions = instancePositions();
+        for (int32_t i = 0; i < static_cast<int32_t>(positions.size()); ++i) {
+            const Float3 c = positions[static_cast<size_t>(i)] - origin;
             const float t = dot(c, dir);
             if (t < nearestPointable || t > settings.fog || t > bestT) continue;
             const float reach = rayReach * itemSize(i);

@@ -202,11 +202,7 @@ void Scene::move(double nowSeconds, float dt, const HeadsetInput* input, const M
         v = std::clamp((length(velocity) - 0.15f) / 1.2f, 0.0f, 1.0f) * vignetteMaximum;
     vignette += (v - vignette) * easeShare(v > vignette ? vignetteDarkenRate : vignetteClearRate, dt);
 
-    if (input) {
-        // Pointing may open an album and so move the swarm: the draw order places it afresh.
-        pointWithHands(*input);
-        framePositionsFilled = false;
-    }
+    if (input) pointWithHands(*input);
     sortForDrawing();
     framePositionsShared = false;
     framePositionsFilled = false;
