@@ -228,13 +228,6 @@ void appendReleaseLine(const std::string& released, const std::string& label, st
     }
 }
 
-std::string releaseLine(const std::string& released, const std::string& label)
-{
-    std::string line;
-    appendReleaseLine(released, label, line);
-    return line;
-}
-
 void drawAlbumCard(PanelState& state, float width, float height, const PanelModel& model, PanelActions& actions)
 {
     if (!model.albumOpen) return;

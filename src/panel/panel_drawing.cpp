@@ -10,10 +10,6 @@ namespace {
 constexpr int32_t buttonFont = 10;
 constexpr float buttonLabelHeight = 16.0f;
 
-} // namespace
-
-namespace {
-
 bool culled(const PanelState& state, const Rect& rect)
 {
     return rect.y1 <= state.cullTop || rect.y0 >= state.cullBottom;

@@ -28,8 +28,7 @@ void drawTabs(PanelState& state, float left, float right, const PanelModel& mode
 void drawAlbumCard(PanelState& state, float width, float height, const PanelModel& model,
                    PanelActions& actions);
 
-// Any thread. The album card's release line: "Released " with the day, the month's abbreviation
-// and the year read from a date such as 1999-03-05, then " · " and the label when there is one.
-std::string releaseLine(const std::string& released, const std::string& label);
-// Any thread. The same line appended to line.
+// Any thread. Appends the album card's release line to line: "Released " with the day, the month's
+// abbreviation and the year read from a date such as 1999-03-05, then " · " and the label when there
+// is one.
 void appendReleaseLine(const std::string& released, const std::string& label, std::string& line);

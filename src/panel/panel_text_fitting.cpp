@@ -4,23 +4,11 @@
 
 #include <cmath>
 
+#include "panel/panel_text.h"
+
 namespace {
 
 const std::string ellipsis = "\xE2\x80\xA6"; // "…"
-
-bool isContinuationByte(char byte)
-{
-    const unsigned char value = static_cast<unsigned char>(byte);
-    return value >= 0x80 && value <= 0xBF;
-}
-
-// Moves a cut position back until it no longer falls inside a multi-byte character.
-size_t cutToCharacterStart(const std::string& text, size_t position)
-{
-    while (position > 0 && position < text.size() && isContinuationByte(text[position]))
-        --position;
-    return position;
-}
 
 // The width as the cache key spells it: truncated to an integer, kept in range first so that an
 // absurd width cannot overflow the conversion.
@@ -39,17 +27,15 @@ const std::string& PanelState::ellipsize(const std::string& text, int32_t font, 
     // Bisect the byte length of the longest prefix that still fits with the ellipsis behind it.
     size_t low = 0, high = text.size();
     while (low < high) {
-        size_t middle = (low + high + 1) / 2;
-        while (middle > 0 && middle < text.size() && isContinuationByte(text[middle]))
-            --middle;
+        size_t middle = wholeCharacterLength(text, (low + high + 1) / 2);
         if (middle <= low) middle = low + 1;
-        ellipsisCandidate.assign(text, 0, cutToCharacterStart(text, middle)).append(ellipsis);
+        ellipsisCandidate.assign(text, 0, wholeCharacterLength(text, middle)).append(ellipsis);
         if (measureText(ellipsisCandidate, font) <= maxWidth)
             low = middle;
         else
             high = middle - 1;
     }
-    ellipsisResult.assign(text, 0, cutToCharacterStart(text, low)).append(ellipsis);
+    ellipsisResult.assign(text, 0, wholeCharacterLength(text, low)).append(ellipsis);
     return ellipsisResult;
 }
 

@@ -148,11 +148,14 @@ void fillKeeping(Scene& scene, PanelModel& model, int32_t photoCount)
     KeepStore& keep = scene.keep;
     if (keep.root.empty()) return;
     model.keepAvailable = true;
-    const std::vector<std::string> kept = keep.keptCollections();
     const std::string& collection = scene.settings.collection;
     const std::string name = pcCollectionName(collection);
     model.pcCollection = !name.empty() && !scene.pcBaseUrl.empty();
-    model.collectionKept = !name.empty() && std::find(kept.begin(), kept.end(), name) != kept.end();
+    // This runs every frame: the kept folders are listed only while a PC collection is open.
+    if (!name.empty()) {
+        const std::vector<std::string> kept = keep.keptCollections();
+        model.collectionKept = std::find(kept.begin(), kept.end(), name) != kept.end();
+    }
     model.removeArmed =
         model.collectionKept && scene.removeArmedName == name && scene.removeArmedUntil >= scene.now;
     model.hasMusic =

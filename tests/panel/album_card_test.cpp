@@ -79,8 +79,12 @@ TEST_F(AlbumCard, TheReleaseLineReadsDayMonthAndYear)
         {"19é", "", "Released 19é"},
         {"199é-01", "", "Released 199"}, // no digits where the month goes; the year cut before the é
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(releaseLine(c.released, c.label), c.line) << c.released;
+    // The line is appended to what the caller has already written, which does not count as a part.
+    for (const auto& c : cases) {
+        std::string line = "Card: ";
+        appendReleaseLine(c.released, c.label, line);
+        EXPECT_EQ(line, std::string("Card: ") + c.line) << c.released;
+    }
 }
 
 TEST_F(AlbumCard, TheListScrollsToKeepThePlayingTrackInView)

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "panel/panel_model.h"
+#include "scene/collection_list.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 
 TEST(PanelModelFill, HeadingIsACompassAngleBelow360)
 {
@@ -27,6 +31,33 @@ TEST(PanelModelFill, HeadingIsACompassAngleBelow360)
         const float heading = scene.buildPanelModel(0).heading;
         EXPECT_NEAR(heading, c.heading, 1e-3) << c.forward.x << " " << c.forward.z;
         EXPECT_LT(heading, 360.0f);
+    }
+}
+
+TEST(PanelModelFill, AnOpenPcCollectionIsKeptWhenItsFolderIsOnThisHeadset)
+{
+    TempFolder home;
+    const std::string pc(pcPrefix);
+    const struct
+    {
+        std::string collection;
+        bool pcCollection;
+        bool kept;
+    } cases[] = {
+        {pc + "Holiday", true, true},
+        {pc + "Zoo", true, false},
+        {"Holiday", false, false}, // a folder of this device shares the name but is no PC collection
+    };
+    for (const auto& c : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.keep.root = home / "keep";
+        std::filesystem::create_directories(scene.keep.root + "/photos/Holiday");
+        scene.pcBaseUrl = "http://127.0.0.1:8770";
+        scene.settings.collection = c.collection;
+        const PanelModel model = scene.buildPanelModel(0);
+        EXPECT_TRUE(model.keepAvailable) << c.collection;
+        EXPECT_EQ(model.pcCollection, c.pcCollection) << c.collection;
+        EXPECT_EQ(model.collectionKept, c.kept) << c.collection;
     }
 }
 
