@@ -5,7 +5,6 @@
 
 #include "app/image_import.h"
 #include "app/name_prompt.h"
-#include "app/scene_calls.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/url.h"
@@ -28,7 +27,7 @@ void App::afterDialog()
 
 void App::runPanelActions(PanelActions& actions)
 {
-    sceneApplyPanelActions(scene, actions);
+    scene.applyPanelActions(actions);
     Settings& settings = scene.settings;
 
     if (actions.toggleSharing) {
