@@ -91,7 +91,7 @@ std::string albumFolderFor(const RouteCall& call)
 {
     const std::string asked = queryParam(call.request.query, "folder");
     std::unordered_map<std::string, std::string> folders;
-    if (!asked.empty() && !hasControlByte(asked)) folders = sharedAlbumFolders(call.root);
+    if (!asked.empty() && !holdsControlByte(asked)) folders = sharedAlbumFolders(call.root);
     const auto found = folders.find(toLowerAscii(asked));
     if (found == folders.end()) {
         sendReply(call.socket, 403, plainTextType, "not an album here");
