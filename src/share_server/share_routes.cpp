@@ -6,7 +6,6 @@
 #include <array>
 
 #include "foundation/files.h"
-#include "foundation/text.h"
 #include "music/album_files.h"
 #include "music/music_marker.h"
 #include "platform/real_paths.h"
@@ -90,20 +89,19 @@ void collectionRoutes(const RouteCall& call)
 std::string albumFolderFor(const RouteCall& call)
 {
     const std::string asked = queryParam(call.request.query, "folder");
-    std::unordered_map<std::string, std::string> folders;
-    if (!asked.empty() && !holdsControlByte(asked)) folders = sharedAlbumFolders(call.root);
-    const auto found = folders.find(toLowerAscii(asked));
-    if (found == folders.end()) {
+    const std::string folder =
+        asked.empty() || holdsControlByte(asked) ? std::string() : findSharedAlbumFolder(call.root, asked);
+    if (folder.empty()) {
         sendReply(call.socket, 403, plainTextType, "not an album here");
         return {};
     }
     uint64_t size = 0;
     int64_t lastWrite = 0;
-    if (!fileStat(found->second, size, lastWrite)) {
+    if (!fileStat(folder, size, lastWrite)) {
         sendReply(call.socket, 503, plainTextType, "the music isn't reachable from this PC");
         return {};
     }
-    return found->second;
+    return folder;
 }
 
 bool isTrackExtension(const std::string& extension)
