@@ -7,6 +7,7 @@
 
 #include "foundation/files.h"
 #include "music/album_files.h"
+#include "music/music_files.h"
 #include "music/music_marker.h"
 #include "platform/real_paths.h"
 #include "platform/server_sockets.h"
@@ -106,7 +107,7 @@ std::string albumFolderFor(const RouteCall& call)
 
 bool isTrackExtension(const std::string& extension)
 {
-    static constexpr std::array<std::string_view, 6> tracks = {"flac", "mp3", "wav", "m4a", "ogg", "opus"};
+    static constexpr std::array<std::string_view, 6> tracks = {".flac", ".mp3", ".wav", ".m4a", ".ogg", ".opus"};
     for (std::string_view track : tracks)
         if (extension == track) return true;
     return false;
@@ -123,7 +124,7 @@ void trackRoute(const RouteCall& call)
     const std::string folder = albumFolderFor(call);
     if (folder.empty()) return;
     const std::string file = queryParam(call.request.query, "file");
-    if (!isTrackExtension(lowerExtensionText(file)) || !isSafeRelativePath(file)) {
+    if (!isTrackExtension(lowerExtension(file)) || !isSafeRelativePath(file)) {
         sendReply(call.socket, 403, plainTextType, "not a track");
         return;
     }
