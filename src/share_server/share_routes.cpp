@@ -167,9 +167,10 @@ std::string collectionsListing(const std::string& root)
 std::string photoListing(const std::string& folder)
 {
     std::string listing;
+    const std::string realFolder = resolvedPath(folder);
     for (const std::string& path : listImagesRecursive(folder)) {
         const std::string relative = path.substr(folder.size() + 1);
-        if (!isFetchableName(relative) || !resolvesInside(folder, path)) continue;
+        if (!isFetchableName(relative) || !resolvesInsideResolved(realFolder, path)) continue;
         uint64_t size = 0;
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // both stay 0 when the file cannot be examined
@@ -181,9 +182,10 @@ std::string photoListing(const std::string& folder)
 std::string trackListing(const std::string& folder)
 {
     std::string listing;
+    const std::string realFolder = resolvedPath(folder);
     for (const std::string& track : listAlbumTracks(folder)) {
         const std::string path = folder + "/" + track;
-        if (!isFetchableName(track) || !resolvesInside(folder, path)) continue;
+        if (!isFetchableName(track) || !resolvesInsideResolved(realFolder, path)) continue;
         uint64_t size = 0;
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // the size stays 0 when the file cannot be examined
