@@ -3,6 +3,7 @@
 #include "share_server/album_folders.h"
 
 #include <mutex>
+#include <unordered_map>
 
 #include "foundation/files.h"
 #include "foundation/text.h"
@@ -18,7 +19,7 @@ std::string findCollectionFolder(const std::string& root, const std::string& nam
     return {};
 }
 
-std::unordered_map<std::string, std::string> sharedAlbumFolders(const std::string& root)
+std::string findSharedAlbumFolder(const std::string& root, const std::string& asked)
 {
     static std::mutex cacheMutex;
     static std::unordered_map<std::string, std::string> folders;
@@ -38,5 +39,6 @@ std::unordered_map<std::string, std::string> sharedAlbumFolders(const std::strin
         builtAt = now;
         built = true;
     }
-    return folders;
+    const auto found = folders.find(toLowerAscii(asked));
+    return found == folders.end() ? std::string() : found->second;
 }

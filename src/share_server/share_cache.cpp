@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "imaging/photo_decoder.h"
 #include "music/music_files.h"
+#include "platform/entry_removal.h"
 #include "platform/file_moves.h"
 
 namespace {
@@ -39,6 +39,7 @@ bool encodeJpeg(const Image& image, std::string& bytes)
 
 // Stores the bytes under the path through a temporary file of its own, so concurrent makers of one
 // file never write into each other's file; failures are silent and leave no temporary file behind.
+// Unlike writeFileAtomically it does not flush to disk: a cache file lost in a crash is made again.
 void storeCacheFile(const std::string& path, const std::string& bytes)
 {
     makeDirectories(parentPath(path));
@@ -47,7 +48,7 @@ void storeCacheFile(const std::string& path, const std::string& bytes)
     if (file == nullptr) return;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !replaceFile(tempPath, path)) unlink(tempPath.c_str());
+    if (!written || !closed || !replaceFile(tempPath, path)) removeFileEntry(tempPath);
 }
 
 } // namespace

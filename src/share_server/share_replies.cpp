@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "music/music_files.h"
 #include "platform/sequential_file.h"
 #include "platform/server_sockets.h"
 
@@ -78,32 +79,23 @@ std::string_view reasonPhrase(int status)
     }
 }
 
-std::string lowerExtensionText(std::string_view name)
-{
-    const std::size_t dot = name.rfind('.');
-    std::string extension(dot == std::string_view::npos ? name : name.substr(dot + 1));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
-
 std::string_view imageMimeType(std::string_view path)
 {
-    const std::string extension = lowerExtensionText(path);
-    if (extension == "png") return "image/png";
-    if (extension == "gif") return "image/gif";
-    if (extension == "webp") return "image/webp";
-    if (extension == "bmp") return "image/bmp";
+    const std::string extension = lowerExtension(path);
+    if (extension == ".png") return "image/png";
+    if (extension == ".gif") return "image/gif";
+    if (extension == ".webp") return "image/webp";
+    if (extension == ".bmp") return "image/bmp";
     return "image/jpeg";
 }
 
 std::string_view audioMimeType(std::string_view path)
 {
-    const std::string extension = lowerExtensionText(path);
-    if (extension == "flac") return "audio/flac";
-    if (extension == "mp3") return "audio/mpeg";
-    if (extension == "wav") return "audio/wav";
-    if (extension == "m4a") return "audio/mp4";
+    const std::string extension = lowerExtension(path);
+    if (extension == ".flac") return "audio/flac";
+    if (extension == ".mp3") return "audio/mpeg";
+    if (extension == ".wav") return "audio/wav";
+    if (extension == ".m4a") return "audio/mp4";
     return "application/octet-stream";
 }
 

@@ -32,8 +32,6 @@ FileSlice chooseFileSlice(int64_t size, int64_t rangeStart, int64_t rangeEnd);
 // for any other status.
 std::string_view reasonPhrase(int status);
 
-// Any thread. The text after the last "." of the name (the whole name without one), 'A'-'Z' folded.
-std::string lowerExtensionText(std::string_view name);
 
 // Any thread. Content types by extension; anything unknown is "image/jpeg" or
 // "application/octet-stream".

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "foundation/files.h"
-#include "foundation/text.h"
 #include "music/album_files.h"
+#include "music/music_files.h"
 #include "music/music_marker.h"
 #include "platform/real_paths.h"
 #include "platform/server_sockets.h"
@@ -90,25 +90,24 @@ void collectionRoutes(const RouteCall& call)
 std::string albumFolderFor(const RouteCall& call)
 {
     const std::string asked = queryParam(call.request.query, "folder");
-    std::unordered_map<std::string, std::string> folders;
-    if (!asked.empty() && !hasControlByte(asked)) folders = sharedAlbumFolders(call.root);
-    const auto found = folders.find(toLowerAscii(asked));
-    if (found == folders.end()) {
+    const std::string folder =
+        asked.empty() || holdsControlByte(asked) ? std::string() : findSharedAlbumFolder(call.root, asked);
+    if (folder.empty()) {
         sendReply(call.socket, 403, plainTextType, "not an album here");
         return {};
     }
     uint64_t size = 0;
     int64_t lastWrite = 0;
-    if (!fileStat(found->second, size, lastWrite)) {
+    if (!fileStat(folder, size, lastWrite)) {
         sendReply(call.socket, 503, plainTextType, "the music isn't reachable from this PC");
         return {};
     }
-    return found->second;
+    return folder;
 }
 
 bool isTrackExtension(const std::string& extension)
 {
-    static constexpr std::array<std::string_view, 6> tracks = {"flac", "mp3", "wav", "m4a", "ogg", "opus"};
+    static constexpr std::array<std::string_view, 6> tracks = {".flac", ".mp3", ".wav", ".m4a", ".ogg", ".opus"};
     for (std::string_view track : tracks)
         if (extension == track) return true;
     return false;
@@ -125,7 +124,7 @@ void trackRoute(const RouteCall& call)
     const std::string folder = albumFolderFor(call);
     if (folder.empty()) return;
     const std::string file = queryParam(call.request.query, "file");
-    if (!isTrackExtension(lowerExtensionText(file)) || !isSafeRelativePath(file)) {
+    if (!isTrackExtension(lowerExtension(file)) || !isSafeRelativePath(file)) {
         sendReply(call.socket, 403, plainTextType, "not a track");
         return;
     }
@@ -168,9 +167,10 @@ std::string collectionsListing(const std::string& root)
 std::string photoListing(const std::string& folder)
 {
     std::string listing;
+    const std::string realFolder = resolvedPath(folder);
     for (const std::string& path : listImagesRecursive(folder)) {
         const std::string relative = path.substr(folder.size() + 1);
-        if (!isFetchableName(relative) || !resolvesInside(folder, path)) continue;
+        if (!isFetchableName(relative) || !resolvesInsideResolved(realFolder, path)) continue;
         uint64_t size = 0;
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // both stay 0 when the file cannot be examined
@@ -182,9 +182,10 @@ std::string photoListing(const std::string& folder)
 std::string trackListing(const std::string& folder)
 {
     std::string listing;
+    const std::string realFolder = resolvedPath(folder);
     for (const std::string& track : listAlbumTracks(folder)) {
         const std::string path = folder + "/" + track;
-        if (!isFetchableName(track) || !resolvesInside(folder, path)) continue;
+        if (!isFetchableName(track) || !resolvesInsideResolved(realFolder, path)) continue;
         uint64_t size = 0;
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // the size stays 0 when the file cannot be examined

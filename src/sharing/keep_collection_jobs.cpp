@@ -6,6 +6,7 @@
 #include "foundation/files.h"
 #include "foundation/plain_http.h"
 #include "foundation/text.h"
+#include "music/music_files.h"
 #include "platform/file_moves.h"
 #include "sharing/keep_routines.h"
 #include "sharing/keep_store.h"
@@ -104,7 +105,7 @@ void KeepStore::keepCollectionJob(const std::string& baseUrl, const std::string&
     for (const PhotoToFetch& photo : fetchList) {
         if (isStopping()) return;
         const std::string file = folder + "/" + photo.path;
-        makeDirectories(parentFolder(file));
+        makeDirectories(parentPath(file));
         if (fetchIntoFile(prefix + "/file/" + photo.path, file, photo.size)) {
             ++fetched;
             keepList.emplace_back(photo.path, photo.signature);

@@ -4,6 +4,7 @@
 #include "foundation/plain_http.h"
 #include "foundation/text.h"
 #include "foundation/url.h"
+#include "music/music_files.h"
 #include "sharing/keep_routines.h"
 #include "sharing/keep_store.h"
 #include "sharing/safe_paths.h"
@@ -37,7 +38,7 @@ int64_t totalSize(const std::vector<std::pair<std::string, std::string>>& tracks
 // An album folder with a control byte would break the kept music list's lines.
 bool isKeepableFolder(const std::string& folder)
 {
-    return !folder.empty() && !hasControlByte(folder);
+    return !folder.empty() && !holdsControlByte(folder);
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void KeepStore::keepMusicJob(const std::string& baseUrl, const std::vector<std::
             const std::string file = albumFolder + "/" + path;
             const int64_t size = listedSize(sizeText);
             if (!hasFileOfSize(file, size)) {
-                makeDirectories(parentFolder(file));
+                makeDirectories(parentPath(file));
                 const std::string url = baseUrl + "/nuvra/track?folder=" + urlEncode(folder, false) +
                                         "&file=" + urlEncode(path, false);
                 if (!fetchIntoFile(url, file, size)) {

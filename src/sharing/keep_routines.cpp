@@ -22,12 +22,6 @@ std::string formatGigabytes(int64_t bytes)
     return text;
 }
 
-std::string parentFolder(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash);
-}
-
 bool isSafeName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..") return false;

@@ -20,9 +20,6 @@ std::string keptAlbumId(std::string_view pcFolder);
 // Any thread. "%.1f GB" of bytes / 2^30.
 std::string formatGigabytes(int64_t bytes);
 
-// Any thread. The text before the last "/"; the whole path when it has none.
-std::string parentFolder(const std::string& path);
-
 // Any thread. Not empty, not "." or "..", none of "/", "\" and ":", no byte below 0x20.
 bool isSafeName(std::string_view name);
 

@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/plain_http.h"
 #include "foundation/text.h"
+#include "music/music_files.h"
 #include "platform/entry_removal.h"
 #include "platform/file_moves.h"
 #include "platform/free_space.h"
@@ -26,7 +27,7 @@ std::vector<std::string> foldersOf(const std::vector<AlbumListEntry>& albums)
 // A hidden name beside the file: never a listed photo or track, which cannot be hidden.
 std::string downloadNameFor(const std::string& file)
 {
-    return parentFolder(file) + "/.nuvra-download";
+    return parentPath(file) + "/.nuvra-download";
 }
 
 } // namespace

@@ -2,19 +2,12 @@
 // cut a name short or hide a file is refused before a path is built from it.
 #include "sharing/safe_paths.h"
 
-bool hasControlByte(std::string_view text)
-{
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
-}
+#include "foundation/files.h"
 
 bool isSafeRelativePath(std::string_view path)
 {
     if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    if (path.find(':') != std::string_view::npos || hasControlByte(path)) return false;
+    if (path.find(':') != std::string_view::npos || holdsControlByte(path)) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("/\\", start);

@@ -4,10 +4,6 @@
 
 #include <string_view>
 
-// Any thread. True when the text holds a byte below 0x20 or the byte 0x7F anywhere (a zero byte
-// included: it would cut the name short at the file system's call).
-bool hasControlByte(std::string_view text);
-
 // Any thread. True when the path stays inside the folder it is joined to: not empty, not beginning
 // with "/" or "\", no ":" and no control byte anywhere; split at every "/" and "\", no part is
 // empty, ".." or hidden (beginning with "."); a part that is exactly "." is allowed.

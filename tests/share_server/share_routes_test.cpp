@@ -155,6 +155,8 @@ TEST_F(ShareRoutes, EveryRouteAnswersWithItsStatusTypeAndBody)
         {getRequest(trackTarget(album, "cover.jpg")), 403, text, "not a track"},
         {getRequest(trackTarget(album, "..%2F..%2Fsecret.flac")), 403, text, "not a track"},
         {getRequest(trackTarget(album, "%2Fetc%2Fx.flac")), 403, text, "not a track"},
+        // A name without a dot has no extension, even when the whole name reads like one.
+        {getRequest(trackTarget(album, "flac")), 403, text, "not a track"},
         {getRequest(trackTarget(album, "01.flac%00.mp3")), 403, text, "not a track"},
         {getRequest(trackTarget(album, "Disc%201/01.mp3")), 200, "audio/mpeg", trackBytes(10)},
         {getRequest(trackTarget(album, "Disc+1/01.mp3")), 200, "audio/mpeg", trackBytes(10)},

@@ -45,10 +45,8 @@ TEST(KeepRoutines, KeptListLinesReadBackAsTheyWereWritten)
     EXPECT_EQ(keptListText({}), "");
 }
 
-TEST(KeepRoutines, PathsSizesAndIds)
+TEST(KeepRoutines, SizesAndIds)
 {
-    EXPECT_EQ(parentFolder("photos/2023/a.jpg"), "photos/2023");
-    EXPECT_EQ(parentFolder("a.jpg"), "a.jpg");
     EXPECT_EQ(formatGigabytes(0), "0.0 GB");
     EXPECT_EQ(formatGigabytes(int64_t{1} << 32), "4.0 GB");
     EXPECT_EQ(formatGigabytes(int64_t{1} << 29), "0.5 GB");
