@@ -134,7 +134,9 @@ void FilmScanner::workLoop()
         jobs.pop_front();
         lock.unlock();
         // After a stop the queued films are dropped unprocessed.
-        if (!stop.load()) processFilm(job);
+        if (stop.load()) continue;
+        if (beforeEachFilm) beforeEachFilm(job);
+        processFilm(job);
     }
 }
 

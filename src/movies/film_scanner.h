@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,14 +42,19 @@ class FilmScanner
     // taken in the collection folder, compared ignoring ASCII case; recorded as taken.
     std::string uniqueFileName(const std::string& title, const std::string& ext);
 
+    // Scan threads. Rewrites the index when a row is pending and the throttle allows it or force is set.
+    void writeIndex(bool force);
+
     std::string collectionFolder;         // the collection of the current or last scan; set only by start
     std::atomic<bool> running{false};     // a scan is under way; false only after its final status
     std::atomic<int32_t> indexVersion{0}; // raised after each successful replacement of the index
+    // Called by a worker before each film it takes; empty in the program. Tests hold workers with
+    // it; set it only while no scan runs.
+    std::function<void(const FilmJob&)> beforeEachFilm;
 
   private:
     void joinThreads();
     bool loadIndex();
-    void writeIndex(bool force);
     void queueJob(FilmJob job);
     void waitForRoom();
     void walkSource(const std::string& from);

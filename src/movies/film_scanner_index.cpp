@@ -56,18 +56,25 @@ void FilmScanner::writeIndex(bool force)
 {
     std::lock_guard writeLock(indexWriteMutex());
     std::string text;
+    int32_t written = 0;
     {
         std::lock_guard lock(stateMutex);
         const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
         if (pendingRows == 0) return;
         if (!force && filmClock() - lastWrite < threshold) return;
+        written = pendingRows;
         pendingRows = 0;
         lastWrite = filmClock();
         text = filmIndexText(columns, rows);
     }
     const std::string path = joinPath(collectionFolder, indexName);
-    if (writeFileAtomically(path, text))
+    if (writeFileAtomically(path, text)) {
         indexVersion.fetch_add(1);
-    else
-        logLine("Movies: couldn't write %s", path.c_str());
+        return;
+    }
+    logLine("Movies: couldn't write %s", path.c_str());
+    // The rows are still only in memory: counted as pending again, the final forced write of the
+    // scan writes them even when no film is added after this failure.
+    std::lock_guard lock(stateMutex);
+    pendingRows += written;
 }

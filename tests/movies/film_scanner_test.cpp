@@ -1,6 +1,6 @@
 // The film scanner end to end over tiny films made at test time: the index's exact bytes, posters
 // copied byte for byte beside the user's own files, title cards in their kind's colour, a rescan
-// that changes nothing, a stop with films queued, refusals, and the final log line.
+// that changes nothing, a stop with films queued, a failed index write, refusals, the log line.
 #include "movies/film_scanner.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +162,30 @@ TEST_F(FilmScan, ASourceWithoutSubfoldersEndsWithAMessage)
     EXPECT_FALSE(status.stopped);
     EXPECT_EQ(status.folders, 0);
     EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
+}
+
+TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
+{
+    std::filesystem::create_directories(source + "/One (2001)");
+    std::filesystem::create_directories(source + "/Two (2002)");
+    const std::string indexPath = collection + "/_nuvra.csv";
+    FilmScanner scanner;
+    // A folder in the index's place once the scan has started makes every write of it fail.
+    scanner.beforeEachFilm = [&](const FilmJob&) {
+        std::filesystem::create_directories(indexPath + "/blocked");
+    };
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().added, 2);
+    EXPECT_EQ(scanner.indexVersion.load(), 0);
+
+    // The rows are still pending: the next write that can happen writes them all.
+    std::filesystem::remove_all(indexPath);
+    scanner.writeIndex(true);
+    EXPECT_EQ(scanner.indexVersion.load(), 1);
+    EXPECT_EQ(sortedIndexRows(readWholeFile(indexPath)),
+              (std::vector<std::string>{"One.png,One,2001,2000s,,Film," + source + "/One (2001)",
+                                        "Two.png,Two,2002,2000s,,Film," + source + "/Two (2002)"}));
 }
 
 TEST_F(FilmScan, NoMovieMarkerNoScan)
