@@ -95,49 +95,50 @@ AlbumInfo settled(AlbumInfoLookup& lookup, const std::string& folder)
 
 TEST(AlbumInfoLookup, FindsTheAlbumOnTheWebAndRemembersIt)
 {
-    TemporaryHome home;
-    TempFolder album;
-    album.write("01 - Intro.flac");
-    album.write("02 Song.mp3");
-    ScriptedWeb script;
-    script.reply(searchUrl, {{200, searchReply}});
-    script.reply(releaseUrl, {{200, releaseReply}});
-    script.reply(groupUrl, {{200, groupReply}});
-    script.reply("https://wp/api/rest_v1/page/summary/First_Light_%28album%29", {{200, summaryReply}});
-    {
-        AlbumInfoLookup lookup(script.web());
-        lookup.request(album.path, "Ann", "First Light (2004 Remaster)");
-        const AlbumInfo info = settled(lookup, album.path);
-        EXPECT_EQ(info.status, albumInfoFound);
-        EXPECT_TRUE(info.tracksReady);
-        EXPECT_EQ(info.released, "1999-08-17");
-        EXPECT_EQ(info.country, "GB");
-        EXPECT_EQ(info.summary, "An album.");
-        EXPECT_EQ(info.musicbrainzUrl, std::string(base) + "/release/" + releaseId);
-        ASSERT_EQ(info.tracks.size(), 2u);
-        EXPECT_EQ(info.tracks[0].title, "One");
-        EXPECT_EQ(info.tracks[0].file, "01 - Intro.flac");
-        EXPECT_EQ(info.tracks[1].seconds, 120);
-    }
-    EXPECT_EQ(script.urls(), (std::vector<std::string>{searchUrl, releaseUrl, groupUrl,
-                                                       "https://wp/api/rest_v1/page/summary/First_Light_%28album%29"}));
-    // MusicBrainz is asked at most once every 1.1 s (each send is stamped just before this records it).
-    EXPECT_GE(script.gap(0, 1), 1.1 - 0.001);
-    EXPECT_GE(script.gap(1, 2), 1.1 - 0.001);
-    EXPECT_NE(logText().find("Album info: Ann — First Light (2004 Remaster): found (with a Wikipedia summary)"),
-              std::string::npos);
-    const std::string cacheFile = albumCachePath("Ann", "First Light");
-    EXPECT_NE(readWholeFile(cacheFile).find("status=found\nartist=Ann\ntitle=First Light (2004 Remaster)\n"), std::string::npos);
+    withOwnLog([] {
+        TempFolder album;
+        album.write("01 - Intro.flac");
+        album.write("02 Song.mp3");
+        ScriptedWeb script;
+        script.reply(searchUrl, {{200, searchReply}});
+        script.reply(releaseUrl, {{200, releaseReply}});
+        script.reply(groupUrl, {{200, groupReply}});
+        script.reply("https://wp/api/rest_v1/page/summary/First_Light_%28album%29", {{200, summaryReply}});
+        {
+            AlbumInfoLookup lookup(script.web());
+            lookup.request(album.path, "Ann", "First Light (2004 Remaster)");
+            const AlbumInfo info = settled(lookup, album.path);
+            EXPECT_EQ(info.status, albumInfoFound);
+            EXPECT_TRUE(info.tracksReady);
+            EXPECT_EQ(info.released, "1999-08-17");
+            EXPECT_EQ(info.country, "GB");
+            EXPECT_EQ(info.summary, "An album.");
+            EXPECT_EQ(info.musicbrainzUrl, std::string(base) + "/release/" + releaseId);
+            ASSERT_EQ(info.tracks.size(), 2u);
+            EXPECT_EQ(info.tracks[0].title, "One");
+            EXPECT_EQ(info.tracks[0].file, "01 - Intro.flac");
+            EXPECT_EQ(info.tracks[1].seconds, 120);
+        }
+        EXPECT_EQ(script.urls(), (std::vector<std::string>{searchUrl, releaseUrl, groupUrl,
+                                                           "https://wp/api/rest_v1/page/summary/First_Light_%28album%29"}));
+        // MusicBrainz is asked at most once every 1.1 s (each send is stamped just before this records it).
+        EXPECT_GE(script.gap(0, 1), 1.1 - 0.001);
+        EXPECT_GE(script.gap(1, 2), 1.1 - 0.001);
+        EXPECT_NE(logText().find("Album info: Ann — First Light (2004 Remaster): found (with a Wikipedia summary)"),
+                  std::string::npos);
+        const std::string cacheFile = albumCachePath("Ann", "First Light");
+        EXPECT_NE(readWholeFile(cacheFile).find("status=found\nartist=Ann\ntitle=First Light (2004 Remaster)\n"), std::string::npos);
 
-    // The same album again, from another folder with no tracks: the cache answers, the web is not asked.
-    TempFolder empty;
-    AlbumInfoLookup again(script.web());
-    again.request(empty.path, "Ann", "First Light");
-    const AlbumInfo cached = settled(again, empty.path);
-    EXPECT_EQ(cached.summary, "An album.");
-    ASSERT_EQ(cached.tracks.size(), 2u);
-    EXPECT_TRUE(cached.tracks[0].file.empty());
-    EXPECT_EQ(script.urls().size(), 4u);
+        // The same album again, from another folder with no tracks: the cache answers, the web is not asked.
+        TempFolder empty;
+        AlbumInfoLookup again(script.web());
+        again.request(empty.path, "Ann", "First Light");
+        const AlbumInfo cached = settled(again, empty.path);
+        EXPECT_EQ(cached.summary, "An album.");
+        ASSERT_EQ(cached.tracks.size(), 2u);
+        EXPECT_TRUE(cached.tracks[0].file.empty());
+        EXPECT_EQ(script.urls().size(), 4u);
+    });
 }
 
 TEST(AlbumInfoLookup, RequestsReplaceEachOtherAndAnUntitledAlbumStaysOffline)
@@ -159,41 +160,43 @@ TEST(AlbumInfoLookup, RequestsReplaceEachOtherAndAnUntitledAlbumStaysOffline)
 
 TEST(AlbumInfoLookup, BusyServicesGetThreePausesThenTheLookupGivesUp)
 {
-    TemporaryHome home;
-    EXPECT_EQ(AlbumInfoWeb().busyPausesMs, (std::array<int, 3>{1500, 3000, 4500}));
-    EXPECT_EQ(AlbumInfoWeb().musicBrainzSpacingSeconds, 1.1);
-    for (bool recovers : {true, false}) {
-        ScriptedWeb script;
-        std::vector<std::pair<uint32_t, std::string>> answers(3, {503, "busy"});
-        answers.push_back(recovers ? std::make_pair(200u, std::string(R"({"releases":[]})")) : std::make_pair(429u, std::string()));
-        script.reply(searchUrl, answers);
-        AlbumInfoLookup lookup(script.web({15, 30, 45}, 0));
-        const std::string folder = recovers ? "/recovers" : "/gives-up";
-        lookup.request(folder, "Ann", "First Light");
-        const AlbumInfo info = settled(lookup, folder);
-        EXPECT_GE(script.gap(0, 1), 0.015);
-        EXPECT_GE(script.gap(1, 2), 0.030);
-        EXPECT_GE(script.gap(2, 3), 0.045);
-        EXPECT_EQ(info.status, recovers ? albumInfoNotFound : albumInfoUnreachable);
-        EXPECT_EQ(std::filesystem::exists(albumCachePath("Ann", "First Light")), recovers);
-        std::filesystem::remove(albumCachePath("Ann", "First Light"));
-    }
-    EXPECT_NE(logText().find("Album info: " + searchUrl + " gave 429"), std::string::npos);
-    EXPECT_EQ(logText().find("gave 503"), std::string::npos);
+    withOwnLog([] {
+        EXPECT_EQ(AlbumInfoWeb().busyPausesMs, (std::array<int, 3>{1500, 3000, 4500}));
+        EXPECT_EQ(AlbumInfoWeb().musicBrainzSpacingSeconds, 1.1);
+        for (bool recovers : {true, false}) {
+            ScriptedWeb script;
+            std::vector<std::pair<uint32_t, std::string>> answers(3, {503, "busy"});
+            answers.push_back(recovers ? std::make_pair(200u, std::string(R"({"releases":[]})")) : std::make_pair(429u, std::string()));
+            script.reply(searchUrl, answers);
+            AlbumInfoLookup lookup(script.web({15, 30, 45}, 0));
+            const std::string folder = recovers ? "/recovers" : "/gives-up";
+            lookup.request(folder, "Ann", "First Light");
+            const AlbumInfo info = settled(lookup, folder);
+            EXPECT_GE(script.gap(0, 1), 0.015);
+            EXPECT_GE(script.gap(1, 2), 0.030);
+            EXPECT_GE(script.gap(2, 3), 0.045);
+            EXPECT_EQ(info.status, recovers ? albumInfoNotFound : albumInfoUnreachable);
+            EXPECT_EQ(std::filesystem::exists(albumCachePath("Ann", "First Light")), recovers);
+            std::filesystem::remove(albumCachePath("Ann", "First Light"));
+        }
+        EXPECT_NE(logText().find("Album info: " + searchUrl + " gave 429"), std::string::npos);
+        EXPECT_EQ(logText().find("gave 503"), std::string::npos);
+    });
 }
 
 TEST(AlbumInfoLookup, StoppingEndsARetryPauseAtOnce)
 {
-    TemporaryHome home;
-    ScriptedWeb script;
-    script.reply(searchUrl, {{503, "busy"}});
-    auto lookup = std::make_unique<AlbumInfoLookup>(script.web());
-    lookup->request("/a", "Ann", "First Light");
-    ASSERT_TRUE(pollUntil([&] { return !script.urls().empty(); }));
-    const auto before = std::chrono::steady_clock::now();
-    lookup.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
-    EXPECT_EQ(logText().find("gave 503"), std::string::npos);
+    withOwnLog([] {
+        ScriptedWeb script;
+        script.reply(searchUrl, {{503, "busy"}});
+        auto lookup = std::make_unique<AlbumInfoLookup>(script.web());
+        lookup->request("/a", "Ann", "First Light");
+        ASSERT_TRUE(pollUntil([&] { return !script.urls().empty(); }));
+        const auto before = std::chrono::steady_clock::now();
+        lookup.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+        EXPECT_EQ(logText().find("gave 503"), std::string::npos);
+    });
 }
 
 TEST(AlbumInfoLookup, DisambiguationPagesAndFailedDetailsAreNotTrusted)

@@ -139,27 +139,28 @@ TEST(HttpStream, SeeksStayWithinTheTrack)
 
 TEST(HttpStream, FourFailuresInARowEndTheTrackButThreeDoNot)
 {
-    TemporaryHome home;
-    const std::string track = patternBytes(mebibyte);
-    for (int failing : {3, 4}) {
-        std::atomic<int> seen{0};
-        LoopbackHttpServer server([&](int socket, const std::string& request) {
-            const int number = ++seen;
-            sendAllBytes(socket, number >= 2 && number <= 1 + failing ? httpAnswer(500, "down") : rangeAnswer(request, track));
-        });
-        HttpStream stream;
-        const std::string url = server.url("/nuvra/track?file=" + std::to_string(failing));
-        ASSERT_TRUE(stream.open(url));
-        const std::string read = readBytes(stream, mebibyte);
-        const bool lost = logText().find("Audio: lost " + url + " (500)") != std::string::npos;
-        if (failing == 3) {
-            EXPECT_EQ(read, track);
-            EXPECT_FALSE(lost);
-        } else {
-            EXPECT_EQ(read, track.substr(0, streamRangeBytes));
-            EXPECT_TRUE(lost);
+    withOwnLog([] {
+        const std::string track = patternBytes(mebibyte);
+        for (int failing : {3, 4}) {
+            std::atomic<int> seen{0};
+            LoopbackHttpServer server([&](int socket, const std::string& request) {
+                const int number = ++seen;
+                sendAllBytes(socket, number >= 2 && number <= 1 + failing ? httpAnswer(500, "down") : rangeAnswer(request, track));
+            });
+            HttpStream stream;
+            const std::string url = server.url("/nuvra/track?file=" + std::to_string(failing));
+            ASSERT_TRUE(stream.open(url));
+            const std::string read = readBytes(stream, mebibyte);
+            const bool lost = logText().find("Audio: lost " + url + " (500)") != std::string::npos;
+            if (failing == 3) {
+                EXPECT_EQ(read, track);
+                EXPECT_FALSE(lost);
+            } else {
+                EXPECT_EQ(read, track.substr(0, streamRangeBytes));
+                EXPECT_TRUE(lost);
+            }
         }
-    }
+    });
 }
 
 TEST(HttpStream, AnAnswerIgnoringTheRangeNeverCorruptsTheTrack)

@@ -69,123 +69,135 @@ TEST(OutputDevice, HeadsetAndDesktopRules)
     for (const auto& c : cases) EXPECT_EQ(chooseOutputDevice(c.devices, c.headset), c.chosen) << c.name;
 }
 
-class PlayerOnNullDevice : public ::testing::Test
-{
-  protected:
-    // Ticks until ready holds; the null device plays in real time, so a short track ends soon.
-    bool tickUntil(const std::function<bool()>& ready)
-    {
-        return pollUntil([&] {
-            player.tick();
-            return ready();
-        });
-    }
+namespace {
 
+// Ticks until ready holds; the null device plays in real time, so a short track ends soon.
+bool tickUntil(MusicPlayer& player, const std::function<bool()>& ready)
+{
+    return pollUntil([&] {
+        player.tick();
+        return ready();
+    });
+}
+
+} // namespace
+
+// The tests that read the log run in a child process (withOwnLog), each with its own player.
+TEST(PlayerOnNullDevice, PlaysSkipsWhatWontPlayMovesOnAndClearsAfterTheLast)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        ASSERT_TRUE(player.hasDevice());
+        TempFolder album;
+        ASSERT_TRUE(writeWavTone(album / "01 One.wav", 0.2));
+        album.write("02 Bad.mp3", "this is no MP3 at all");
+        ASSERT_TRUE(convertAudio(album / "01 One.wav", album / "03 Three.flac"));
+        ASSERT_TRUE(convertAudio(album / "01 One.wav", album / "04 Four.mp3"));
+
+        player.playAlbum(album.path, "Ann — Loud", "");
+        EXPECT_TRUE(player.hasSound());
+        EXPECT_EQ(player.albumPath, album.path);
+        EXPECT_EQ(player.albumName, "Ann — Loud");
+        EXPECT_EQ(player.currentTrack(), "01 One.wav");
+        EXPECT_EQ(player.currentTitle(), "01 One");
+        EXPECT_NE(logText().find("Audio: playing Ann — Loud, track 1 of 4: 01 One.wav"), std::string::npos);
+
+        ASSERT_TRUE(tickUntil(player, [&] { return player.index == 2; }));
+        EXPECT_NE(logText().find("Audio: couldn't play " + album.path + "/02 Bad.mp3 ("), std::string::npos);
+        ASSERT_TRUE(tickUntil(player, [&] { return player.index == 3; }));
+        ASSERT_TRUE(tickUntil(player, [&] { return player.index == -1; }));
+        EXPECT_FALSE(player.hasSound());
+        EXPECT_TRUE(player.albumPath.empty());
+        EXPECT_TRUE(player.tracks.empty());
+        player.next(); // no album: nothing happens
+        EXPECT_EQ(player.index, -1);
+    });
+}
+
+TEST(PlayerOnNullDevice, JumpsWithinTheLoadedAlbumAndNextClearsAfterTheLast)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        TempFolder album;
+        ASSERT_TRUE(writeWavTone(album / "a.wav", 5));
+        ASSERT_TRUE(writeWavTone(album / "b.wav", 5));
+        player.playAlbum(album.path, "Album", "elsewhere.wav"); // not in the album: the first track
+        EXPECT_EQ(player.index, 0);
+        for (const char* same : {"", "a.wav"}) player.playAlbum(album.path, "Album", same);
+        EXPECT_EQ(countOf(logText(), "Audio: playing Album"), 1);
+        player.playAlbum(album.path, "Album", "b.wav");
+        EXPECT_EQ(player.currentTrack(), "b.wav");
+        EXPECT_TRUE(player.hasSound());
+
+        // The headset's output is not there on this machine: the default device takes over mid-track.
+        player.setHeadsetOutput(true);
+        EXPECT_TRUE(player.hasSound());
+        EXPECT_EQ(player.currentTrack(), "b.wav");
+        const int opened = countOf(logText(), "Audio: sound goes to");
+        player.setHeadsetOutput(true);
+        EXPECT_EQ(countOf(logText(), "Audio: sound goes to"), opened);
+
+        player.next();
+        EXPECT_EQ(player.index, -1);
+        EXPECT_TRUE(player.albumPath.empty());
+    });
+}
+
+TEST(PlayerOnNullDevice, TellsWhyThePcsMusicCantBeHad)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        LoopbackHttpServer busy(httpAnswer(503, "drive asleep"));
+        LoopbackHttpServer refusing(httpAnswer(404, "no"));
+        const struct { std::string url; std::string status; } cases[] = {
+            {busy.url("/nuvra/tracks?folder=A"), "the PC can't reach the drive the music is on"},
+            {"http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/tracks?folder=A", "the PC isn't answering"},
+            {refusing.url("/nuvra/tracks?folder=A"), "the PC wouldn't send this album"},
+        };
+        for (const auto& c : cases) {
+            player.playAlbum(c.url, "Remote", "");
+            EXPECT_EQ(player.status, c.status) << c.url;
+            EXPECT_TRUE(player.albumPath.empty()) << c.url;
+            EXPECT_FALSE(player.hasSound());
+        }
+        EXPECT_NE(logText().find("Audio: nothing playable in " + cases[0].url + " (" + cases[0].status + ")"), std::string::npos);
+    });
+}
+
+TEST(PlayerOnNullDevice, StreamsAnAlbumFromThePc)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        TempFolder scratch;
+        ASSERT_TRUE(writeWavTone(scratch / "t.wav", 0.2));
+        ASSERT_TRUE(convertAudio(scratch / "t.wav", scratch / "t.mp3"));
+        const std::string mp3 = readWholeFile(scratch / "t.mp3");
+        ASSERT_FALSE(mp3.empty());
+        LoopbackHttpServer pc([&](int socket, const std::string& request) {
+            const std::string path = requestPath(request);
+            if (path.rfind("/nuvra/tracks?", 0) == 0)
+                sendAllBytes(socket, httpAnswer(200, "1\tgone.mp3\n2\tnoise.mp3\n10\tCD1/01 Intro.mp3\n"));
+            else if (path == "/nuvra/track?folder=Jazz&file=CD1%2F01%20Intro.mp3") sendAllBytes(socket, rangeAnswer(request, mp3));
+            else if (path == "/nuvra/track?folder=Jazz&file=noise.mp3") sendAllBytes(socket, rangeAnswer(request, std::string(5000, 'n')));
+            else sendAllBytes(socket, httpAnswer(404, ""));
+        });
+        const std::string album = pc.url("/nuvra/tracks?folder=Jazz");
+        player.playAlbum(album, "Jazz", "");
+        EXPECT_TRUE(player.hasSound());
+        EXPECT_EQ(player.albumPath, album);
+        EXPECT_EQ(player.currentTitle(), "01 Intro");
+        const std::string log = logText();
+        EXPECT_NE(log.find("Audio: couldn't reach " + pc.url("/nuvra/track?folder=Jazz&file=gone.mp3") + "\n"), std::string::npos);
+        EXPECT_NE(log.find("Audio: couldn't decode " + pc.url("/nuvra/track?folder=Jazz&file=noise.mp3") + " ("), std::string::npos);
+        EXPECT_NE(log.find("Audio: playing Jazz from the PC, track 3 of 3: CD1/01 Intro.mp3"), std::string::npos);
+        ASSERT_TRUE(tickUntil(player, [&] { return player.index == -1; }));
+    });
+}
+
+TEST(PlayerOnNullDevice, TitlesDropFoldersAndTheLastExtension)
+{
     TemporaryHome home;
     MusicPlayer player{AudioBackends::nullOnly};
-};
-
-TEST_F(PlayerOnNullDevice, PlaysSkipsWhatWontPlayMovesOnAndClearsAfterTheLast)
-{
-    ASSERT_TRUE(player.hasDevice());
-    TempFolder album;
-    ASSERT_TRUE(writeWavTone(album / "01 One.wav", 0.2));
-    album.write("02 Bad.mp3", "this is no MP3 at all");
-    ASSERT_TRUE(convertAudio(album / "01 One.wav", album / "03 Three.flac"));
-    ASSERT_TRUE(convertAudio(album / "01 One.wav", album / "04 Four.mp3"));
-
-    player.playAlbum(album.path, "Ann — Loud", "");
-    EXPECT_TRUE(player.hasSound());
-    EXPECT_EQ(player.albumPath, album.path);
-    EXPECT_EQ(player.albumName, "Ann — Loud");
-    EXPECT_EQ(player.currentTrack(), "01 One.wav");
-    EXPECT_EQ(player.currentTitle(), "01 One");
-    EXPECT_NE(logText().find("Audio: playing Ann — Loud, track 1 of 4: 01 One.wav"), std::string::npos);
-
-    ASSERT_TRUE(tickUntil([&] { return player.index == 2; }));
-    EXPECT_NE(logText().find("Audio: couldn't play " + album.path + "/02 Bad.mp3 ("), std::string::npos);
-    ASSERT_TRUE(tickUntil([&] { return player.index == 3; }));
-    ASSERT_TRUE(tickUntil([&] { return player.index == -1; }));
-    EXPECT_FALSE(player.hasSound());
-    EXPECT_TRUE(player.albumPath.empty());
-    EXPECT_TRUE(player.tracks.empty());
-    player.next(); // no album: nothing happens
-    EXPECT_EQ(player.index, -1);
-}
-
-TEST_F(PlayerOnNullDevice, JumpsWithinTheLoadedAlbumAndNextClearsAfterTheLast)
-{
-    TempFolder album;
-    ASSERT_TRUE(writeWavTone(album / "a.wav", 5));
-    ASSERT_TRUE(writeWavTone(album / "b.wav", 5));
-    player.playAlbum(album.path, "Album", "elsewhere.wav"); // not in the album: the first track
-    EXPECT_EQ(player.index, 0);
-    for (const char* same : {"", "a.wav"}) player.playAlbum(album.path, "Album", same);
-    EXPECT_EQ(countOf(logText(), "Audio: playing Album"), 1);
-    player.playAlbum(album.path, "Album", "b.wav");
-    EXPECT_EQ(player.currentTrack(), "b.wav");
-    EXPECT_TRUE(player.hasSound());
-
-    // The headset's output is not there on this machine: the default device takes over mid-track.
-    player.setHeadsetOutput(true);
-    EXPECT_TRUE(player.hasSound());
-    EXPECT_EQ(player.currentTrack(), "b.wav");
-    const int opened = countOf(logText(), "Audio: sound goes to");
-    player.setHeadsetOutput(true);
-    EXPECT_EQ(countOf(logText(), "Audio: sound goes to"), opened);
-
-    player.next();
-    EXPECT_EQ(player.index, -1);
-    EXPECT_TRUE(player.albumPath.empty());
-}
-
-TEST_F(PlayerOnNullDevice, TellsWhyThePcsMusicCantBeHad)
-{
-    LoopbackHttpServer busy(httpAnswer(503, "drive asleep"));
-    LoopbackHttpServer refusing(httpAnswer(404, "no"));
-    const struct { std::string url; std::string status; } cases[] = {
-        {busy.url("/nuvra/tracks?folder=A"), "the PC can't reach the drive the music is on"},
-        {"http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/tracks?folder=A", "the PC isn't answering"},
-        {refusing.url("/nuvra/tracks?folder=A"), "the PC wouldn't send this album"},
-    };
-    for (const auto& c : cases) {
-        player.playAlbum(c.url, "Remote", "");
-        EXPECT_EQ(player.status, c.status) << c.url;
-        EXPECT_TRUE(player.albumPath.empty()) << c.url;
-        EXPECT_FALSE(player.hasSound());
-    }
-    EXPECT_NE(logText().find("Audio: nothing playable in " + cases[0].url + " (" + cases[0].status + ")"), std::string::npos);
-}
-
-TEST_F(PlayerOnNullDevice, StreamsAnAlbumFromThePc)
-{
-    TempFolder scratch;
-    ASSERT_TRUE(writeWavTone(scratch / "t.wav", 0.2));
-    ASSERT_TRUE(convertAudio(scratch / "t.wav", scratch / "t.mp3"));
-    const std::string mp3 = readWholeFile(scratch / "t.mp3");
-    ASSERT_FALSE(mp3.empty());
-    LoopbackHttpServer pc([&](int socket, const std::string& request) {
-        const std::string path = requestPath(request);
-        if (path.rfind("/nuvra/tracks?", 0) == 0)
-            sendAllBytes(socket, httpAnswer(200, "1\tgone.mp3\n2\tnoise.mp3\n10\tCD1/01 Intro.mp3\n"));
-        else if (path == "/nuvra/track?folder=Jazz&file=CD1%2F01%20Intro.mp3") sendAllBytes(socket, rangeAnswer(request, mp3));
-        else if (path == "/nuvra/track?folder=Jazz&file=noise.mp3") sendAllBytes(socket, rangeAnswer(request, std::string(5000, 'n')));
-        else sendAllBytes(socket, httpAnswer(404, ""));
-    });
-    const std::string album = pc.url("/nuvra/tracks?folder=Jazz");
-    player.playAlbum(album, "Jazz", "");
-    EXPECT_TRUE(player.hasSound());
-    EXPECT_EQ(player.albumPath, album);
-    EXPECT_EQ(player.currentTitle(), "01 Intro");
-    const std::string log = logText();
-    EXPECT_NE(log.find("Audio: couldn't reach " + pc.url("/nuvra/track?folder=Jazz&file=gone.mp3") + "\n"), std::string::npos);
-    EXPECT_NE(log.find("Audio: couldn't decode " + pc.url("/nuvra/track?folder=Jazz&file=noise.mp3") + " ("), std::string::npos);
-    EXPECT_NE(log.find("Audio: playing Jazz from the PC, track 3 of 3: CD1/01 Intro.mp3"), std::string::npos);
-    ASSERT_TRUE(tickUntil([&] { return player.index == -1; }));
-}
-
-TEST_F(PlayerOnNullDevice, TitlesDropFoldersAndTheLastExtension)
-{
     player.tracks = {"CD1/03 Song.name.flac", "README"};
     const struct { int32_t index; const char* title; const char* track; } cases[] = {
         {0, "03 Song.name", "CD1/03 Song.name.flac"}, {1, "README", "README"}, {2, "", ""}, {-1, "", ""},

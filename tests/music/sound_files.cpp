@@ -1,17 +1,21 @@
-// Short audio files made by the tests, and the log's text.
+// Short audio files made by the tests, the log's text and the child process that checks it.
 #include "music/sound_files.h"
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <cstdint>
 #include <vector>
 
 #include "foundation/paths.h"
 #include "support/temp_folder.h"
+#include "support/temp_home.h"
 
 extern char** environ;
 
@@ -71,6 +75,40 @@ bool convertAudio(const std::string& from, const std::string& to)
 std::string logText()
 {
     return readWholeFile(logFilePath());
+}
+
+namespace {
+
+// The child's failed checks, written where the parent shows them with its own failure.
+void reportFailures()
+{
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const ::testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (part.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                         part.message());
+    }
+}
+
+} // namespace
+
+void withOwnLog(const std::function<void()>& body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool failed = false;
+            {
+                // Ended before the exit, so its folder and whatever body made are cleaned away.
+                TemporaryHome home;
+                body();
+                failed = ::testing::Test::HasFailure();
+            }
+            if (failed) reportFailures();
+            std::_Exit(failed ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 bool pollUntil(const std::function<bool()>& ready, int capMs)

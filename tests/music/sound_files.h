@@ -1,5 +1,5 @@
 // Short audio files made by the tests: a WAV tone written in code, FLAC and MP3 copies made from it
-// by ffmpeg; the text of the process's log, and polling with a cap.
+// by ffmpeg; the log's text, checks of the log in a process of their own, and polling with a cap.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,12 @@ std::string wavToneBytes(double seconds);
 bool convertAudio(const std::string& from, const std::string& to);
 // The log file's whole text so far.
 std::string logText();
+
+// Runs body in a child process under a home of its own and fails the test when a check in body
+// failed. The log opens once per process, at its first line, in the home of that moment, so only
+// a fresh process logs where its test can read it. The child starts the test again from its
+// beginning: everything body needs is made inside it.
+void withOwnLog(const std::function<void()>& body);
 
 // Calls ready() every millisecond until it holds, at most capMs times; tests assert the result so a
 // hang shows as a failure.
