@@ -126,7 +126,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     }
     const std::string genre = foldGenre(genreText);
 
-    // 10. and 11. The file name, reserved under the mutex.
+    // 10. and 11. The file name, reserved under the mutex; stored pictures compared outside it.
     std::string name;
     bool alreadyStored = false;
     if (!chooseFileName(job, picture, extension, titleCard, name, alreadyStored)) return;
@@ -149,17 +149,24 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
     if (!job.parentName.empty()) candidates.push_back(safeAlbumFolderName(job.parentName + " - " + job.albumName));
     for (int n = 2; n <= lastNumberedName; ++n) candidates.push_back(base + " (" + std::to_string(n) + ")");
 
-    std::lock_guard<std::mutex> lock(mutex);
     for (const std::string& candidate : candidates) {
         const std::string file = candidate + extension;
         const std::string key = toLowerAscii(file);
-        if (usedFileNames.insert(key).second) {
-            name = file;
-            return true;
+        {
+            // Reserved in one step under the mutex, so no two workers take the same name.
+            std::lock_guard<std::mutex> lock(mutex);
+            if (usedFileNames.insert(key).second) {
+                name = file;
+                return true;
+            }
         }
         if (titleCard) continue;
+        // Read without the mutex: a picture of up to 32 MiB would hold up the other workers and
+        // the status the panel reads every frame. Pictures are written whole under a temporary
+        // name, so the read sees a finished picture or none.
         std::string existing;
         if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
+        std::lock_guard<std::mutex> lock(mutex);
         if (indexedFileNames.count(key) == 0) {
             // The picture is stored but its row was lost (an index write failed): give the row back.
             name = file;

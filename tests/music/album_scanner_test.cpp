@@ -243,6 +243,45 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), recovered);
 }
 
+TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)
+{
+    const std::string cover = "\xFF\xD8\xFF\xE0" + std::string(4000, 'j');
+    const struct {
+        const char* label;
+        std::string stored; // what lies under the album's first name before the scan
+        bool indexed;       // an old row names that file
+        int added;
+        int alreadyThere;
+        const char* file; // the name the album's row gets
+    } cases[] = {
+        {"another picture holds the name", "\xFF\xD8\xFF\xE0" + std::string(4000, 'k'), false, 1, 0,
+         "Music - One.jpg"},
+        {"the same picture with its row", cover, true, 0, 1, ""},
+        {"the same picture without its row", cover, false, 1, 0, "One.jpg"},
+    };
+    for (const auto& c : cases) {
+        MusicLibrary library;
+        library.add("One/cover.jpg", cover);
+        library.add("One/t.mp3");
+        library.root.write("Collection/One.jpg", c.stored);
+        const std::string oldIndex = "file,audio\r\nOne.jpg,/elsewhere/One\r\n";
+        if (c.indexed) library.root.write("Collection/_nuvra.csv", oldIndex);
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << c.label;
+        waitForScan(scanner);
+        EXPECT_EQ(scanner.status().added, c.added) << c.label;
+        EXPECT_EQ(scanner.status().alreadyThere, c.alreadyThere) << c.label;
+        EXPECT_EQ(readWholeFile(library.collection + "/One.jpg"), c.stored) << c.label;
+        if (c.indexed) {
+            EXPECT_EQ(indexOf(library), oldIndex) << c.label;
+            continue;
+        }
+        const std::set<std::string> row = {library.source + "/One|" + c.file};
+        EXPECT_EQ(audioAndFile(indexOf(library)), row) << c.label;
+        EXPECT_EQ(readWholeFile(library.collection + "/" + c.file), cover) << c.label;
+    }
+}
+
 TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
 {
     const std::vector<std::string> columns(albumIndexColumns.begin(), albumIndexColumns.end());
