@@ -1,8 +1,6 @@
 // The copy job's rules and texts, apart from the App so a test can run them on a temporary folder.
 #include "app/image_import.h"
 
-#include <cstring>
-
 #include "app/drop_handler.h"
 #include "foundation/text.h"
 #include "platform/folder_links.h"
@@ -12,8 +10,7 @@ std::string cleanCollectionName(const std::string& typed)
 {
     std::string name = typed;
     for (char& c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) c = ' ';
+        if (isUnsafeNameByte(static_cast<unsigned char>(c))) c = ' ';
     }
     // Leading dots and the blanks between them go: what is left must not start with a dot.
     std::size_t start = 0;

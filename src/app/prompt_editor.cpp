@@ -2,18 +2,15 @@
 // always move, go in and go out together.
 #include "app/prompt_editor.h"
 
-namespace {
+#include "foundation/text.h"
 
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+namespace {
 
 // The length of the character that starts at `at`: its lead byte and the continuation bytes after it.
 std::size_t characterLength(const std::string& text, std::size_t at)
 {
     std::size_t end = at + 1;
-    while (end < text.size() && isContinuation(text[end]))
+    while (end < text.size() && isUtf8Continuation(text[end]))
         ++end;
     return end - at;
 }
@@ -22,7 +19,7 @@ std::size_t previousCharacter(const std::string& text, std::size_t at)
 {
     if (at == 0) return 0;
     std::size_t start = at - 1;
-    while (start > 0 && isContinuation(text[start]))
+    while (start > 0 && isUtf8Continuation(text[start]))
         --start;
     return start;
 }

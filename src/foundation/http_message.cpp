@@ -32,13 +32,8 @@ bool scanDecimal(std::string_view text, std::size_t& i, int64_t& value)
         ++i;
     }
     const std::size_t digitsStart = i;
-    uint64_t magnitude = 0;
     constexpr uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        const auto digit = static_cast<uint64_t>(text[i] - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-        ++i;
-    }
+    const uint64_t magnitude = readCappedDigits(text, i, limit);
     if (i == digitsStart)
         return false;
     value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);

@@ -3,6 +3,7 @@
 #include "foundation/https_client.h"
 
 #include "foundation/plain_http.h"
+#include "foundation/text.h"
 #include "foundation/url.h"
 
 #include <curl/curl.h>
@@ -26,9 +27,8 @@ std::size_t utf16Length(const char* text)
 {
     std::size_t units = 0;
     for (const char* at = text; *at != '\0'; ++at) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if ((byte & 0xC0) != 0x80)
-            units += byte >= 0xF0 ? 2 : 1;
+        if (!isUtf8Continuation(*at))
+            units += static_cast<unsigned char>(*at) >= 0xF0 ? 2 : 1;
     }
     return units;
 }

@@ -1,4 +1,4 @@
-// UTF-8/UTF-16 conversion, ASCII folding, trimming, grouped counts and opening web pages.
+// UTF-8/UTF-16 conversion, byte tests, ASCII folding, trimming, digits, grouped counts, web pages.
 // The converters replace every ill-formed sequence with U+FFFD instead of failing.
 #include "foundation/text.h"
 
@@ -133,6 +133,27 @@ std::string toUtf8(std::u16string_view text)
         }
     }
     return out;
+}
+
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+bool isUnsafeNameByte(unsigned char byte)
+{
+    constexpr std::string_view unsafe = "<>:\"/\\|?*";
+    return byte < 0x20 || unsafe.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+uint64_t readCappedDigits(std::string_view text, std::size_t& position, uint64_t cap)
+{
+    uint64_t value = 0;
+    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+        const auto digit = static_cast<uint64_t>(text[position] - '0');
+        value = digit > cap || value > (cap - digit) / 10 ? cap : value * 10 + digit;
+    }
+    return value;
 }
 
 std::string toLowerAscii(std::string_view text)

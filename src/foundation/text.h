@@ -1,5 +1,5 @@
-// Small text operations every subsystem shares: UTF-8/UTF-16 conversion, ASCII case folding,
-// trimming, grouped counts for display and opening a web page. Stateless; any thread.
+// Small text operations every subsystem shares: UTF-8/UTF-16 conversion, byte tests, ASCII case
+// folding, trimming, decimal digits, grouped counts for display and opening a web page. Stateless.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,17 @@ std::string toUtf8(std::u16string_view text);
 
 // Any thread. True when the bytes are well-formed UTF-8 (an empty text is).
 bool isValidUtf8(std::string_view text);
+
+// Any thread. True for a UTF-8 continuation byte (10xxxxxx): a cut before it splits a character.
+bool isUtf8Continuation(char byte);
+
+// Any thread. True for a byte that a Windows file name may not hold: a control byte below 0x20 or
+// one of < > : " / \ | ? *. Bytes of UTF-8 characters pass.
+bool isUnsafeNameByte(unsigned char byte);
+
+// Any thread. The decimal digits of text from position on, as far as they go, as a number that
+// stays at cap once it would pass it; position ends after the last digit. 0 when no digit is there.
+uint64_t readCappedDigits(std::string_view text, std::size_t& position, uint64_t cap);
 
 // Any thread. A copy with 'A'-'Z' turned into 'a'-'z'; every other byte, UTF-8 included, unchanged.
 std::string toLowerAscii(std::string_view text);

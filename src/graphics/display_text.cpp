@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/text.h"
+
 namespace {
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
@@ -81,7 +83,7 @@ std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes)
     std::size_t end = maxBytes;
     // Step back over continuation bytes to the start of the character the limit falls into.
     std::size_t back = 0;
-    while (end > 0 && back < 3 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) {
+    while (end > 0 && back < 3 && isUtf8Continuation(text[end])) {
         --end;
         ++back;
     }

@@ -8,6 +8,7 @@
 #include "foundation/files.h"
 #include "foundation/https_client.h"
 #include "foundation/log.h"
+#include "foundation/text.h"
 #include "foundation/url.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
@@ -45,7 +46,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
     uint32_t code = lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
+        if (!isUtf8Continuation(static_cast<char>(next))) return 0;
         code = code << 6 | (next & 0x3F);
     }
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
@@ -65,13 +66,8 @@ struct ListedPicture
 // number above it. strtoull would also take blanks or a sign.
 uint64_t leadingDigits(std::string_view text, uint64_t cap)
 {
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        value = value > (cap - digit) / 10 ? cap : value * 10 + digit;
-    }
-    return value;
+    std::size_t end = 0;
+    return readCappedDigits(text, end, cap);
 }
 
 // The signed decimal number at the start of a field, as far as digits go; 0 without digits, and

@@ -67,12 +67,6 @@ bool holdsAny(const std::string& text, std::initializer_list<std::string_view> w
     return false;
 }
 
-bool isUnsafeNameByte(unsigned char byte)
-{
-    return byte < 0x20 ||
-           std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
-}
-
 } // namespace
 
 void parseFilmName(std::string_view name, std::string& title, std::string& year, std::string& director)

@@ -38,15 +38,6 @@ void dropTrailingBlanksAndDots(std::string& text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
 }
 
-bool isForbiddenNameByte(unsigned char c)
-{
-    if (c < 0x20) return true;
-    switch (c) {
-    case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*': return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 std::vector<std::string> listAlbumTracks(const std::string& folder)
@@ -115,7 +106,7 @@ std::string safeAlbumFolderName(std::string_view text)
     std::string safe;
     safe.reserve(text.size());
     for (char c : text) {
-        char out = isForbiddenNameByte(static_cast<unsigned char>(c)) ? ' ' : c;
+        char out = isUnsafeNameByte(static_cast<unsigned char>(c)) ? ' ' : c;
         if (out == ' ' && (safe.empty() || safe.back() == ' ')) continue;
         safe.push_back(out);
     }
@@ -125,7 +116,7 @@ std::string safeAlbumFolderName(std::string_view text)
     safe.erase(0, lead);
     if (safe.size() > maxSafeNameBytes) {
         std::size_t cut = maxSafeNameBytes;
-        while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && isUtf8Continuation(safe[cut])) --cut;
         safe.resize(cut);
         dropTrailingBlanksAndDots(safe);
     }

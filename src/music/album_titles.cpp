@@ -11,7 +11,7 @@ std::string capForRegex(std::string_view text)
     if (text.size() <= maxRegexInputBytes) return std::string(text);
     std::size_t end = maxRegexInputBytes;
     // Step back over continuation bytes so the cut falls before a sequence's first byte.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && isUtf8Continuation(text[end])) --end;
     return std::string(text.substr(0, end));
 }
 

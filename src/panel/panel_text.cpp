@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "foundation/text.h"
+
 std::string toUpperAscii(const std::string& text)
 {
     std::string upper = text;
@@ -29,7 +31,7 @@ size_t wholeCharacterLength(const std::string& text, size_t maxBytes)
 {
     if (text.size() <= maxBytes) return text.size();
     size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > 0 && isUtf8Continuation(text[end]))
         --end;
     return end;
 }

@@ -19,16 +19,11 @@ namespace {
 constexpr const char* allKeptAlready = "all kept already";
 constexpr size_t sourceCutBytes = 4; // bytes the source line gives up per step, as whole characters
 
-bool isContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The position after the whole characters that cover at least `bytes` bytes from start.
 size_t nextCut(const std::string& text, size_t start, size_t bytes)
 {
     size_t end = std::min(start + bytes, text.size());
-    while (end < text.size() && isContinuationByte(text[end]))
+    while (end < text.size() && isUtf8Continuation(text[end]))
         ++end;
     return end;
 }

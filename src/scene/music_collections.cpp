@@ -37,12 +37,6 @@ const MediaKind movieKind{false, readMovieSource, writeMovieIni,
                           "Still looking for films for another collection; try again when that is done",
                           "Movies"};
 
-bool isUnfitNameByte(unsigned char byte)
-{
-    return byte < 0x20 ||
-           std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
-}
-
 bool existsOnDisk(const std::string& path)
 {
     uint64_t size = 0;
@@ -121,7 +115,7 @@ std::string collectionNameForFolder(const std::string& folder, const std::string
     const size_t separator = text.find_last_of("/\\");
     std::string name = separator == std::string::npos ? text : text.substr(separator + 1);
     for (char& c : name)
-        if (isUnfitNameByte(static_cast<unsigned char>(c))) c = ' ';
+        if (isUnsafeNameByte(static_cast<unsigned char>(c))) c = ' ';
     name.erase(0, name.find_first_not_of('.'));
     if (name.find_first_not_of(" .") == std::string::npos) return fallback;
     return name;

@@ -54,11 +54,7 @@ int64_t readDecimal(std::string_view text, std::size_t position)
         negative = text[position] == '-';
         ++position;
     }
-    int64_t value = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        const int digit = text[position] - '0';
-        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
-    }
+    const auto value = static_cast<int64_t>(readCappedDigits(text, position, largest));
     return negative ? -value : value;
 }
 

@@ -49,15 +49,8 @@ std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view 
 
 int64_t listedSize(std::string_view text)
 {
-    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
-    int64_t size = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        const int digit = c - '0';
-        if (size > (largest - digit) / 10) return largest;
-        size = size * 10 + digit;
-    }
-    return size;
+    std::size_t end = 0;
+    return static_cast<int64_t>(readCappedDigits(text, end, std::numeric_limits<int64_t>::max()));
 }
 
 int64_t addSizes(int64_t a, int64_t b)

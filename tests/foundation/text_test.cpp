@@ -1,4 +1,5 @@
-// Tests of the shared text operations: conversions, folding, trimming, grouped counts, opening pages.
+// Tests of the shared text operations: conversions, byte tests, folding, trimming, digits, grouped
+// counts, opening pages.
 #include "foundation/text.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,49 @@ TEST(TextTrim, RemovesBlanksTabsAndLineEndsOnly)
         {"\xC2\xA0" "x" "\xC2\xA0", "\xC2\xA0" "x" "\xC2\xA0"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(trim(in), out) << in;
+}
+
+TEST(TextBytes, ContinuationAndUnsafeNameBytes)
+{
+    for (unsigned byte = 0; byte < 256; ++byte)
+        EXPECT_EQ(isUtf8Continuation(static_cast<char>(byte)), byte >= 0x80 && byte <= 0xBF) << byte;
+
+    const struct { unsigned char byte; bool unsafe; } cases[] = {
+        {0x00, true}, {'\t', true}, {0x1F, true}, {'<', true},  {'>', true},  {':', true},
+        {'"', true},  {'/', true},   {'\\', true}, {'|', true},  {'?', true},  {'*', true},
+        {' ', false}, {'.', false},  {'a', false}, {'-', false}, {0x7F, false}, {0xC3, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isUnsafeNameByte(c.byte), c.unsafe) << int(c.byte);
+}
+
+TEST(TextDigits, ReadCappedDigitsStopsAtTheFirstNonDigitAndAtTheCap)
+{
+    constexpr uint64_t int64Max = std::numeric_limits<int64_t>::max();
+    constexpr uint64_t uint64Max = std::numeric_limits<uint64_t>::max();
+    const struct {
+        std::string_view text;
+        std::size_t from; // where reading starts
+        uint64_t cap;
+        uint64_t value;
+        std::size_t end; // where reading stops
+    } cases[] = {
+        {"", 0, int64Max, 0, 0},
+        {"x12", 0, int64Max, 0, 0},
+        {"bytes=512-", 6, int64Max, 512, 9},
+        {"007 ", 0, int64Max, 7, 3},
+        {"9223372036854775807", 0, int64Max, int64Max, 19},
+        {"9223372036854775808", 0, int64Max, int64Max, 19},
+        {"99999999999999999999999", 0, int64Max, int64Max, 23},
+        {"18446744073709551615", 0, uint64Max, uint64Max, 20},
+        {"18446744073709551616", 0, uint64Max, uint64Max, 20},
+        {"123", 0, 100, 100, 3},
+        {"7", 0, 5, 5, 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t position = c.from;
+        EXPECT_EQ(readCappedDigits(c.text, position, c.cap), c.value) << c.text;
+        EXPECT_EQ(position, c.end) << c.text;
+    }
 }
 
 TEST(TextFormatCount, GroupsDigitsInThrees)
