@@ -22,8 +22,12 @@ constexpr float minimumApparentSize = 0.13f;
 // cos of about 78 degrees: items farther off the view direction are not wanted.
 constexpr float minimumFacing = 0.2f;
 // The refinement of the last draw order gives way to a full sort past this many shifts per item
-// on average: the point where the insertion sort stops being the cheaper one.
-constexpr size_t maxDrawOrderShiftsPerItem = 4;
+// on average: over 20,000 items the insertion sort's scattered reads cost as much as the whole radix
+// sort at about one and a half shifts per item.
+constexpr size_t maxDrawOrderShiftsPerItem = 1;
+// After a refinement gave up, this many sorts go straight to the radix sort: a viewer who swims
+// keeps reordering the swarm, and each refinement that gives up first costs a radix sort's time.
+constexpr int32_t sortsAfterRefinementGaveUp = 8;
 
 } // namespace
 
@@ -126,8 +130,14 @@ void Scene::sortForDrawing()
         }
         // Between two sorts the viewer and the swarm move little, so the last order needs few
         // shifts; a jump, a new layout or a turn of the blend falls back to the radix sort.
-        if (!lastOrderFits || !refineFarToNear(drawOrder, drawDistances, n * maxDrawOrderShiftsPerItem))
-            sortFarToNear(drawOrder, drawDistances, drawOrderScratch);
+        bool sorted = false;
+        if (lastOrderFits && sortsBeforeRefining <= 0) {
+            sorted = refineFarToNear(drawOrder, drawDistances, n * maxDrawOrderShiftsPerItem);
+            if (!sorted) sortsBeforeRefining = sortsAfterRefinementGaveUp;
+        } else if (sortsBeforeRefining > 0) {
+            --sortsBeforeRefining;
+        }
+        if (!sorted) sortFarToNear(drawOrder, drawDistances, drawOrderScratch);
         sortedInsts.resize(n);
         for (size_t j = 0; j < n; ++j)
             sortedInsts[j] = insts[static_cast<size_t>(drawOrder[j])];
