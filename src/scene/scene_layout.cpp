@@ -139,28 +139,47 @@ void Scene::reshuffle()
 
 namespace {
 
-// Where the shader draws inst this frame, with the frame's drift amplitude d and the drift's clock
-// terms worked out once by the caller. The item's own terms stand in for the shader's sines of
-// (time term + phase), which they equal by the angle-sum identities.
-Float3 placeInstance(const Scene& scene, const Inst& inst, const ItemWaves& w, const DriftClock& c, float d)
+// What placing an item reads of the Scene, copied once per pass: the loop then keeps it in registers
+// rather than reading it again after every position it stores.
+struct PlacementConstants
 {
-    const float t = blendWeight(scene.mix, scene.settings.stagger, inst.tile.z);
+    float mix;        // layout blend
+    float stagger;    // stagger setting
+    float drift;      // drift amplitude
+    bool endless;     // wrap around the eye
+    Float3 eye;       // the eye the wrap centres on
+    Float3 wrap;      // wrap extents
+    DriftClock clock; // the drift's clock terms
+};
+
+PlacementConstants placementConstants(const Scene& scene)
+{
+    return {scene.mix,    scene.settings.stagger, scene.driftAmount(),     scene.settings.endless,
+            scene.eyePos, scene.wrap,             scene.frameDriftClock()};
+}
+
+// Where the shader draws inst this frame. The item's own drift terms w stand in for the shader's
+// sines of (time term + phase), which they equal by the angle-sum identities.
+Float3 placeInstance(const PlacementConstants& k, const Inst& inst, const ItemWaves& w)
+{
+    const float t = blendWeight(k.mix, k.stagger, inst.tile.z);
     Float3 p = lerp(xyz(inst.from), xyz(inst.to), t);
+    const DriftClock& c = k.clock;
     if (inst.nfrom.w > 0.0f) {
         // The shader ripples along the normalised normal; once the blend is done m is that unit normal.
         const Float3 m = lerp(xyz(inst.nfrom), xyz(inst.nto), t);
-        const float ripple = d * 0.4f * (c.rippleSin * w.cosA + c.rippleCos * w.sinA);
+        const float ripple = k.drift * 0.4f * (c.rippleSin * w.cosA + c.rippleCos * w.sinA);
         p = {p.x + m.x * ripple, p.y + m.y * ripple, p.z + m.z * ripple};
     } else {
-        const float a = 0.6f * d;
+        const float a = 0.6f * k.drift;
         p.x += a * (w.sinA * c.wanderXCos + w.cosA * c.wanderXSin);
         p.y += a * (c.wanderYSin * w.cosB + c.wanderYCos * w.sinB);
         p.z += a * (w.cosC * c.wanderZCos - w.sinC * c.wanderZSin);
     }
-    if (scene.settings.endless) {
-        p.x = wrapAxis(p.x, scene.eyePos.x, scene.wrap.x);
-        p.y = wrapAxis(p.y, scene.eyePos.y, scene.wrap.y);
-        p.z = wrapAxis(p.z, scene.eyePos.z, scene.wrap.z);
+    if (k.endless) {
+        p.x = wrapAxis(p.x, k.eye.x, k.wrap.x);
+        p.y = wrapAxis(p.y, k.eye.y, k.wrap.y);
+        p.z = wrapAxis(p.z, k.eye.z, k.wrap.z);
     }
     return p;
 }
@@ -174,7 +193,7 @@ Float3 Scene::itemPosition(int32_t i) const
     const ItemWaves& kept = itemWaveCache[static_cast<size_t>(i)];
     // A record written since its terms were kept gets them afresh, the same numbers either way.
     const ItemWaves waves = wavesFit(kept, inst) ? kept : itemWaves(inst);
-    return placeInstance(*this, inst, waves, frameDriftClock(), driftAmount());
+    return placeInstance(placementConstants(*this), inst, waves);
 }
 
 const DriftClock& Scene::frameDriftClock() const
@@ -188,14 +207,14 @@ void Scene::placeItems(int32_t from, int32_t to)
 {
     const auto n = static_cast<size_t>(std::clamp(instCount, 0, static_cast<int32_t>(insts.size())));
     if (framePositions.size() != n) framePositions.resize(n);
-    const float d = driftAmount();
-    const DriftClock& c = frameDriftClock();
+    const PlacementConstants k = placementConstants(*this);
+    const Inst* records = insts.data();
+    ItemWaves* waves = itemWaveCache.data();
+    Float3* positions = framePositions.data();
     const auto end = std::min(static_cast<size_t>(std::max(to, 0)), n);
     for (auto i = static_cast<size_t>(std::max(from, 0)); i < end; ++i) {
-        const Inst& inst = insts[i];
-        ItemWaves& waves = itemWaveCache[i];
-        if (!wavesFit(waves, inst)) waves = itemWaves(inst);
-        framePositions[i] = placeInstance(*this, inst, waves, c, d);
+        if (!wavesFit(waves[i], records[i])) waves[i] = itemWaves(records[i]);
+        positions[i] = placeInstance(k, records[i], waves[i]);
     }
 }
 
