@@ -21,12 +21,13 @@ constexpr double detailPickInterval = 0.25;
 constexpr float minimumApparentSize = 0.13f;
 // cos of about 78 degrees: items farther off the view direction are not wanted.
 constexpr float minimumFacing = 0.2f;
-// The refinement of the last draw order gives way to a full sort past this many shifts per item
-// on average: over 20,000 items the insertion sort's scattered reads cost as much as the whole radix
-// sort at about one and a half shifts per item.
-constexpr size_t maxDrawOrderShiftsPerItem = 1;
-// After a refinement gave up, this many sorts go straight to the radix sort: a viewer who swims
-// keeps reordering the swarm, and each refinement that gives up first costs a radix sort's time.
+// The refinement of the last draw order gives way to the radix sort past one shift per this many
+// items. A few thousand items seen by a viewer at rest need fewer; a dense swarm, or a viewer who
+// swims, needs more all along the order, so the refinement gives up early in its walk and adds
+// little to the radix sort that follows.
+constexpr size_t itemsPerDrawOrderShift = 4;
+// After a refinement gave up, this many sorts go straight to the radix sort: what reordered the
+// swarm (swimming, a dense swarm's drift) mostly goes on.
 constexpr int32_t sortsAfterRefinementGaveUp = 8;
 
 } // namespace
@@ -132,7 +133,7 @@ void Scene::sortForDrawing()
         // shifts; a jump, a new layout or a turn of the blend falls back to the radix sort.
         bool sorted = false;
         if (lastOrderFits && sortsBeforeRefining <= 0) {
-            sorted = refineFarToNear(drawOrder, drawDistances, n * maxDrawOrderShiftsPerItem);
+            sorted = refineFarToNear(drawOrder, drawDistances, n / itemsPerDrawOrderShift);
             if (!sorted) sortsBeforeRefining = sortsAfterRefinementGaveUp;
         } else if (sortsBeforeRefining > 0) {
             --sortsBeforeRefining;
