@@ -187,6 +187,11 @@ BENCHMARK(updateRearrangingFrame)->Unit(benchmark::kMicrosecond);
 // detail choice every 0.25 s, the far-to-near sort every other frame) must not pile up in one frame.
 // The renderer's copy of an upload is not the Scene's work, so the sink here keeps nothing. Frames
 // are timed in the thread's CPU time, so other programs taking the core do not count as frame work.
+// A virtual machine's host may still take the processor in the middle of a frame, and that time lands
+// in the thread's CPU time too. The frames are the same on every run, so the same frames are run on
+// two more fresh Scenes after the timed loop, and worst_least_ms is the worst over the frames of
+// each frame's least time in the three runs: what a frame costs itself, where worst_ms may carry a
+// stolen moment.
 
 namespace {
 
@@ -197,18 +202,31 @@ double threadMilliseconds()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void frameInMotion(benchmark::State& state, bool softEdges)
+// A Scene of 20,000 instances swimming through the same frames from the same start on every run.
+class SwimmingScene
 {
-    CopyingGpuSink sink;
-    sink.keepsRecords = false;
-    PhotoLoader loader(2);
-    Scene scene(&sink, &loader);
-    settleLoadedScene(scene, loader);
-    scene.settings.blendEdges = softEdges;
-    double now = 2.0;
-    const float dt = 1.0f / 90.0f;
-    int32_t f = 0;
-    const auto frame = [&] {
+  public:
+    explicit SwimmingScene(bool softEdges)
+    {
+        sink.keepsRecords = false;
+        settleLoadedScene(scene, loader);
+        scene.settings.blendEdges = softEdges;
+        // The layout blend finishes and every buffer reaches its working size.
+        for (int32_t i = 0; i < 400; ++i)
+            frame();
+    }
+
+    // The next frame's thread CPU time in milliseconds.
+    double timedFrame()
+    {
+        const double start = threadMilliseconds();
+        frame();
+        return threadMilliseconds() - start;
+    }
+
+  private:
+    void frame()
+    {
         now += dt;
         scene.update(now);
         scene.look(f % 180 < 90 ? 2.0f : -2.0f, f % 240 < 120 ? 0.4f : -0.4f, true);
@@ -217,17 +235,30 @@ void frameInMotion(benchmark::State& state, bool softEdges)
         keys.right = (f / 120) % 2 == 1;
         scene.move(now, dt, nullptr, keys);
         ++f;
-    };
-    // The layout blend finishes and every buffer reaches its working size.
-    for (int32_t i = 0; i < 400; ++i)
-        frame();
+    }
 
+    static constexpr float dt = 1.0f / 90.0f;
+    CopyingGpuSink sink;
+    PhotoLoader loader{2};
+    Scene scene{&sink, &loader};
+    double now = 2.0;
+    int32_t f = 0;
+};
+
+void frameInMotion(benchmark::State& state, bool softEdges)
+{
     std::vector<double> milliseconds;
     milliseconds.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        const double start = threadMilliseconds();
-        frame();
-        milliseconds.push_back(threadMilliseconds() - start);
+    {
+        SwimmingScene swimming(softEdges);
+        for (auto _ : state)
+            milliseconds.push_back(swimming.timedFrame());
+    }
+    std::vector<double> least = milliseconds;
+    for (int run = 0; run < 2; ++run) {
+        SwimmingScene again(softEdges);
+        for (double& m : least)
+            m = std::min(m, again.timedFrame());
     }
     std::sort(milliseconds.begin(), milliseconds.end());
     double sum = 0.0;
@@ -237,6 +268,7 @@ void frameInMotion(benchmark::State& state, bool softEdges)
     state.counters["mean_ms"] = n ? sum / static_cast<double>(n) : 0.0;
     state.counters["p99_ms"] = n ? milliseconds[std::min(n - 1, n * 99 / 100)] : 0.0;
     state.counters["worst_ms"] = n ? milliseconds.back() : 0.0;
+    state.counters["worst_least_ms"] = n ? *std::max_element(least.begin(), least.end()) : 0.0;
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -21,9 +21,14 @@ constexpr double detailPickInterval = 0.25;
 constexpr float minimumApparentSize = 0.13f;
 // cos of about 78 degrees: items farther off the view direction are not wanted.
 constexpr float minimumFacing = 0.2f;
-// The refinement of the last draw order gives way to a full sort past this many shifts per item
-// on average: the point where the insertion sort stops being the cheaper one.
-constexpr size_t maxDrawOrderShiftsPerItem = 4;
+// The refinement of the last draw order gives way to the radix sort past one shift per this many
+// items. A few thousand items seen by a viewer at rest need fewer; a dense swarm, or a viewer who
+// swims, needs more all along the order, so the refinement gives up early in its walk and adds
+// little to the radix sort that follows.
+constexpr size_t itemsPerDrawOrderShift = 4;
+// After a refinement gave up, this many sorts go straight to the radix sort: what reordered the
+// swarm (swimming, a dense swarm's drift) mostly goes on.
+constexpr int32_t sortsAfterRefinementGaveUp = 8;
 
 } // namespace
 
@@ -126,8 +131,14 @@ void Scene::sortForDrawing()
         }
         // Between two sorts the viewer and the swarm move little, so the last order needs few
         // shifts; a jump, a new layout or a turn of the blend falls back to the radix sort.
-        if (!lastOrderFits || !refineFarToNear(drawOrder, drawDistances, n * maxDrawOrderShiftsPerItem))
-            sortFarToNear(drawOrder, drawDistances, drawOrderScratch);
+        bool sorted = false;
+        if (lastOrderFits && sortsBeforeRefining <= 0) {
+            sorted = refineFarToNear(drawOrder, drawDistances, n / itemsPerDrawOrderShift);
+            if (!sorted) sortsBeforeRefining = sortsAfterRefinementGaveUp;
+        } else if (sortsBeforeRefining > 0) {
+            --sortsBeforeRefining;
+        }
+        if (!sorted) sortFarToNear(drawOrder, drawDistances, drawOrderScratch);
         sortedInsts.resize(n);
         for (size_t j = 0; j < n; ++j)
             sortedInsts[j] = insts[static_cast<size_t>(drawOrder[j])];

@@ -43,33 +43,38 @@ bool refineFarToNear(std::span<int32_t> order, std::span<const float> distances,
 void sortFarToNear(std::vector<int32_t>& order, std::span<const float> distances, DrawOrderScratch& scratch)
 {
     const size_t n = distances.size();
-    scratch.keys.resize(n);
-    scratch.otherOrder.resize(n);
+    scratch.entries.resize(n);
+    scratch.otherEntries.resize(n);
     order.resize(n);
+    // One walk counts the digits of every pass.
+    std::array<std::array<uint32_t, radixBuckets>, radixPasses> start{};
     for (size_t i = 0; i < n; ++i) {
-        scratch.keys[i] = farFirstKey(distances[i]);
-        order[i] = static_cast<int32_t>(i);
+        const uint32_t key = farFirstKey(distances[i]);
+        scratch.entries[i] = static_cast<uint64_t>(key) << 32 | static_cast<uint32_t>(i);
+        for (int pass = 0; pass < radixPasses; ++pass)
+            ++start[static_cast<size_t>(pass)][(key >> (pass * radixBits)) & (radixBuckets - 1)];
     }
-    std::vector<int32_t>* from = &order;
-    std::vector<int32_t>* to = &scratch.otherOrder;
+    uint64_t* from = scratch.entries.data();
+    uint64_t* to = scratch.otherEntries.data();
     for (int pass = 0; pass < radixPasses; ++pass) {
-        const int shift = pass * radixBits;
-        std::array<uint32_t, radixBuckets> start{};
-        for (size_t i = 0; i < n; ++i)
-            ++start[(scratch.keys[i] >> shift) & (radixBuckets - 1)];
+        std::array<uint32_t, radixBuckets>& bucketStart = start[static_cast<size_t>(pass)];
+        // A digit every key shares leaves the order as it is: the pass is skipped.
+        bool oneDigit = false;
         uint32_t sum = 0;
-        for (uint32_t& s : start) {
+        for (uint32_t& s : bucketStart) {
             const uint32_t count = s;
+            oneDigit = oneDigit || count == n;
             s = sum;
             sum += count;
         }
+        if (oneDigit) continue;
+        const int shift = 32 + pass * radixBits;
         for (size_t i = 0; i < n; ++i) {
-            const int32_t index = (*from)[i];
-            const uint32_t bucket = (scratch.keys[static_cast<size_t>(index)] >> shift) & (radixBuckets - 1);
-            (*to)[start[bucket]++] = index;
+            const uint64_t entry = from[i];
+            to[bucketStart[(entry >> shift) & (radixBuckets - 1)]++] = entry;
         }
         std::swap(from, to);
     }
-    // An odd number of passes leaves the result in the scratch buffer.
-    if (from != &order) order.swap(scratch.otherOrder);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]));
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 // The radix sort's working storage, kept from one sort to the next so steady frames allocate nothing.
+// Each entry carries its key with its index, so the passes read their input in sequence.
 struct DrawOrderScratch
 {
-    std::vector<uint32_t> keys;      // per instance: its distance as an order-preserving key
-    std::vector<int32_t> otherOrder; // the second buffer the passes alternate with
+    std::vector<uint64_t> entries;      // per instance: its distance as an order-preserving key in the
+                                        // high half, its index in the low half
+    std::vector<uint64_t> otherEntries; // the second buffer the passes alternate with
 };
 
 // Any thread. Insertion sort of order (a permutation of the indices of distances) by distance,

@@ -71,9 +71,9 @@ void searchNearest(Scene& scene, int32_t part)
     const int32_t count = scene.instCount;
     const bool shared = scene.framePositionsShared && scene.framePositionsFilled;
     const auto walk = [&scene, shared](int32_t from, int32_t to) {
+        if (!shared) scene.placeItems(from, to);
         for (int32_t i = from; i < to; ++i) {
-            const Float3 p = shared ? scene.framePositions[static_cast<size_t>(i)] : scene.itemPosition(i);
-            const Float3 d = p - scene.eyePos;
+            const Float3 d = scene.framePositions[static_cast<size_t>(i)] - scene.eyePos;
             const float squared = dot(d, d);
             // A strictly smaller distance replaces, so on a tie the earlier instance stays.
             if (scene.proximityNearest < 0 || squared < scene.proximityBest) {

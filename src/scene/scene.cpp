@@ -19,7 +19,7 @@ constexpr float defaultCruiseSpeed = 1.2f;
 // owned services come up in the order MusicPlayer, KeepStore, AlbumInfoLookup, AlbumScanner,
 // FilmScanner, headset PanelState, and the random generator is seeded last.
 Scene::Scene(GpuSink* gpu, PhotoLoader* loader)
-    : gpu(gpu), loader(loader), insts(maxInstances), rng(std::random_device{}())
+    : itemWaveCache(maxInstances), gpu(gpu), loader(loader), insts(maxInstances), rng(std::random_device{}())
 {
     if (gpu && loader) loader->wantsMipLevels.store(gpu->wantsMipLevels());
     resetDetailSlots();

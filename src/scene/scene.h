@@ -23,6 +23,7 @@
 #include "panel/panel_state.h"
 #include "scene/album_list_entry.h"
 #include "scene/draw_order_sort.h"
+#include "scene/drift_waves.h"
 #include "scene/aligned_allocator.h"
 #include "scene/frame.h"
 #include "scene/hand_state.h"
@@ -134,6 +135,11 @@ class Scene
     // itemPosition of every instance in use. During Scene::move the list is filled once and shared
     // by that frame's passes (proximity, detail choice, draw order); outside it, filled per call.
     const std::vector<Float3>& instancePositions();
+    // itemPosition of instances from .. to - 1 into framePositions (sized to the instances in use),
+    // keeping their drift terms; the list is not marked filled.
+    void placeItems(int32_t from, int32_t to);
+    // The drift's clock terms for the present drift time, worked out once per time.
+    const DriftClock& frameDriftClock() const;
     float itemSize(int32_t i) const;
     // The drift amplitude, capped while the comfort setting is on.
     float driftAmount() const;
@@ -196,9 +202,12 @@ class Scene
     int32_t sortFrame = 0;                // frame counter of the draw-order sort
     bool sortedUploaded = false;          // the sorted array is the one last uploaded
     DrawOrderScratch drawOrderScratch;    // the draw-order sort's working storage
+    int32_t sortsBeforeRefining = 0;      // sorts left that skip refining the last order, after one gave up
     std::vector<Float3> framePositions;   // instancePositions' list
     bool framePositionsShared = false;    // move runs: a filled list stays valid for its passes
     bool framePositionsFilled = false;    // framePositions holds this frame's positions
+    std::vector<ItemWaves> itemWaveCache; // per instance: the drift terms of its record, maxInstances
+    mutable DriftClock driftClockCache;   // frameDriftClock's terms, kept while the drift time stands
     float vignette = 0;                   // comfort vignette strength (Frame.Vignette)
     float fade = 0;                       // teleport fade (Frame.Fade)
     bool teleporting = false;             // a fade-out teleport runs

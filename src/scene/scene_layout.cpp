@@ -1,6 +1,7 @@
 // Applying a layout: the blend into new targets, the shape and seed changes that start one, and the
 // processor copy of where the photo shader draws an item and how large.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <span>
 
@@ -93,6 +94,10 @@ void Scene::applyLayout()
         inst.nto.w = p.cellH;
         inst.tile.z = itemHash(index, 8);
         inst.tile.w = itemHash(index, 12);
+        // The drift's per-item terms change only with the layout (a free item's never), so frames
+        // place the swarm without a sine per item.
+        ItemWaves& waves = itemWaveCache[static_cast<size_t>(i)];
+        if (!wavesFit(waves, inst)) waves = itemWaves(inst);
     }
 
     // Items that were not drawn before fly in from scattered points farther out than their targets.
@@ -134,30 +139,47 @@ void Scene::reshuffle()
 
 namespace {
 
-// Where the shader draws inst this frame, with the frame's drift amplitude d worked out once by the
-// caller.
-Float3 placeInstance(const Scene& scene, const Inst& inst, float d)
+// What placing an item reads of the Scene, copied once per pass: the loop then keeps it in registers
+// rather than reading it again after every position it stores.
+struct PlacementConstants
 {
-    const float t = blendWeight(scene.mix, scene.settings.stagger, inst.tile.z);
+    float mix;        // layout blend
+    float stagger;    // stagger setting
+    float drift;      // drift amplitude
+    bool endless;     // wrap around the eye
+    Float3 eye;       // the eye the wrap centres on
+    Float3 wrap;      // wrap extents
+    DriftClock clock; // the drift's clock terms
+};
+
+PlacementConstants placementConstants(const Scene& scene)
+{
+    return {scene.mix,    scene.settings.stagger, scene.driftAmount(),     scene.settings.endless,
+            scene.eyePos, scene.wrap,             scene.frameDriftClock()};
+}
+
+// Where the shader draws inst this frame. The item's own drift terms w stand in for the shader's
+// sines of (time term + phase), which they equal by the angle-sum identities.
+Float3 placeInstance(const PlacementConstants& k, const Inst& inst, const ItemWaves& w)
+{
+    const float t = blendWeight(k.mix, k.stagger, inst.tile.z);
     Float3 p = lerp(xyz(inst.from), xyz(inst.to), t);
-    const float time = scene.time;
+    const DriftClock& c = k.clock;
     if (inst.nfrom.w > 0.0f) {
         // The shader ripples along the normalised normal; once the blend is done m is that unit normal.
         const Float3 m = lerp(xyz(inst.nfrom), xyz(inst.nto), t);
-        const float ripple =
-            d * 0.4f * std::sin(time * 0.7f + 0.14f * inst.to.x + 0.2f * inst.to.y + 0.12f * inst.to.z);
+        const float ripple = k.drift * 0.4f * (c.rippleSin * w.cosA + c.rippleCos * w.sinA);
         p = {p.x + m.x * ripple, p.y + m.y * ripple, p.z + m.z * ripple};
     } else {
-        const float phi = 6.2831853f * inst.tile.z;
-        const float a = 0.6f * d;
-        p.x += a * std::sin(7.0f * phi + 0.31f * time);
-        p.y += a * std::sin(0.23f * time + 11.0f * phi);
-        p.z += a * std::cos(5.0f * phi + 0.27f * time);
+        const float a = 0.6f * k.drift;
+        p.x += a * (w.sinA * c.wanderXCos + w.cosA * c.wanderXSin);
+        p.y += a * (c.wanderYSin * w.cosB + c.wanderYCos * w.sinB);
+        p.z += a * (w.cosC * c.wanderZCos - w.sinC * c.wanderZSin);
     }
-    if (scene.settings.endless) {
-        p.x = wrapAxis(p.x, scene.eyePos.x, scene.wrap.x);
-        p.y = wrapAxis(p.y, scene.eyePos.y, scene.wrap.y);
-        p.z = wrapAxis(p.z, scene.eyePos.z, scene.wrap.z);
+    if (k.endless) {
+        p.x = wrapAxis(p.x, k.eye.x, k.wrap.x);
+        p.y = wrapAxis(p.y, k.eye.y, k.wrap.y);
+        p.z = wrapAxis(p.z, k.eye.z, k.wrap.z);
     }
     return p;
 }
@@ -167,17 +189,39 @@ Float3 placeInstance(const Scene& scene, const Inst& inst, float d)
 Float3 Scene::itemPosition(int32_t i) const
 {
     if (i < 0 || i >= maxInstances || static_cast<size_t>(i) >= insts.size()) return {};
-    return placeInstance(*this, insts[static_cast<size_t>(i)], driftAmount());
+    const Inst& inst = insts[static_cast<size_t>(i)];
+    const ItemWaves& kept = itemWaveCache[static_cast<size_t>(i)];
+    // A record written since its terms were kept gets them afresh, the same numbers either way.
+    const ItemWaves waves = wavesFit(kept, inst) ? kept : itemWaves(inst);
+    return placeInstance(placementConstants(*this), inst, waves);
+}
+
+const DriftClock& Scene::frameDriftClock() const
+{
+    if (!driftClockCache.known || std::bit_cast<uint32_t>(driftClockCache.time) != std::bit_cast<uint32_t>(time))
+        driftClockCache = driftClock(time);
+    return driftClockCache;
+}
+
+void Scene::placeItems(int32_t from, int32_t to)
+{
+    const auto n = static_cast<size_t>(std::clamp(instCount, 0, static_cast<int32_t>(insts.size())));
+    if (framePositions.size() != n) framePositions.resize(n);
+    const PlacementConstants k = placementConstants(*this);
+    const Inst* records = insts.data();
+    ItemWaves* waves = itemWaveCache.data();
+    Float3* positions = framePositions.data();
+    const auto end = std::min(static_cast<size_t>(std::max(to, 0)), n);
+    for (auto i = static_cast<size_t>(std::max(from, 0)); i < end; ++i) {
+        if (!wavesFit(waves[i], records[i])) waves[i] = itemWaves(records[i]);
+        positions[i] = placeInstance(k, records[i], waves[i]);
+    }
 }
 
 const std::vector<Float3>& Scene::instancePositions()
 {
     if (framePositionsShared && framePositionsFilled) return framePositions;
-    const auto n = static_cast<size_t>(std::clamp(instCount, 0, static_cast<int32_t>(insts.size())));
-    framePositions.resize(n);
-    const float d = driftAmount();
-    for (size_t i = 0; i < n; ++i)
-        framePositions[i] = placeInstance(*this, insts[i], d);
+    placeItems(0, instCount);
     framePositionsFilled = framePositionsShared;
     return framePositions;
 }

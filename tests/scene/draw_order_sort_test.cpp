@@ -1,5 +1,6 @@
 // Far-to-near ordering: the insertion refinement and the radix sort on their own, and the Scene's
-// draw order over frames in motion, which must be the order a full sort gives at each sorting frame.
+// draw order over frames in motion and at rest, which must be the order a full sort gives at each
+// sorting frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,18 +98,29 @@ TEST(DrawOrderSort, SceneOrderIsAFullSortAtEverySortingFrameWhileMoving)
     double now = 1.0;
     const float dt = 1.0f / 90.0f;
     int32_t sorts = 0;
-    for (int32_t f = 0; f < 240; ++f) {
+    bool refinementGaveUp = false;
+    for (int32_t f = 0; f < 360; ++f) {
         now += dt;
-        // A turn, a swim, and at frame 120 a jump to the far side that reorders nearly everything.
-        scene.look(f % 60 < 30 ? 4.0f : -4.0f, 0.5f, true);
-        if (f == 120) scene.cameraPos = scene.cameraPos + Float3{0.0f, 0.0f, -40.0f};
         MoveKeys keys;
-        keys.forward = true;
-        keys.fast = f % 50 < 25;
+        if (f < 240) {
+            // A turn, a swim, and at frame 120 a jump to the far side that reorders nearly everything.
+            scene.look(f % 60 < 30 ? 4.0f : -4.0f, 0.5f, true);
+            if (f == 120) scene.cameraPos = scene.cameraPos + Float3{0.0f, 0.0f, -40.0f};
+            keys.forward = true;
+            keys.fast = f % 50 < 25;
+        } else if (f == 240) {
+            // Then the viewer stops and only the swarm's drift moves the items.
+            scene.velocity = {};
+        }
         const int32_t sortFrame = scene.sortFrame;
         scene.move(now, dt, nullptr, keys);
         if (sortFrame % 2 != 0) continue;
         ++sorts;
+        refinementGaveUp = refinementGaveUp || scene.sortsBeforeRefining > 0;
+        // Once the last give-up's radix sorts have run, the drift alone never outruns the refinement.
+        if (f >= 270) {
+            EXPECT_EQ(scene.sortsBeforeRefining, 0) << "frame " << f;
+        }
         std::vector<float> fresh(static_cast<size_t>(scene.instCount));
         for (int32_t i = 0; i < scene.instCount; ++i) {
             const Float3 d = scene.itemPosition(i) - scene.eyePos;
@@ -119,5 +131,6 @@ TEST(DrawOrderSort, SceneOrderIsAFullSortAtEverySortingFrameWhileMoving)
         for (size_t j = 0; j < scene.drawOrder.size(); j += 97)
             ASSERT_EQ(scene.sortedInsts[j].from.w, scene.insts[static_cast<size_t>(scene.drawOrder[j])].from.w);
     }
-    EXPECT_EQ(sorts, 120);
+    EXPECT_EQ(sorts, 180);
+    EXPECT_TRUE(refinementGaveUp) << "the swim and the jump fall back to the radix sort";
 }
