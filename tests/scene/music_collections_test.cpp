@@ -65,11 +65,15 @@ class MusicCollectionScene : public SceneHome
     }
     // The album scan a made collection starts ends by itself (its source does not exist); the
     // next collection is made once it has.
-    void waitForAlbumScan()
+    void waitForAlbumScan() { waitUntilIdle(scene.albumScanner.running); }
+    // The film scan a made collection starts ends by itself the same way; a test that raises the
+    // flag by hand waits for it first, or the ending scan would lower the flag again.
+    void waitForFilmScan() { waitUntilIdle(scene.filmScanner.running); }
+    static void waitUntilIdle(const std::atomic<bool>& running)
     {
-        for (int i = 0; i < 1000 && scene.albumScanner.running.load(); ++i)
+        for (int i = 0; i < 1000 && running.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(scene.albumScanner.running.load());
+        ASSERT_FALSE(running.load());
     }
     void makeFolder(const std::string& name)
     {
@@ -138,6 +142,7 @@ TEST_F(MusicCollectionScene, RefusesWhileItsScannerWorksForAnotherCollection)
     // The film scanner is not busy: films go ahead.
     EXPECT_TRUE(scene.makeMovieCollection("/media/Films"));
 
+    waitForFilmScan();
     scene.filmScanner.running = true;
     EXPECT_FALSE(scene.makeMovieCollection("/media/More Films"));
     EXPECT_EQ(scene.statusText,
