@@ -28,11 +28,12 @@ struct Image
 // A thumbnail's picture exactly as its cell stores it: width x height pixels of R, G, B, rows top
 // to bottom, starting `offset` bytes into `bytes` (the cell's header comes before them). The cell
 // reader's buffer travels whole, so a cached thumbnail is neither copied nor widened on a worker;
-// it is widened once, into the tile the upload reuses. Empty when bytes is null.
+// it is widened once, into the tile the upload reuses. The bytes are read-only once read, so
+// copies share them. Empty when bytes is null.
 struct RgbPicture
 {
-    int32_t width = 0;                // pixels
-    int32_t height = 0;               // pixels
-    std::unique_ptr<uint8_t[]> bytes; // never zero-filled: every byte past offset is the cell's
-    std::size_t offset = 0;           // where the top row begins in bytes
+    int32_t width = 0;                      // pixels
+    int32_t height = 0;                     // pixels
+    std::shared_ptr<const uint8_t[]> bytes; // never zero-filled: every byte past offset is the cell's
+    std::size_t offset = 0;                 // where the top row begins in bytes
 };
