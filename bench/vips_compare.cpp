@@ -180,8 +180,9 @@ bool compareCells(const std::string& folder)
     }
     std::printf("%d cached cells, one thread: plain read %.1f ms, warm load %.1f ms, ratio %.2f\n", cellCount,
                 plain * 1e3, warm * 1e3, warm / plain);
-    std::printf("framing them into the kept upload tile on the main thread: %.1f ms, %.1f us per cell\n",
-                upload * 1e3, upload * 1e6 / cellCount);
+    std::printf("framing them into the kept upload tile on the main thread: %.1f ms, %.1f us per cell; "
+                "warm load and framing together, ratio %.2f\n",
+                upload * 1e3, upload * 1e6 / cellCount, (warm + upload) / plain);
     return true;
 }
 
