@@ -1,5 +1,6 @@
 // Our thumbnail decoding against libvips' vips_thumbnail in one process, one thread, the same files
-// at 244 x 244, interleaved; then the warm load of cached cells against a plain read of their bytes.
+// at 244 x 244, interleaved; then the warm load of cached cells against a plain read of their bytes,
+// and the framing of a cell's picture that the upload does.
 //
 // Prints the best of five runs per file and side, the ratio ours / theirs per file, per format and in
 // total, and the cell ratio. Pictures and cells are made at start in a temporary folder.
@@ -47,6 +48,9 @@ double seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// Time spent framing cell pictures for upload in the current run.
+double framing = 0.0;
 
 double timeOurs(const std::string& path)
 {
@@ -113,15 +117,25 @@ bool comparePhotos(const std::string& folder)
     return true;
 }
 
-// The warm load of one cell as the loader's job does it: the cell read into the thread's kept
-// picture, then framed into a new tile.
+// The warm load of one cell as the loader's job does it for a renderer that makes its own mips:
+// the cell read into a buffer of its own that leaves with the result, neither widened nor tiled.
 bool warmLoadCell(const std::string& path)
 {
-    thread_local Image picture;
+    RgbPicture picture;
     float aspect = 0.0f, key = 0.0f;
-    if (!readThumbCell(path, picture, aspect, key)) return false;
-    Image tile = makeTile(picture, thumbTileSize, 6);
-    return tile.pixels.size() == std::size_t(thumbTileSize) * thumbTileSize * 4;
+    return readThumbCellPicture(path, picture, aspect, key) && picture.bytes != nullptr;
+}
+
+// What the upload does with that picture on the main thread: framed into the tile it keeps.
+bool frameForUpload(const std::string& path, Image& kept)
+{
+    RgbPicture picture;
+    float aspect = 0.0f, key = 0.0f;
+    if (!readThumbCellPicture(path, picture, aspect, key)) return false;
+    double start = seconds();
+    widenIntoTile(picture, thumbTileSize, thumbBorder, kept);
+    framing += seconds() - start;
+    return true;
 }
 
 bool plainReadCell(const std::string& path, std::vector<uint8_t>& bytes)
@@ -148,7 +162,8 @@ bool compareCells(const std::string& folder)
         paths.push_back(path);
     }
     std::vector<uint8_t> bytes(cellFileSize);
-    double warm = 1e9, plain = 1e9;
+    Image kept;
+    double warm = 1e9, plain = 1e9, upload = 1e9;
     for (int run = 0; run < runs; ++run) {
         double start = seconds();
         for (const std::string& path : paths)
@@ -158,9 +173,16 @@ bool compareCells(const std::string& folder)
         for (const std::string& path : paths)
             if (!warmLoadCell(path)) return false;
         warm = std::min(warm, seconds() - start);
+        framing = 0.0;
+        for (const std::string& path : paths)
+            if (!frameForUpload(path, kept)) return false;
+        upload = std::min(upload, framing);
     }
     std::printf("%d cached cells, one thread: plain read %.1f ms, warm load %.1f ms, ratio %.2f\n", cellCount,
                 plain * 1e3, warm * 1e3, warm / plain);
+    std::printf("framing them into the kept upload tile on the main thread: %.1f ms, %.1f us per cell; "
+                "warm load and framing together, ratio %.2f\n",
+                upload * 1e3, upload * 1e6 / cellCount, (warm + upload) / plain);
     return true;
 }
 

@@ -33,8 +33,11 @@ struct ThumbnailResult
     float aspect = 1.0f;     // width / height as displayed
     float colourKey = 0.0f;  // key of the "bands" order; a sample's palette index
     int32_t sampleIndex = 0; // 0 for a real picture, sample number + 1 for a sample landscape
-    Image tile;              // 256 x 256
+    Image tile;              // 256 x 256; empty when picture holds the thumbnail instead
     std::vector<Image> mips; // empty, or the tile halved down to 1 x 1 when the renderer wants them
+    // A cached thumbnail for a renderer that makes its own mips: the cell's picture as read, framed
+    // into a tile only at upload (widenIntoTile), so the worker neither widens nor allocates a tile.
+    RgbPicture picture;
 };
 
 // One finished detail image for one of the Scene's detail slots.
@@ -130,6 +133,8 @@ class PhotoLoader
     // the generation moved on.
     static void deliverThumbnail(PhotoLoader* loader, int32_t generation, int32_t index,
                                  ThumbnailResult result, const Image& picture);
+    // Workers. The hand-over that ends deliverThumbnail, for a result that is complete as it is.
+    static void handOverThumbnail(PhotoLoader* loader, int32_t generation, ThumbnailResult result);
 
     std::vector<std::thread> workers;
     std::deque<std::function<void()>> jobs;

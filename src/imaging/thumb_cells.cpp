@@ -13,6 +13,7 @@
 #include "foundation/hash.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "imaging/rgb_rows.h"
 #include "platform/file_moves.h"
 
 namespace {
@@ -33,34 +34,26 @@ void writeLittleEndian32(uint8_t* bytes, uint32_t value)
     bytes[3] = static_cast<uint8_t>(value >> 24);
 }
 
-// One cell row of RGB into opaque RGBA: four pixels from three words at a time where words are
-// little-endian, else byte by byte.
-void expandRgbRow(const uint8_t* from, uint8_t* to)
-{
-    static_assert(thumbPictureSize % 4 == 0, "a row is whole groups of four pixels");
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint32_t opaque = 0xFF000000u;
-        for (int32_t x = 0; x < thumbPictureSize; x += 4, from += 12, to += 16) {
-            uint32_t in[3];
-            std::memcpy(in, from, sizeof in);
-            uint32_t out[4] = {in[0] | opaque, (in[0] >> 24) | (in[1] << 8) | opaque,
-                               (in[1] >> 16) | (in[2] << 16) | opaque, (in[2] >> 8) | opaque};
-            std::memcpy(to, out, sizeof out);
-        }
-    } else {
-        for (int32_t x = 0; x < thumbPictureSize; ++x, from += 3, to += 4) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            to[3] = 255;
-        }
-    }
-}
-
 bool endsWith(const std::string& text, const char* tail)
 {
     std::size_t length = std::strlen(tail);
     return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// Reads a cell's whole file into bytes (room for cellFileSize + 1, so a longer file shows in the
+// count) and checks it; aspect and colourKey are written once the magic has passed.
+bool readCellBytes(const std::string& path, uint8_t* bytes, float& aspect, float& colourKey)
+{
+    FILE* file = openFileUtf8(path, "rb");
+    if (file == nullptr) return false;
+    std::size_t count = std::fread(bytes, 1, cellFileSize + 1, file);
+    std::fclose(file);
+    if (count != cellFileSize) return false;
+    if (std::memcmp(bytes, cellMagic, sizeof cellMagic) != 0) return false;
+    aspect = std::bit_cast<float>(readLittleEndian32(bytes + 4));
+    colourKey = std::bit_cast<float>(readLittleEndian32(bytes + 8));
+    // Written this way so that NaN fails too.
+    return aspect > 0.0f && aspect < maxCellAspect;
 }
 
 } // namespace
@@ -97,20 +90,9 @@ std::string thumbCellPath(const std::string& cellsFolder, const std::string& col
 
 bool readThumbCell(const std::string& path, Image& picture, float& aspect, float& colourKey)
 {
-    FILE* file = openFileUtf8(path, "rb");
-    if (file == nullptr) return false;
-    // The thread's own read buffer, kept between cells; one byte more than a cell is asked for, so
-    // a longer file shows in the count.
+    // The thread's own read buffer, kept between cells.
     thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[cellFileSize + 1]);
-    const uint8_t* bytes = buffer.get();
-    std::size_t count = std::fread(buffer.get(), 1, cellFileSize + 1, file);
-    std::fclose(file);
-    if (count != cellFileSize) return false;
-    if (std::memcmp(bytes, cellMagic, sizeof cellMagic) != 0) return false;
-    aspect = std::bit_cast<float>(readLittleEndian32(bytes + 4));
-    colourKey = std::bit_cast<float>(readLittleEndian32(bytes + 8));
-    // Written this way so that NaN fails too.
-    if (!(aspect > 0.0f && aspect < maxCellAspect)) return false;
+    if (!readCellBytes(path, buffer.get(), aspect, colourKey)) return false;
 
     // Each byte of the picture is written once: in place when the picture already has its size (a
     // kept picture), else row by row through a small buffer, never zeroed first.
@@ -122,14 +104,27 @@ bool readThumbCell(const std::string& path, Image& picture, float& aspect, float
     }
     picture.width = thumbPictureSize;
     picture.height = thumbPictureSize;
-    const uint8_t* from = bytes + cellHeaderSize;
+    const uint8_t* from = buffer.get() + cellHeaderSize;
     uint8_t row[std::size_t{thumbPictureSize} * 4];
     for (std::size_t y = 0; y < std::size_t{thumbPictureSize}; ++y) {
         uint8_t* to = inPlace ? picture.pixels.data() + y * rowBytes : row;
-        expandRgbRow(from, to);
+        widenRgbRow(from, to, thumbPictureSize);
         from += std::size_t{thumbPictureSize} * 3;
         if (!inPlace) picture.pixels.insert(picture.pixels.end(), row, row + rowBytes);
     }
+    return true;
+}
+
+bool readThumbCellPicture(const std::string& path, RgbPicture& picture, float& aspect, float& colourKey)
+{
+    // A fresh buffer per cell, as it leaves with the picture; new[] leaves it unfilled, the read
+    // writes it.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[cellFileSize + 1]);
+    if (!readCellBytes(path, bytes.get(), aspect, colourKey)) return false;
+    picture.width = thumbPictureSize;
+    picture.height = thumbPictureSize;
+    picture.bytes = std::move(bytes);
+    picture.offset = cellHeaderSize;
     return true;
 }
 

@@ -41,6 +41,11 @@ std::string thumbCellPath(const std::string& cellsFolder, const std::string& col
 // (244 x 244, alpha 255) only on success.
 bool readThumbCell(const std::string& path, Image& picture, float& aspect, float& colourKey);
 
+// Any thread. Reads and checks a cell as readThumbCell does, but hands its picture over as the file
+// holds it (RGB, in the buffer it was read into) instead of widening it; picture is written only on
+// success.
+bool readThumbCellPicture(const std::string& path, RgbPicture& picture, float& aspect, float& colourKey);
+
 // Any thread. Writes a 244 x 244 picture's cell through a uniquely named temporary file that is
 // then moved onto the cell's name without replacing anything there: a cell is written once, and
 // two workers making the same cell never share a temporary file. False when nothing new was

@@ -17,11 +17,21 @@ void PhotoLoader::runThumbnailJob(const ThumbnailJob& job)
     result.source = job.source;
     result.caption = captionFromPath(job.source);
 
-    // The thread's kept picture: a warm load reads every cell into the same bytes.
-    Image& picture = decoderThreadState().picture;
     float aspect = 1.0f;
     float colourKey = 0.0f;
-    if (job.cached && readThumbCell(job.cellPath, picture, aspect, colourKey)) {
+    // A renderer that makes its own mips gets a cell's picture as read: the upload frames it.
+    const bool tileAtUpload = !loader->wantsMipLevels.load();
+    if (job.cached && tileAtUpload && readThumbCellPicture(job.cellPath, result.picture, aspect, colourKey)) {
+        result.aspect = aspect;
+        result.colourKey = colourKey;
+        loader->countForGeneration(loader->fromCache, job.generation);
+        handOverThumbnail(loader, job.generation, std::move(result));
+        return;
+    }
+
+    // The thread's kept picture: mip levels are made from the tile, so it is built here.
+    Image& picture = decoderThreadState().picture;
+    if (job.cached && !tileAtUpload && readThumbCell(job.cellPath, picture, aspect, colourKey)) {
         result.aspect = aspect;
         result.colourKey = colourKey;
         loader->countForGeneration(loader->fromCache, job.generation);

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "graphics/display_text.h"
 #include "imaging/photo_loader.h"
+#include "imaging/rgb_rows.h"
 
 namespace {
 
 // Saturation below which a picture counts as grey for the colour key.
 constexpr float greySaturation = 0.12f;
-// The frame around a thumbnail's picture inside its tile.
-constexpr int thumbBorder = 6;
 
 // count pixels of tileBackground added to the end of pixels.
 void appendBackground(std::vector<uint8_t>& pixels, int count)
@@ -31,6 +31,13 @@ void appendBackground(std::vector<uint8_t>& pixels, int count)
         pixels.insert(pixels.end(), chunk.begin(),
                       chunk.begin() + static_cast<std::ptrdiff_t>(pixelsNow * 4));
     }
+}
+
+// count pixels of tileBackground written at to.
+void fillBackground(uint8_t* to, int count)
+{
+    for (int i = 0; i < count; ++i, to += 4)
+        std::memcpy(to, tileBackground, 4);
 }
 
 } // namespace
@@ -58,6 +65,32 @@ Image makeTile(const Image& picture, int size, int border)
         appendBackground(pixels, size - border - columns);
     }
     return tile;
+}
+
+void widenIntoTile(const RgbPicture& picture, int size, int border, Image& tile)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(std::max(size, 0)) * 4;
+    if (tile.width != size || tile.height != size || tile.pixels.size() != rowBytes * tile.height) {
+        tile.width = size;
+        tile.height = size;
+        tile.pixels.resize(rowBytes * static_cast<std::size_t>(std::max(size, 0)));
+    }
+    const int columns = std::min(size - border, picture.width);
+    const bool drawn = picture.bytes != nullptr && columns > 0;
+    for (int y = 0; y < size; ++y) {
+        uint8_t* to = tile.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        const int row = y - border;
+        if (!drawn || row < 0 || row >= picture.height) {
+            fillBackground(to, size);
+            continue;
+        }
+        // The frame is written on every row too, so whatever the kept tile held before is gone.
+        fillBackground(to, border);
+        const uint8_t* from =
+            picture.bytes.get() + picture.offset + static_cast<std::size_t>(row) * picture.width * 3;
+        widenRgbRow(from, to + static_cast<std::size_t>(border) * 4, static_cast<std::size_t>(columns));
+        fillBackground(to + static_cast<std::size_t>(border + columns) * 4, size - border - columns);
+    }
 }
 
 Image halveImage(const Image& level)
@@ -150,7 +183,11 @@ void PhotoLoader::deliverThumbnail(PhotoLoader* loader, int32_t generation, int3
             result.mips.push_back(level);
         }
     }
+    handOverThumbnail(loader, generation, std::move(result));
+}
 
+void PhotoLoader::handOverThumbnail(PhotoLoader* loader, int32_t generation, ThumbnailResult result)
+{
     std::unique_lock<std::mutex> lock(loader->resultsMutex);
     for (;;) {
         if (loader->stopping.load() || generation != loader->generation.load()) return;

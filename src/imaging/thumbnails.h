@@ -10,6 +10,11 @@
 // (border, border), clipped only at the tile's right and bottom edges.
 Image makeTile(const Image& picture, int size, int border);
 
+// Any thread. Makes tile what makeTile gives for the picture widened to opaque RGBA, writing into
+// the tile's own bytes when it already is size x size (a tile kept from one upload to the next), so
+// a picture from a cell costs one pass and no allocation.
+void widenIntoTile(const RgbPicture& picture, int size, int border, Image& tile);
+
 // Any thread. Half the width and height (at least 1 each); every channel the rounded mean of a
 // 2 x 2 block, the last row or column repeated where the level has an odd side.
 Image halveImage(const Image& level);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/image.h"
 #include "imaging/photo.h"
 #include "movies/film_scanner.h"
 #include "music/album_info_lookup.h"
@@ -224,6 +225,7 @@ class Scene
     int32_t thumbsTaken = 0;              // thumbnails of the current generation taken into photos
     bool rearrangeDue = false;            // new thumbnails or a new size since the last rearrangement
     int32_t thumbBatch = 8;               // thumbnails taken per frame, 1 to 48
+    Image thumbUploadTile;                // a cell's picture framed for upload, kept between uploads
     double lastArrange = 0;               // time of the last rearrangement while loading
     double lastMips = 0;                  // time of the last generateMips
     double now = 0;                       // the Scene clock: the last time handed in by the shell

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "graphics/gpu_sink.h"
 #include "imaging/photo_loader.h"
+#include "imaging/thumbnails.h"
 #include "scene/layout_table.h"
 #include "scene/scene.h"
 #include "scene/update_rules.h"
@@ -113,7 +114,15 @@ void takeThumbnails(Scene& scene, PhotoLoader& loader, int32_t generation,
         photo.aspect = result.aspect;
         photo.colourKey = result.colourKey;
         photo.sampleIndex = result.sampleIndex;
-        if (scene.gpu) scene.gpu->uploadThumb(result.index, result.tile, result.mips);
+        if (scene.gpu) {
+            if (result.picture.bytes) {
+                // Widened here, once, into a tile kept from one upload to the next.
+                widenIntoTile(result.picture, thumbTileSize, thumbBorder, scene.thumbUploadTile);
+                scene.gpu->uploadThumb(result.index, scene.thumbUploadTile, result.mips);
+            } else {
+                scene.gpu->uploadThumb(result.index, result.tile, result.mips);
+            }
+        }
         scene.rearrangeDue = true;
         ++scene.thumbsTaken;
     }

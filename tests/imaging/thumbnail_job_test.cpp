@@ -8,6 +8,7 @@
 #include "foundation/files.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
+#include "imaging/thumbnails.h"
 #include "loader_test_support.h"
 #include "picture_fixtures.h"
 #include "support/loopback_http_server.h"
@@ -63,6 +64,31 @@ TEST(ThumbnailJob, DecodedPictureWritesItsCellAndTheNextLoadReadsIt)
         EXPECT_EQ(second[0].mips[level].width, 128 >> level);
         EXPECT_EQ(second[0].mips[level].height, 128 >> level);
     }
+}
+
+TEST(ThumbnailJob, ACachedThumbnailComesAsTheCellsPictureWhenTheRendererMakesItsMips)
+{
+    std::string folder = makeTestFolder("Harbour");
+    ASSERT_TRUE(writePng(folder + "/boats.png", 50, 40, 0, 90, 200));
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> first;
+    ASSERT_TRUE(loadCompletely(loader, folder, first));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].picture.bytes, nullptr); // decoded: the loader made the tile
+
+    std::vector<ThumbnailResult> second;
+    ASSERT_TRUE(loadCompletely(loader, folder, second));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(loader.fromCache.load(), 1);
+    EXPECT_EQ(second[0].caption, "boats");
+    EXPECT_EQ(second[0].aspect, first[0].aspect);
+    EXPECT_EQ(second[0].colourKey, first[0].colourKey);
+    EXPECT_TRUE(second[0].tile.pixels.empty());
+    EXPECT_TRUE(second[0].mips.empty());
+    ASSERT_NE(second[0].picture.bytes, nullptr);
+    Image framed;
+    widenIntoTile(second[0].picture, thumbTileSize, thumbBorder, framed);
+    EXPECT_TRUE(framed.pixels == first[0].tile.pixels);
 }
 
 TEST(ThumbnailJob, APictureEditedInPlaceAtTheSameSizeGetsANewCell)

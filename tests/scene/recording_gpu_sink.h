@@ -26,6 +26,7 @@ class RecordingGpuSink : public GpuSink
         calls.push_back("uploadThumb");
         thumbCells.push_back(cell);
         lastThumbWidth = tile.width;
+        lastThumbPixels = tile.pixels;
         lastMipLevelCount = static_cast<int32_t>(mipLevels.size());
     }
 
@@ -70,6 +71,7 @@ class RecordingGpuSink : public GpuSink
     std::vector<int32_t> detailSlots;
     std::vector<Inst> instances; // the last upload
     int32_t lastThumbWidth = 0;
+    std::vector<uint8_t> lastThumbPixels;
     int32_t lastMipLevelCount = 0;
     int32_t lastDetailWidth = 0;
     bool denseQuads = true;

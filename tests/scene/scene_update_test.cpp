@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "imaging/photo_loader.h"
+#include "imaging/thumb_cells.h"
+#include "imaging/thumbnails.h"
 #include "scene/exif_fixtures.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
@@ -265,6 +268,47 @@ TEST(SceneUpdate, OtherGenerationsAndIndexesOutsideTheListAreDropped)
     EXPECT_EQ(scene.photoCount, 2);
     EXPECT_EQ(scene.detailPhoto[5], -1);
     EXPECT_DOUBLE_EQ(scene.loadStart, 1.1);
+}
+
+TEST(SceneUpdate, ACellsPictureIsFramedIntoTheTileTheLoaderWouldHaveMade)
+{
+    RecordingGpuSink sink;
+    PhotoLoader loader(2);
+    Scene scene(&sink, &loader);
+    const int32_t generation = loader.generation.load();
+    fakeListing(loader, 2, 0);
+    constexpr std::size_t side = thumbPictureSize;
+    // Two pictures in two frames: the second upload reuses the first one's tile.
+    const uint8_t colours[2][3] = {{200, 30, 90}, {5, 250, 128}};
+    for (int32_t index = 0; index < 2; ++index) {
+        Image picture;
+        picture.width = thumbPictureSize;
+        picture.height = thumbPictureSize;
+        picture.pixels.resize(side * side * 4);
+        ThumbnailResult result = thumbnail(generation, index);
+        result.tile = Image{};
+        result.picture.width = thumbPictureSize;
+        result.picture.height = thumbPictureSize;
+        result.picture.offset = cellHeaderSize;
+        std::shared_ptr<uint8_t[]> bytes(new uint8_t[cellHeaderSize + side * side * 3]);
+        for (std::size_t p = 0; p < side * side; ++p) {
+            // A gradient down the rows, so a row out of place shows.
+            const uint8_t shade = static_cast<uint8_t>(p / side);
+            for (std::size_t c = 0; c < 3; ++c) {
+                const uint8_t value = static_cast<uint8_t>(colours[index][c] ^ shade);
+                bytes[cellHeaderSize + p * 3 + c] = value;
+                picture.pixels[p * 4 + c] = value;
+            }
+            picture.pixels[p * 4 + 3] = 255;
+        }
+        result.picture.bytes = std::move(bytes);
+        handOver(loader, {result});
+        scene.update(1.0 + index);
+        ASSERT_EQ(sink.thumbCells.size(), static_cast<std::size_t>(index + 1));
+        EXPECT_EQ(sink.thumbCells.back(), index);
+        EXPECT_EQ(sink.lastThumbWidth, thumbTileSize);
+        EXPECT_TRUE(sink.lastThumbPixels == makeTile(picture, thumbTileSize, thumbBorder).pixels) << index;
+    }
 }
 
 TEST(SceneUpdate, DetailImagesFillTheirSlotsAndOnlyTheirOwnLoadAnswersTheRequest)
