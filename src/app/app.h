@@ -135,13 +135,16 @@ class App
     bool quitRequested = false;                  // ends the main loop
     LoopSchedule schedule;                       // probe, reload and sharing times; the last pass's time
     double (*clock)() = nullptr;                 // the loop's clock; nowSeconds unless a test sets another
-    float (*desktopScaleSource)(bool askX) = nullptr; // the desktop's scale; desktopScale unless a test sets another
+    float (*desktopScaleSource)(float outputScale, bool askX) = nullptr; // the desktop's scale; desktopScale unless a test sets another
     float displayScale = 1.0f;                   // the desktop's scale (1 to 3), taken when the window is made
     std::function<void(App&)> afterPass;         // called after every pass when set (tests)
     int64_t framesDrawn = 0;                     // passes that reached drawFrame
     Pickers pickers;                             // folder and image pickers
     FolderWatch folderWatch;                     // inotify over the photo folder
     bool watchRoomLogged = false;                // running out of kernel watches was logged
+
+    // Main thread only. The window's pixels per SDL window unit: the Wayland output's scale, else 1.
+    float pixelsPerPoint() const;
 
   private:
     bool createWindow();
