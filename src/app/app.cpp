@@ -43,7 +43,6 @@ App::~App()
     stopVersionCheck();
     if (copyThread.joinable()) copyThread.join();
     closeWindow();
-    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int App::run(bool wasRelaunched)
@@ -113,7 +112,7 @@ bool App::createWindow()
         logLine("Window system unavailable: %s", SDL_GetError());
         return false;
     }
-    sdlStarted = true;
+    sdlVideo.started = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0;
     const bool onWayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
@@ -164,15 +163,12 @@ void App::shutDown()
     closeWindow();
 }
 
-// Releases the view targets and the window; safe to call again (the destructor does).
+// Releases the view targets and lets go of the window's GL surface; safe to call again (the
+// destructor does). The window itself goes with sdlVideo, after the renderer.
 void App::closeWindow()
 {
     releaseTargets();
-    if (window) {
-        gfx.detachWindow();
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    if (window) gfx.detachWindow();
 }
 
 void App::releaseTargets()

@@ -112,7 +112,20 @@ class App
     bool copyPending = false;                    // a copy job's result is not reported yet
     double copyLastProgress = 0;                 // time of the last copy-progress status
     SDL_Window* window = nullptr;                // the main window
-    bool sdlStarted = false;                     // SDL's video part is initialised
+    // SDL's video part and the main window, let go only after the renderer declared below is gone:
+    // on Wayland SDL's own use of EGL shares the renderer's display, and destroying the window
+    // terminates that display, as quitting SDL's video closes the connection it lives on.
+    struct SdlVideo
+    {
+        SDL_Window*& window;
+        bool started = false;
+        ~SdlVideo()
+        {
+            if (window) SDL_DestroyWindow(window);
+            window = nullptr;
+            if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } sdlVideo{window};
     Gfx gfx;                                     // the renderer; the Scene's GpuSink
     Headset headset;                             // the headset layer
     PhotoLoader loader;                          // the photo loader
