@@ -116,26 +116,31 @@ bool App::createWindow()
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0;
     const bool onWayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    // The scale the desktop asks for, as GTK and Qt take it; the monitor's physical DPI would make a
+    // window larger than a small laptop's screen and ignore a desktop set to 150 %. The X resource
+    // database is asked only when the window lives on X.
+    displayScale = desktopScaleSource ? desktopScaleSource(0.0f, onX) : 1.0f;
     // A Wayland window is sized in the compositor's units, which the output's scale turns into
     // pixels; asking for high DPI gives the window those pixels rather than having the compositor
     // enlarge a smaller picture.
-    window = SDL_CreateWindow("Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidthAt96,
-                              windowHeightAt96,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (onWayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
+    window = SDL_CreateWindow(
+        "Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        static_cast<int>(windowWidthAt96 * displayScale), static_cast<int>(windowHeightAt96 * displayScale),
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (onWayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
     if (!window) {
         logLine("Window could not be made: %s", SDL_GetError());
         return false;
     }
-    // The scale the desktop asks for, as GTK and Qt take it; the monitor's physical DPI would make a
-    // window larger than a small laptop's screen and ignore a desktop set to 150 %. The X resource
-    // database is asked only when the window lives on X; on Wayland the output's scale is the
-    // window's pixels per unit.
+    // On Wayland the output's scale is the window's pixels per unit, known once the window exists;
+    // the window then takes the pixels it would have on X11 at that scale.
     const float perPoint = pixelsPerPoint();
-    displayScale = desktopScaleSource ? desktopScaleSource(onWayland ? perPoint : 0.0f, onX) : 1.0f;
-    logLine("Desktop scale %g (%g window pixels per unit)", displayScale, perPoint);
-    // The same pixels as on X11 at this scale, and the same smallest size in pixels.
-    SDL_SetWindowSize(window, static_cast<int>(std::lround(windowWidthAt96 * displayScale / perPoint)),
-                      static_cast<int>(std::lround(windowHeightAt96 * displayScale / perPoint)));
+    if (onWayland) {
+        displayScale = desktopScaleSource ? desktopScaleSource(perPoint, false) : 1.0f;
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(windowWidthAt96 * displayScale / perPoint)),
+                          static_cast<int>(std::lround(windowHeightAt96 * displayScale / perPoint)));
+    }
+    logLine("Desktop scale: %g (%g window pixels per unit)", displayScale, perPoint);
+    // The smallest size is in pixels, as on X11.
     SDL_SetWindowMinimumSize(window, static_cast<int>(std::ceil(minimumWindowWidth / perPoint)),
                              static_cast<int>(std::ceil(minimumWindowHeight / perPoint)));
     SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);

@@ -148,7 +148,8 @@ class App
     bool quitRequested = false;                  // ends the main loop
     LoopSchedule schedule;                       // probe, reload and sharing times; the last pass's time
     double (*clock)() = nullptr;                 // the loop's clock; nowSeconds unless a test sets another
-    float (*desktopScaleSource)(float outputScale, bool askX) = nullptr; // the desktop's scale; desktopScale unless a test sets another
+    // The desktop's scale for a Wayland output's scale (0 off Wayland); desktopScale unless a test sets another.
+    float (*desktopScaleSource)(float outputScale, bool askX) = nullptr;
     float displayScale = 1.0f;                   // the desktop's scale (1 to 3), taken when the window is made
     std::function<void(App&)> afterPass;         // called after every pass when set (tests)
     int64_t framesDrawn = 0;                     // passes that reached drawFrame

@@ -33,8 +33,8 @@ void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTar
         break;
     }
     case SDL_MOUSEMOTION:
-        mouseMoved(static_cast<float>(event.motion.x) * perPoint, static_cast<float>(event.motion.y) * perPoint,
-                   now, target);
+        mouseMoved(static_cast<float>(event.motion.x) * perPoint,
+                   static_cast<float>(event.motion.y) * perPoint, now, target);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)

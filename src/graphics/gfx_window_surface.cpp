@@ -1,5 +1,5 @@
-// Presenting through GL: the EGL display on the X11 or Wayland window system, the window surface
-// made on the SDL window, and the flipped blit and swap. Where no surface can be made, present copies instead.
+// Presenting through GL: the EGL display on the X11 or Wayland window system, the window surface made
+// on the SDL window, and the flipped blit and swap. Where no surface can be made, present copies.
 #include "graphics/gfx.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // The scale the desktop asks programs to draw at, read as GTK and Qt read it: the Wayland output's
-// scale or Xft.dpi from the X resource database, else GDK_SCALE, else 96 dpi. Never the monitor's physical DPI.
+// scale or Xft.dpi from the X resource database, else GDK_SCALE, else 96 dpi; never the physical DPI.
 #pragma once
 
 #include <string>
