@@ -79,7 +79,8 @@ void Gfx::makeWindowSurface()
         x11Window = info.info.x11.window;
         nativeWindow = &x11Window;
     } else if (displaySystem == WindowSystem::wayland && info.subsystem == SDL_SYSWM_WAYLAND) {
-        // A window SDL made without GL has a bare surface; the EGL window over it is sized in pixels.
+        // SDL keeps an EGL window of its own on the surface, which it never swaps and which takes no
+        // second EGL surface; ours, sized in pixels, is the one whose frames the compositor gets.
         int width = 0, height = 0;
         SDL_GetWindowSizeInPixels(window, &width, &height);
         waylandWindow = wl_egl_window_create(info.info.wl.surface, std::max(width, 1), std::max(height, 1));
