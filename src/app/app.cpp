@@ -2,6 +2,7 @@
 // starting the program again on another adapter, and switching the photo folder.
 #include "app/app.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -42,7 +43,6 @@ App::~App()
     stopVersionCheck();
     if (copyThread.joinable()) copyThread.join();
     closeWindow();
-    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int App::run(bool wasRelaunched)
@@ -66,15 +66,21 @@ bool App::startUp(bool wasRelaunched)
     AdapterId wanted;
     wanted.bytes = headset.adapterLuid.bytes;
     wanted.known = headset.adapterLuid.known;
+    // The window comes first: on Wayland the renderer's context is made on the window's own
+    // connection to the compositor.
+    if (!createWindow()) {
+        showError("Couldn't set up the Nuvra window.");
+        return false;
+    }
     std::string error;
-    if (!gfx.createDevice(found ? &wanted : nullptr, error)) {
+    if (!gfx.createDevice(found ? &wanted : nullptr, error, window)) {
         logLine("Graphics failed: %s", error.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nuvra", error.c_str(), nullptr);
         return false;
     }
     logLine("Graphics card: %s", gfx.adapterName.c_str());
 
-    if (!createWindow() || !gfx.attachWindow(window) || !canvas.init(&gfx.d2dContext, gfx.writeFactory)) {
+    if (!gfx.attachWindow(window) || !canvas.init(&gfx.d2dContext, gfx.writeFactory)) {
         showError("Couldn't set up the Nuvra window.");
         return false;
     }
@@ -106,26 +112,50 @@ bool App::createWindow()
         logLine("Window system unavailable: %s", SDL_GetError());
         return false;
     }
-    sdlStarted = true;
+    sdlVideo.started = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    const bool onWayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     // The scale the desktop asks for, as GTK and Qt take it; the monitor's physical DPI would make a
     // window larger than a small laptop's screen and ignore a desktop set to 150 %. The X resource
     // database is asked only when the window lives on X.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0;
-    displayScale = desktopScaleSource ? desktopScaleSource(onX) : 1.0f;
-    window = SDL_CreateWindow("Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              static_cast<int>(windowWidthAt96 * displayScale),
-                              static_cast<int>(windowHeightAt96 * displayScale),
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    displayScale = desktopScaleSource ? desktopScaleSource(0.0f, onX) : 1.0f;
+    // A Wayland window is sized in the compositor's units, which the output's scale turns into
+    // pixels; asking for high DPI gives the window those pixels rather than having the compositor
+    // enlarge a smaller picture.
+    window = SDL_CreateWindow(
+        "Nuvra", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        static_cast<int>(windowWidthAt96 * displayScale), static_cast<int>(windowHeightAt96 * displayScale),
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (onWayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
     if (!window) {
         logLine("Window could not be made: %s", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(window, minimumWindowWidth, minimumWindowHeight);
+    // On Wayland the output's scale is the window's pixels per unit, known once the window exists;
+    // the window then takes the pixels it would have on X11 at that scale.
+    const float perPoint = pixelsPerPoint();
+    if (onWayland) {
+        displayScale = desktopScaleSource ? desktopScaleSource(perPoint, false) : 1.0f;
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(windowWidthAt96 * displayScale / perPoint)),
+                          static_cast<int>(std::lround(windowHeightAt96 * displayScale / perPoint)));
+    }
+    logLine("Desktop scale: %g (%g window pixels per unit)", displayScale, perPoint);
+    // The smallest size is in pixels, as on X11.
+    SDL_SetWindowMinimumSize(window, static_cast<int>(std::ceil(minimumWindowWidth / perPoint)),
+                             static_cast<int>(std::ceil(minimumWindowHeight / perPoint)));
     SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
     return true;
+}
+
+float App::pixelsPerPoint() const
+{
+    int points = 0, pixels = 0, height = 0;
+    if (!window) return 1.0f;
+    SDL_GetWindowSize(window, &points, &height);
+    SDL_GetWindowSizeInPixels(window, &pixels, &height);
+    return points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
 }
 
 void App::shutDown()
@@ -138,15 +168,12 @@ void App::shutDown()
     closeWindow();
 }
 
-// Releases the view targets and the window; safe to call again (the destructor does).
+// Releases the view targets and lets go of the window's GL surface; safe to call again (the
+// destructor does). The window itself goes with sdlVideo, after the renderer.
 void App::closeWindow()
 {
     releaseTargets();
-    if (window) {
-        gfx.detachWindow();
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    if (window) gfx.detachWindow();
 }
 
 void App::releaseTargets()

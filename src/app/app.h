@@ -112,7 +112,20 @@ class App
     bool copyPending = false;                    // a copy job's result is not reported yet
     double copyLastProgress = 0;                 // time of the last copy-progress status
     SDL_Window* window = nullptr;                // the main window
-    bool sdlStarted = false;                     // SDL's video part is initialised
+    // SDL's video part and the main window, let go only after the renderer declared below is gone:
+    // on Wayland SDL's own use of EGL shares the renderer's display, and destroying the window
+    // terminates that display, as quitting SDL's video closes the connection it lives on.
+    struct SdlVideo
+    {
+        SDL_Window*& window;
+        bool started = false;
+        ~SdlVideo()
+        {
+            if (window) SDL_DestroyWindow(window);
+            window = nullptr;
+            if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } sdlVideo{window};
     Gfx gfx;                                     // the renderer; the Scene's GpuSink
     Headset headset;                             // the headset layer
     PhotoLoader loader;                          // the photo loader
@@ -135,13 +148,17 @@ class App
     bool quitRequested = false;                  // ends the main loop
     LoopSchedule schedule;                       // probe, reload and sharing times; the last pass's time
     double (*clock)() = nullptr;                 // the loop's clock; nowSeconds unless a test sets another
-    float (*desktopScaleSource)(bool askX) = nullptr; // the desktop's scale; desktopScale unless a test sets another
+    // The desktop's scale for a Wayland output's scale (0 off Wayland); desktopScale unless a test sets another.
+    float (*desktopScaleSource)(float outputScale, bool askX) = nullptr;
     float displayScale = 1.0f;                   // the desktop's scale (1 to 3), taken when the window is made
     std::function<void(App&)> afterPass;         // called after every pass when set (tests)
     int64_t framesDrawn = 0;                     // passes that reached drawFrame
     Pickers pickers;                             // folder and image pickers
     FolderWatch folderWatch;                     // inotify over the photo folder
     bool watchRoomLogged = false;                // running out of kernel watches was logged
+
+    // Main thread only. The window's pixels per SDL window unit: the Wayland output's scale, else 1.
+    float pixelsPerPoint() const;
 
   private:
     bool createWindow();

@@ -75,6 +75,7 @@ void App::wireInput()
     t.headsetRunning = [this] { return headset.running; };
     // Look-around turns by the same 96-dpi units at every desktop scale.
     t.dpiScale = [this] { return displayScale; };
+    t.pixelsPerPoint = [this] { return pixelsPerPoint(); };
     t.drop = [this](const std::vector<std::string>& paths) {
         DropContext context;
         context.photoFolder = scene.settings.photoFolder;

@@ -85,8 +85,8 @@ void App::newCollection()
     const std::size_t slash = first.rfind('/');
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
-    const std::string answer =
-        askText(window, "New nuvra", "Name the new nuvra:", suggestion, displayScale, gfx.writeFactory);
+    const std::string answer = askText(window, "New nuvra", "Name the new nuvra:", suggestion,
+                                       displayScale / pixelsPerPoint(), gfx.writeFactory);
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;

@@ -22,6 +22,7 @@ void WindowInput::releaseAllKeys()
 
 void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTarget& target)
 {
+    const float perPoint = target.pixelsPerPoint ? target.pixelsPerPoint() : 1.0f;
     switch (event.type) {
     case SDL_KEYDOWN:
         keyPressed(event.key, target);
@@ -32,23 +33,24 @@ void WindowInput::handleEvent(const SDL_Event& event, double now, const InputTar
         break;
     }
     case SDL_MOUSEMOTION:
-        mouseMoved(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), now, target);
+        mouseMoved(static_cast<float>(event.motion.x) * perPoint,
+                   static_cast<float>(event.motion.y) * perPoint, now, target);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)
-            buttonPressed(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now,
-                          target);
+            buttonPressed(static_cast<float>(event.button.x) * perPoint,
+                          static_cast<float>(event.button.y) * perPoint, now, target);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT)
-            buttonReleased(static_cast<float>(event.button.x), static_cast<float>(event.button.y), now,
-                           target);
+            buttonReleased(static_cast<float>(event.button.x) * perPoint,
+                           static_cast<float>(event.button.y) * perPoint, now, target);
         break;
     case SDL_MOUSEWHEEL:
-        wheelTurned(event.wheel, target);
+        wheelTurned(event.wheel, perPoint, target);
         break;
     case SDL_WINDOWEVENT:
-        windowChanged(event.window, target);
+        windowChanged(event.window, perPoint, target);
         break;
     case SDL_DROPBEGIN:
         dropping = true;
@@ -160,13 +162,13 @@ void WindowInput::buttonReleased(float x, float y, double now, const InputTarget
     panelDragging = false;
 }
 
-void WindowInput::wheelTurned(const SDL_MouseWheelEvent& wheel, const InputTarget& target)
+void WindowInput::wheelTurned(const SDL_MouseWheelEvent& wheel, float perPoint, const InputTarget& target)
 {
     // Fine wheels give fractions of a notch; a flipped wheel reports its turn reversed.
     float notches = wheel.preciseY;
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-    const float x = static_cast<float>(wheel.mouseX);
-    const float y = static_cast<float>(wheel.mouseY);
+    const float x = static_cast<float>(wheel.mouseX) * perPoint;
+    const float y = static_cast<float>(wheel.mouseY) * perPoint;
     if (answer(target.isOverUi, x, y)) {
         if (target.panelWheel) target.panelWheel(x, y, notches);
     } else if (target.dolly) {
@@ -174,11 +176,13 @@ void WindowInput::wheelTurned(const SDL_MouseWheelEvent& wheel, const InputTarge
     }
 }
 
-void WindowInput::windowChanged(const SDL_WindowEvent& window, const InputTarget& target)
+void WindowInput::windowChanged(const SDL_WindowEvent& window, float perPoint, const InputTarget& target)
 {
     switch (window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (target.resize) target.resize(window.data1, window.data2);
+        if (target.resize)
+            target.resize(static_cast<int32_t>(std::lround(static_cast<float>(window.data1) * perPoint)),
+                          static_cast<int32_t>(std::lround(static_cast<float>(window.data2) * perPoint)));
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         releaseAllKeys();

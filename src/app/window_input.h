@@ -47,9 +47,11 @@ struct InputTarget
     std::function<void(const std::vector<std::string>& paths)> drop;
     std::function<bool()> headsetRunning;
     std::function<float()> dpiScale; // window DPI / 96
+    // Window pixels per unit of SDL's event positions and sizes: the Wayland output's scale, else 1.
+    std::function<float()> pixelsPerPoint;
 };
 
-// Main thread only. Positions are window pixels; look distances are in 96-dpi units.
+// Main thread only. Positions and sizes handed on are window pixels; look distances are in 96-dpi units.
 class WindowInput
 {
   public:
@@ -74,6 +76,6 @@ class WindowInput
     void mouseMoved(float x, float y, double now, const InputTarget& target);
     void buttonPressed(float x, float y, double now, const InputTarget& target);
     void buttonReleased(float x, float y, double now, const InputTarget& target);
-    void wheelTurned(const SDL_MouseWheelEvent& wheel, const InputTarget& target);
-    void windowChanged(const SDL_WindowEvent& window, const InputTarget& target);
+    void wheelTurned(const SDL_MouseWheelEvent& wheel, float perPoint, const InputTarget& target);
+    void windowChanged(const SDL_WindowEvent& window, float perPoint, const InputTarget& target);
 };

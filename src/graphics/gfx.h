@@ -9,9 +9,9 @@
 //
 //   gfx_window_surface.cpp  the EGL display, the window's GL surface, presenting through it
 //
-// Presenting: on an X11 window the back buffer is blitted to an EGL window surface and swapped;
-// without one (SDL's offscreen driver, EGL surfaceless in tests) it is read back and copied into
-// the window's SDL surface.
+// Presenting: on an X11 or Wayland window the back buffer is blitted to an EGL window surface and
+// swapped; without one (SDL's offscreen driver, EGL surfaceless in tests) it is read back and copied
+// into the window's SDL surface.
 // Does not: remake a lost device, or choose among GPUs.
 #pragma once
 
@@ -32,6 +32,7 @@
 #include "scene/inst.h"
 
 struct SDL_Window;
+struct wl_egl_window;
 typedef struct _PangoFontMap PangoFontMap;
 
 // Identity of the graphics adapter: the GL device UUID where the driver reports one. Unknown
@@ -54,6 +55,14 @@ struct DepthState
 {
     bool test = false; // compare with GREATER_EQUAL (depth is reversed)
     bool write = false;
+};
+
+// The window system the EGL display speaks to; none for the surfaceless display.
+enum class WindowSystem
+{
+    none,
+    x11,
+    wayland,
 };
 
 // Solid fill, no culling, clockwise front faces, depth clip on, no scissor, multisampling on.
@@ -113,7 +122,9 @@ class Gfx : public GpuSink
 
     // Main thread only (for every operation). Makes the context, programs, buffers, textures and
     // fixed states; false with the message in error. adapter is the headset's adapter or null.
-    bool createDevice(const AdapterId* adapter, std::string& error);
+    // window is the window the frames will be shown in, or null: on Wayland the context must live on
+    // that window's own connection to the compositor for a GL surface on it to share its objects.
+    bool createDevice(const AdapterId* adapter, std::string& error, SDL_Window* window = nullptr);
     // Releases everything; also the body of the destructor.
     void releaseAll();
 
@@ -214,7 +225,8 @@ class Gfx : public GpuSink
     std::vector<uint8_t> presentPixels; // scratch for copying the back buffer to the window
     std::chrono::steady_clock::time_point lastPresent; // when the last frame reached the window
     EGLSurface windowSurface = EGL_NO_SURFACE;         // the window's GL surface, when one could be made
-    bool windowSystemDisplay = false;                  // device is the X11 display, not the surfaceless one
+    WindowSystem displaySystem = WindowSystem::none;   // what device speaks to: X11, Wayland or nothing
+    wl_egl_window* waylandWindow = nullptr;            // the Wayland surface's EGL window, with windowSurface
     EGLint swapInterval = -1;                          // the surface's swap interval, -1 not yet set
     DrawContext d2dContext;                            // lent to the canvas; targets one surface at a time
     cairo_surface_t* windowBitmap = nullptr;           // the window's CPU drawing surface
@@ -222,9 +234,11 @@ class Gfx : public GpuSink
     std::string shaderSource;                          // the program text compiled by createDevice
 
   private:
-    bool makeContext(std::string& error);
-    EGLDisplay openDisplay();
+    bool makeContext(std::string& error, SDL_Window* target);
+    EGLDisplay openDisplay(SDL_Window* target);
     void makeWindowSurface();
+    void resizeWindowSurface();
+    void releaseWindowSurface();
     void presentThroughSurface(bool vsync);
     void paceToRefresh();
     bool createPrograms(std::string& error);

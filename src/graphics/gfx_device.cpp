@@ -155,9 +155,9 @@ Gfx::~Gfx()
     releaseAll();
 }
 
-bool Gfx::makeContext(std::string& error)
+bool Gfx::makeContext(std::string& error, SDL_Window* target)
 {
-    device = openDisplay();
+    device = openDisplay(target);
     if (device == EGL_NO_DISPLAY) {
         error = "DirectX (DXGI 1.6) is not available.";
         return false;
@@ -186,12 +186,12 @@ bool Gfx::makeContext(std::string& error)
     return true;
 }
 
-bool Gfx::createDevice(const AdapterId* adapter, std::string& error)
+bool Gfx::createDevice(const AdapterId* adapter, std::string& error, SDL_Window* target)
 {
     // EGL's surfaceless platform offers the default device only; a wanted adapter that is not the
     // one we get is treated like one that was not found.
     (void)adapter;
-    if (!makeContext(error)) return false;
+    if (!makeContext(error, target)) return false;
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     adapterName = renderer ? renderer : "";
@@ -452,8 +452,7 @@ void Gfx::releaseAll()
         // Another renderer's context that was current stays current afterwards.
         const EGLContext previous = eglGetCurrentContext();
         const EGLDisplay previousDisplay = eglGetCurrentDisplay();
-        if (windowSurface != EGL_NO_SURFACE) eglDestroySurface(device, windowSurface);
-        windowSurface = EGL_NO_SURFACE;
+        releaseWindowSurface();
         eglMakeCurrent(device, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
         releaseWindowTargets();
         deleteBuffer(windowQuad);

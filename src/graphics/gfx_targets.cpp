@@ -145,8 +145,9 @@ bool Gfx::attachWindow(SDL_Window* sdlWindow)
     // Without a GL surface presenting copies pixels into the window's own surface; SDL must not
     // put a renderer of its own (and a GL context) behind that surface.
     if (windowSurface == EGL_NO_SURFACE) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's pixels: on a scaled Wayland output there are more of them than window units.
     int width = 0, height = 0;
-    SDL_GetWindowSize(sdlWindow, &width, &height);
+    SDL_GetWindowSizeInPixels(sdlWindow, &width, &height);
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
     if (!writeFactory) writeFactory = pango_cairo_font_map_new();
@@ -197,6 +198,7 @@ void Gfx::resize(int width, int height)
     glFlush();
     windowWidth = width;
     windowHeight = height;
+    resizeWindowSurface();
     createWindowTargets();
 }
 

@@ -1,5 +1,5 @@
-// The desktop's scale from the X resource database (Xft.dpi) or GDK_SCALE, and the one Xlib call
-// that reads the database from the X server.
+// The desktop's scale from the Wayland output, the X resource database (Xft.dpi) or GDK_SCALE, and
+// the one Xlib call that reads the database from the X server.
 #include "platform/desktop_scale.h"
 
 #include <X11/Xlib.h>
@@ -41,13 +41,16 @@ double xftDpi(std::string_view resources)
 
 } // namespace
 
-float desktopScaleFrom(std::string_view resources, const char* gdkScale)
+float desktopScaleFrom(float outputScale, std::string_view resources, const char* gdkScale)
 {
     double scale = 1.0;
     const double dpi = xftDpi(resources);
     int whole = 0;
     const std::string_view gdk = gdkScale ? std::string_view(gdkScale) : std::string_view();
-    if (dpi > 0.0) {
+    // A Wayland compositor states the scale of each output itself; it stands where Xft.dpi stands on X.
+    if (outputScale > 0.0f) {
+        scale = outputScale;
+    } else if (dpi > 0.0) {
         scale = dpi / referenceDpi;
     } else if (std::from_chars(gdk.data(), gdk.data() + gdk.size(), whole).ec == std::errc() && whole > 0) {
         scale = whole;
@@ -67,7 +70,7 @@ std::string readXResources()
     return resources;
 }
 
-float desktopScale(bool askX)
+float desktopScale(float outputScale, bool askX)
 {
-    return desktopScaleFrom(askX ? readXResources() : std::string(), std::getenv("GDK_SCALE"));
+    return desktopScaleFrom(outputScale, askX ? readXResources() : std::string(), std::getenv("GDK_SCALE"));
 }

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int64_t passCap = 4000;
 
-float desktopAt144Dpi(bool)
+float desktopAt144Dpi(float, bool)
 {
-    return desktopScaleFrom("Xft.dpi:\t144\n", nullptr);
+    return desktopScaleFrom(0.0f, "Xft.dpi:\t144\n", nullptr);
 }
 
 class DesktopScaleWindow : public SceneHome

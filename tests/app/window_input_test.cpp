@@ -1,5 +1,6 @@
 // The window's input driven by SDL events built in the test: shape keys with repeats, focus loss,
-// click against drag, panel drags, the wheel and drops collected between their start and end.
+// click against drag, panel drags, the wheel, drops collected between their start and end, and
+// positions in a scaled Wayland window's units turned into pixels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,7 @@ struct Recorder
     bool panelCovers = true;
     bool headsetRunning = false;
     float dpiScale = 1.0f;
+    float pixelsPerPoint = 1.0f;
 
     InputTarget target()
     {
@@ -85,6 +87,7 @@ struct Recorder
         t.close = [this] { actions.push_back("close"); };
         t.headsetRunning = [this] { return headsetRunning; };
         t.dpiScale = [this] { return dpiScale; };
+        t.pixelsPerPoint = [this] { return pixelsPerPoint; };
         return t;
     }
 };
@@ -257,6 +260,38 @@ TEST(WindowInput, WindowEventsResizeAndClose)
     input.handleEvent(event, 0.0, target);
     input.handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), 0.0, target);
     EXPECT_EQ(recorder.actions, (std::vector<std::string>{"resize 800x600", "close"}));
+}
+
+TEST(WindowInput, OnAScaledWaylandOutputEventUnitsBecomeWindowPixels)
+{
+    // A Wayland output at 2: SDL counts window units, the panel (x < 300) and the view count pixels.
+    Recorder recorder;
+    recorder.pixelsPerPoint = 2.0f;
+    recorder.dpiScale = 2.0f;
+    const InputTarget target = recorder.target();
+    WindowInput input;
+    input.handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 140, 100), 0.0, target); // 280 px: the panel
+    input.handleEvent(mouseEvent(SDL_MOUSEBUTTONUP, 140, 100), 0.1, target);
+    input.handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 160, 100), 1.0, target); // 320 px: the view
+    input.handleEvent(mouseEvent(SDL_MOUSEMOTION, 170, 100), 1.1, target);     // 20 px, 10 units
+    input.handleEvent(mouseEvent(SDL_MOUSEBUTTONUP, 170, 100), 1.2, target);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1.0f;
+    for (int x : {140, 160}) {
+        wheel.wheel.mouseX = x;
+        input.handleEvent(wheel, 2.0, target);
+    }
+    SDL_Event size = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    size.window.data1 = 900;
+    size.window.data2 = 500;
+    input.handleEvent(size, 3.0, target);
+    EXPECT_EQ(recorder.looks, std::vector<float>{10.0f});
+    EXPECT_EQ(recorder.panelWheels, std::vector<float>{1.0f});
+    EXPECT_EQ(recorder.dollies, std::vector<float>{1.0f});
+    // Every release reaches the panel; only the press at 280 px began there.
+    EXPECT_EQ(recorder.actions,
+              (std::vector<std::string>{"panel down", "panel up", "panel up", "resize 1800x1000"}));
 }
 
 TEST(WindowInput, TheWheelScrollsThePanelUnderThePointerElseDollies)
