@@ -226,7 +226,8 @@ void D2DCanvas::fillSquares(float centreX, float centreY, std::span<const Square
         const double x = centreX * view.xx + view.x0, y = centreY * view.yy + view.y0;
         pixelX = std::floor(x);
         pixelY = std::floor(y);
-        picture = squarePictures.picture(offsets, half, usableColour(colour), view.xx, x - pixelX, y - pixelY);
+        picture =
+            squarePictures.picture(offsets, half, usableColour(colour), view.xx, x - pixelX, y - pixelY);
     }
     if (picture == nullptr) {
         Canvas2D::fillSquares(centreX, centreY, offsets, half, colour);

@@ -17,9 +17,9 @@ bool sameColour(const Colour& a, const Colour& b)
 
 bool sameOffsets(std::span<const SquareOffset> a, const std::vector<SquareOffset>& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const SquareOffset& p, const SquareOffset& q) {
-               return p.x == q.x && p.y == q.y;
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const SquareOffset& p, const SquareOffset& q) { return p.x == q.x && p.y == q.y; });
 }
 
 bool finite(const SquareOffset& o)
@@ -86,8 +86,8 @@ const SquarePicture* SquarePictures::picture(std::span<const SquareOffset> offse
     cairo_surface_flush(surface);
 
     if (pictures.size() >= maxSquarePictures) clear();
-    pictures.push_back(SquarePicture{std::vector<SquareOffset>(offsets.begin(), offsets.end()), half, colour, scale,
-                                     phaseX, phaseY, surface, static_cast<int>(originX),
+    pictures.push_back(SquarePicture{std::vector<SquareOffset>(offsets.begin(), offsets.end()), half, colour,
+                                     scale, phaseX, phaseY, surface, static_cast<int>(originX),
                                      static_cast<int>(originY)});
     return &pictures.back();
 }

@@ -19,11 +19,11 @@ inline constexpr std::size_t maxSquarePictures = 64;
 // the whole device pixel the call's centre falls in.
 struct SquarePicture
 {
-    std::vector<SquareOffset> offsets; // the squares, as the call gave them
-    float half = 0;                    // half a square's side, units
-    Colour colour;                     // the squares' colour
-    double scale = 0;                  // device pixels per unit
-    double phaseX = 0, phaseY = 0;     // where in its device pixel the centre falls, 0..1
+    std::vector<SquareOffset> offsets;  // the squares, as the call gave them
+    float half = 0;                     // half a square's side, units
+    Colour colour;                      // the squares' colour
+    double scale = 0;                   // device pixels per unit
+    double phaseX = 0, phaseY = 0;      // where in its device pixel the centre falls, 0..1
     cairo_surface_t* surface = nullptr; // owned
     int originX = 0, originY = 0;
 };

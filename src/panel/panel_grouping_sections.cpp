@@ -135,7 +135,8 @@ void drawGeometry(PanelDraw& d)
         }
         // The outline lies inside its cell, so the cell decides whether it is culled.
         if (static_cast<size_t>(i) < s.shapePreviews.size())
-            s.fillSquares(cell, x0 + 40, y0 + 20, s.shapePreviews[static_cast<size_t>(i)], previewDot, previewColour);
+            s.fillSquares(cell, x0 + 40, y0 + 20, s.shapePreviews[static_cast<size_t>(i)], previewDot,
+                          previewColour);
         s.drawText(info.displayName, 9, Rect{x0, y0 + 35, x0 + cellWidth, y0 + 50},
                    selected || hover ? panelText : panelMuted, alignCentre);
         if (d.cursor.bodyClick && hover) d.actions.layout = i;

@@ -12,7 +12,8 @@ std::vector<SquareOffset> someSquares(float shift)
 {
     std::vector<SquareOffset> squares;
     for (int i = 0; i < 40; ++i)
-        squares.push_back({static_cast<float>(i % 10) * 1.7f - 8 + shift, static_cast<float>(i / 10) * 0.9f - 2});
+        squares.push_back(
+            {static_cast<float>(i % 10) * 1.7f - 8 + shift, static_cast<float>(i / 10) * 0.9f - 2});
     return squares;
 }
 

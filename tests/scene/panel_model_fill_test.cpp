@@ -179,14 +179,28 @@ TEST(PanelModelFill, AroundYouFollowsEveryChangeOfThePlacement)
         std::function<void(Scene&)> before, change;
     } steps[] = {
         {"blend", [](Scene&) {}, [](Scene& s) { s.mix = 0.3f; }},
-        {"stagger", [](Scene& s) { s.mix = 0.5f; s.settings.stagger = 0.0f; },
+        {"stagger",
+         [](Scene& s) {
+             s.mix = 0.5f;
+             s.settings.stagger = 0.0f;
+         },
          [](Scene& s) { s.settings.stagger = 1.0f; }},
         {"drift time", [](Scene&) {}, [](Scene& s) { s.time += 10.0f; }},
         {"drift amplitude", [](Scene&) {}, [](Scene& s) { s.settings.drift = 10.0f; }},
         {"comfort cap", [](Scene&) {}, [](Scene& s) { s.settings.comfort = true; }},
-        {"endless", [](Scene& s) { s.wrap = {4, 4, 4}; }, [](Scene& s) { s.settings.endless = true; }},
-        {"wrap box", [](Scene& s) { s.settings.endless = true; s.wrap = {4, 4, 4}; },
-         [](Scene& s) { s.wrap = {5, 3, 4}; }},
+        {"endless",
+         [](Scene& s) {
+             s.wrap = {4, 4, 4};
+         },
+         [](Scene& s) { s.settings.endless = true; }},
+        {"wrap box",
+         [](Scene& s) {
+             s.settings.endless = true;
+             s.wrap = {4, 4, 4};
+         },
+         [](Scene& s) {
+             s.wrap = {5, 3, 4};
+         }},
         // At a blend of 0 a reshuffled layout keeps every item where it is drawn but for the drift,
         // which ripples a tiled item along its normal by where its new target lies. With the wrap
         // box (unused here) put back, only the count of applied layouts tells the change.
@@ -220,7 +234,8 @@ TEST(PanelModelFill, AroundYouFollowsEveryChangeOfThePlacement)
         st.change(scene);
         const int32_t after = walkedNearest(scene);
         EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after)) << st.step;
-        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after)) << st.step << ", second fill";
+        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after))
+            << st.step << ", second fill";
 
         scene.eyePos = scene.itemPosition(after == 0 ? 1 : 0);
         EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after == 0 ? 1 : 0))
