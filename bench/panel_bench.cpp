@@ -1,6 +1,7 @@
 // One frame of panel drawing with the real Cairo and Pango canvas: the model filled from a Scene
 // of 20,000 photos with 12 values per index column, then the window panel with its HUD and tabs and
-// the headset panel. The goal for both together is 1.1 ms, a tenth of a 90 Hz frame (11.1 ms).
+// the headset panel, also scrolled down to the shape previews. The goal for both together is 1.1 ms,
+// a tenth of a 90 Hz frame (11.1 ms).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -58,7 +59,8 @@ struct Target
     cairo_surface_t* surface;
 };
 
-void panelFrame(benchmark::State& state, bool grouped)
+// scroll: units the body of both panels is scrolled down by; 500 shows the shape previews.
+void panelFrame(benchmark::State& state, bool grouped, float scroll)
 {
     Scene scene(nullptr, nullptr);
     fillScene(scene, grouped);
@@ -76,6 +78,9 @@ void panelFrame(benchmark::State& state, bool grouped)
     Target windowTarget(1280, 800);
     Target headsetTarget(560, 1040);
     for (auto _ : state) {
+        // Set every frame: a draw clamps the scroll to the content height the draw before it found.
+        window.scroll = scroll;
+        scene.headsetPanel.scroll = scroll;
         PanelModel model = scene.buildPanelModel(scene.now);
         model.headsetBadge = "No VR runtime found";
         model.sharingText = "Lets Nuvra on your Quest show this PC's collections";
@@ -97,6 +102,7 @@ void panelFrame(benchmark::State& state, bool grouped)
 
 } // namespace
 
-BENCHMARK_CAPTURE(panelFrame, grouped, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(panelFrame, ungrouped, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelFrame, grouped, true, 0.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelFrame, ungrouped, false, 0.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(panelFrame, shapes_in_view, false, 500.0f)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "graphics/colour.h"
@@ -11,6 +12,12 @@
 inline constexpr int32_t alignLeading = 0;
 inline constexpr int32_t alignCentre = 1;
 inline constexpr int32_t alignTrailing = 2;
+
+// Where one square of a fillSquares call lies, in units from the call's centre.
+struct SquareOffset
+{
+    float x = 0, y = 0;
+};
 
 // Rectangles are given by their top-left (x0, y0) and bottom-right (x1, y1) corners. Fonts are
 // indexes into fontTable. The operations keep this order: recording test doubles depend on it.
@@ -36,4 +43,14 @@ class Canvas2D
     // Nested rectangular clips with hard pixel edges; each push is undone by one pop.
     virtual void pushClip(float x0, float y0, float x1, float y1) = 0;
     virtual void popClip() = 0;
+    // Squares of side 2 x half centred on (centreX + o.x, centreY + o.y) for every offset o, all in
+    // one colour, each drawn as fillRect draws it. A canvas may keep what it drew for offsets it
+    // sees again; this one simply calls fillRect for each.
+    virtual void fillSquares(float centreX, float centreY, std::span<const SquareOffset> offsets, float half,
+                             const Colour& colour)
+    {
+        for (const SquareOffset& o : offsets)
+            fillRect(centreX + o.x - half, centreY + o.y - half, centreX + o.x + half, centreY + o.y + half,
+                     colour);
+    }
 };

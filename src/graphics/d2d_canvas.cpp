@@ -19,10 +19,16 @@ bool allFinite(std::initializer_list<float> values)
 }
 
 // Components limited to 0..1 here, because a NaN must never reach Cairo's colour conversion.
+Colour usableColour(const Colour& colour)
+{
+    auto unit = [](float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); };
+    return Colour{unit(colour.r), unit(colour.g), unit(colour.b), unit(colour.a)};
+}
+
 void setColour(cairo_t* cr, const Colour& colour)
 {
-    auto unit = [](float v) { return std::fmin(std::fmax(static_cast<double>(v), 0.0), 1.0); };
-    cairo_set_source_rgba(cr, unit(colour.r), unit(colour.g), unit(colour.b), unit(colour.a));
+    const Colour usable = usableColour(colour);
+    cairo_set_source_rgba(cr, usable.r, usable.g, usable.b, usable.a);
 }
 
 PangoContext* makeTextContext(PangoFontMap* fontMap)
@@ -76,6 +82,7 @@ bool D2DCanvas::init(DrawContext* drawContext, PangoFontMap* fontMap)
 void D2DCanvas::releaseAll()
 {
     layouts.clear();
+    squarePictures.clear();
     for (PangoFontDescription*& format : formats) {
         if (format != nullptr) pango_font_description_free(format);
         format = nullptr;
@@ -203,6 +210,34 @@ void D2DCanvas::pushClip(float x0, float y0, float x1, float y1)
 void D2DCanvas::popClip()
 {
     if (context != nullptr) context->popClip();
+}
+
+void D2DCanvas::fillSquares(float centreX, float centreY, std::span<const SquareOffset> offsets, float half,
+                            const Colour& colour)
+{
+    cairo_t* cr = drawingState();
+    if (cr == nullptr || offsets.empty() || !allFinite({centreX, centreY, half})) return;
+    cairo_matrix_t view;
+    cairo_get_matrix(cr, &view);
+    // Pictures are kept for the plain scale-and-shift views setView makes.
+    const SquarePicture* picture = nullptr;
+    double pixelX = 0, pixelY = 0;
+    if (view.xy == 0 && view.yx == 0 && view.xx == view.yy && view.xx > 0) {
+        const double x = centreX * view.xx + view.x0, y = centreY * view.yy + view.y0;
+        pixelX = std::floor(x);
+        pixelY = std::floor(y);
+        picture =
+            squarePictures.picture(offsets, half, usableColour(colour), view.xx, x - pixelX, y - pixelY);
+    }
+    if (picture == nullptr) {
+        Canvas2D::fillSquares(centreX, centreY, offsets, half, colour);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture->surface, pixelX + picture->originX, pixelY + picture->originY);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 const CachedText* D2DCanvas::layoutFor(const std::string& text, int32_t font)

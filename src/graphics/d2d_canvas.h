@@ -10,6 +10,7 @@
 #include "graphics/canvas2d.h"
 #include "graphics/draw_context.h"
 #include "graphics/font_table.h"
+#include "graphics/square_pictures.h"
 #include "graphics/text_layout_cache.h"
 
 // Longer texts are cut (at a character) before shaping: far beyond any line the panel can show.
@@ -32,7 +33,7 @@ class D2DCanvas final : public Canvas2D
     // otherwise whether the text context could be made. A font that cannot be described stays
     // empty and its id then draws and measures nothing.
     bool init(DrawContext* drawContext, PangoFontMap* fontMap);
-    // Releases the text context, the font descriptions and every cached layout; the borrowed
+    // Releases the text context, the font descriptions, every cached layout and square picture; the borrowed
     // context and font map are left alone. init may be called again afterwards.
     void releaseAll();
 
@@ -50,6 +51,10 @@ class D2DCanvas final : public Canvas2D
     float measureText(const std::string& text, int32_t font) override;
     void pushClip(float x0, float y0, float x1, float y1) override;
     void popClip() override;
+    // Paints a kept picture of the squares, drawn on first use for the view's scale and the pixel
+    // phase of the centre; the squares are drawn one by one when no picture can be made.
+    void fillSquares(float centreX, float centreY, std::span<const SquareOffset> offsets, float half,
+                     const Colour& colour) override;
 
   private:
     const CachedText* layoutFor(const std::string& text, int32_t font);
@@ -60,4 +65,5 @@ class D2DCanvas final : public Canvas2D
     PangoContext* textContext = nullptr;  // owned: font options, language and resolution for every layout
     std::array<PangoFontDescription*, fontCount> formats{}; // owned, one per font id
     TextLayoutCache layouts;
+    SquarePictures squarePictures;
 };

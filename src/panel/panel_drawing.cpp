@@ -27,6 +27,12 @@ void PanelState::strokeRect(const Rect& rect, const Colour& colour, float width)
     if (canvas && !culled(*this, rect)) canvas->strokeRect(rect.x0, rect.y0, rect.x1, rect.y1, colour, width);
 }
 
+void PanelState::fillSquares(const Rect& bounds, float centreX, float centreY,
+                             std::span<const PreviewPoint> points, float half, const Colour& colour)
+{
+    if (canvas && !culled(*this, bounds)) canvas->fillSquares(centreX, centreY, points, half, colour);
+}
+
 void PanelState::drawText(const std::string& text, int32_t font, const Rect& rect, const Colour& colour,
                           int32_t align)
 {

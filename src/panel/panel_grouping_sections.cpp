@@ -133,13 +133,10 @@ void drawGeometry(PanelDraw& d)
         } else {
             s.strokeRect(cell, colourFromBytes(226, 232, 228, hover ? 0.34f : 0.14f), 1);
         }
-        if (static_cast<size_t>(i) < s.shapePreviews.size()) {
-            const float cx = x0 + 40, cy = y0 + 20;
-            for (const PreviewPoint& p : s.shapePreviews[static_cast<size_t>(i)])
-                s.fillRect(Rect{cx + p.x - previewDot, cy + p.y - previewDot, cx + p.x + previewDot,
-                                cy + p.y + previewDot},
-                           previewColour);
-        }
+        // The outline lies inside its cell, so the cell decides whether it is culled.
+        if (static_cast<size_t>(i) < s.shapePreviews.size())
+            s.fillSquares(cell, x0 + 40, y0 + 20, s.shapePreviews[static_cast<size_t>(i)], previewDot,
+                          previewColour);
         s.drawText(info.displayName, 9, Rect{x0, y0 + 35, x0 + cellWidth, y0 + 50},
                    selected || hover ? panelText : panelMuted, alignCentre);
         if (d.cursor.bodyClick && hover) d.actions.layout = i;

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "graphics/canvas2d.h"
 #include "graphics/colour.h"
 #include "graphics/rect.h"
 
-class Canvas2D;
-
-// One point of a shape preview, in panel units around the preview's centre.
-struct PreviewPoint
-{
-    float x = 0, y = 0;
-};
+// One point of a shape preview, in panel units around the preview's centre; a preview is drawn as
+// one call of squares, so the canvas can keep it.
+using PreviewPoint = SquareOffset;
 
 // The headset texture shows the panel at this scale, its pixel (0, 0) being panel unit (20, 72).
 inline constexpr float headsetPanelOriginX = 20.0f;
@@ -53,6 +50,9 @@ class PanelState
     // measure 0. Rectangles and sizes are panel units.
     void fillRect(const Rect& rect, const Colour& colour);
     void strokeRect(const Rect& rect, const Colour& colour, float width);
+    // Canvas2D::fillSquares, skipped whole while bounds, which holds every square, is culled.
+    void fillSquares(const Rect& bounds, float centreX, float centreY, std::span<const PreviewPoint> points,
+                     float half, const Colour& colour);
     void drawText(const std::string& text, int32_t font, const Rect& rect, const Colour& colour,
                   int32_t align);
     float measureText(const std::string& text, int32_t font);

@@ -1,6 +1,7 @@
 // The Scene's side of drawing the panel: filling a PanelModel from the Scene and the services it
-// owns, and drawing the headset panel with it. Apart from its two caches nothing here changes.
+// owns, and drawing the headset panel with it. Apart from its caches nothing here changes.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -58,21 +59,54 @@ void fillPosition(const Scene& scene, PanelModel& model)
     model.depth = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
 }
 
-void fillAround(Scene& scene, PanelModel& model)
+// What itemPosition reads besides the instance records, which only applyLayout writes.
+PlacementKey placementKey(const Scene& scene, int32_t count)
 {
-    if (scene.settings.group.empty() || scene.instCount <= 0) return;
-    const int32_t count = std::min<int32_t>(scene.instCount, static_cast<int32_t>(scene.insts.size()));
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    return {scene.layoutsApplied,
+            static_cast<uint32_t>(count),
+            bits(scene.mix),
+            bits(scene.settings.stagger),
+            bits(scene.time),
+            bits(scene.driftAmount()),
+            scene.settings.endless ? 1u : 0u,
+            bits(scene.wrap.x),
+            bits(scene.wrap.y),
+            bits(scene.wrap.z),
+            bits(scene.eyePos.x),
+            bits(scene.eyePos.y),
+            bits(scene.eyePos.z)};
+}
+
+// The instance nearest the eye, -1 when none. The window and the headset panel both ask in one
+// frame, and a still swarm asks frame after frame: the walk over every instance is made only when
+// the placement changed since the last one.
+int32_t nearestInstance(Scene& scene, int32_t count)
+{
+    const PlacementKey key = placementKey(scene, count);
+    NearestSearch& last = scene.panelNearest;
+    if (last.valid && last.key == key) return last.nearest;
     float best = 1e30f;
     int32_t nearest = -1;
     for (int32_t i = 0; i < count; ++i) {
         const Float3 at = scene.itemPosition(i);
         const float dx = at.x - scene.eyePos.x, dy = at.y - scene.eyePos.y, dz = at.z - scene.eyePos.z;
         const float distance = dx * dx + dy * dy + dz * dz;
+        // Strictly smaller only, so on a tie the lower index stays.
         if (distance < best) {
             best = distance;
             nearest = i;
         }
     }
+    last = NearestSearch{true, key, nearest};
+    return nearest;
+}
+
+void fillAround(Scene& scene, PanelModel& model)
+{
+    if (scene.settings.group.empty() || scene.instCount <= 0) return;
+    const int32_t count = std::min<int32_t>(scene.instCount, static_cast<int32_t>(scene.insts.size()));
+    const int32_t nearest = nearestInstance(scene, count);
     if (nearest < 0) return;
     const int32_t photo = instancePhoto(scene, nearest);
     if (photo < 0) return;

@@ -32,6 +32,7 @@
 #include "scene/inst.h"
 #include "scene/layout_generator.h"
 #include "scene/move_keys.h"
+#include "scene/nearest_search.h"
 #include "scene/saved_view.h"
 #include "scene/settings.h"
 #include "scene/tag_table.h"
@@ -273,6 +274,8 @@ class Scene
     std::vector<FacetColumn> facetCache; // the panel's filter facets
     std::string facetCacheKey;           // what facetCache was built for
     double facetCacheTime = -1;          // when facetCache was built; negative lifts the once-a-second wait
+    NearestSearch panelNearest;          // the panel's last "Around you" search
+    uint32_t layoutsApplied = 0;         // applyLayout calls: the only writer of where instances are placed
     LayoutResult layoutResult;           // the current layout
     bool hasEnclosure = false;           // the current layout has an enclosing surface
     Float3 wrap{100, 100, 100};          // wrap extents (Frame.Wrap)

@@ -113,6 +113,7 @@ void Scene::applyLayout()
     }
 
     instCount = n;
+    ++layoutsApplied;
     if (gpu) gpu->setDenseQuads(n <= denseQuadLimit);
     wrap = layoutResult.extents;
     mix = 0.0f;

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "panel/panel_model.h"
+#include "scene/camera_math.h"
 #include "scene/collection_list.h"
 #include "scene/scene.h"
 #include "support/temp_folder.h"
@@ -114,6 +116,130 @@ TEST(PanelModelFill, CountsAndTheNearestPicturesGroupValue)
         model = scene.buildPanelModel(0);
         EXPECT_TRUE(model.aroundValue.empty()) << tile;
         EXPECT_EQ(model.aroundCount, 0) << tile;
+    }
+}
+
+namespace {
+
+// 300 photos, each with a value of its own in the group column "name", laid out as a sphere.
+void fillNamedSwarm(Scene& scene)
+{
+    constexpr int32_t total = 300;
+    scene.tags.columns = {"name"};
+    scene.tags.groupable = {"name"};
+    scene.photos.resize(total);
+    for (int32_t i = 0; i < total; ++i) {
+        const std::string file = "p" + std::to_string(i) + ".jpg";
+        scene.photos[static_cast<size_t>(i)].path = "/p/" + file;
+        scene.tags.rows[file] = {"value " + std::to_string(i)};
+    }
+    scene.photoCount = total;
+    scene.settings.count = total;
+    scene.settings.group = "name";
+    scene.settings.layout = "sphere";
+    scene.settings.drift = 5.0f;
+    scene.settings.comfort = false;
+    scene.settings.endless = false;
+    scene.applyLayout();
+    scene.mix = 1.0f;
+}
+
+// The instance a full walk over itemPosition finds nearest the eye, and the group value it shows.
+int32_t walkedNearest(const Scene& scene)
+{
+    float best = 1e30f;
+    int32_t nearest = -1;
+    for (int32_t i = 0; i < scene.instCount; ++i) {
+        const Float3 d = scene.itemPosition(i) - scene.eyePos;
+        if (dot(d, d) < best) {
+            best = dot(d, d);
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+std::string shownValue(const Scene& scene, int32_t instance)
+{
+    const auto photo = static_cast<size_t>(scene.insts[static_cast<size_t>(instance)].tile.x);
+    return scene.tags.value(scene.photos[photo], "name");
+}
+
+} // namespace
+
+// The "Around you" value follows every change of where the items are drawn and of where the eye is,
+// though fills that see the same placement share one search. Each step changes one input of the
+// placement with the eye put where some instance lands after the change while another one was
+// nearest before it, so a stale answer shows; then the eye moves onto yet another instance.
+TEST(PanelModelFill, AroundYouFollowsEveryChangeOfThePlacement)
+{
+    const struct
+    {
+        const char* step;
+        std::function<void(Scene&)> before, change;
+    } steps[] = {
+        {"blend", [](Scene&) {}, [](Scene& s) { s.mix = 0.3f; }},
+        {"stagger",
+         [](Scene& s) {
+             s.mix = 0.5f;
+             s.settings.stagger = 0.0f;
+         },
+         [](Scene& s) { s.settings.stagger = 1.0f; }},
+        {"drift time", [](Scene&) {}, [](Scene& s) { s.time += 10.0f; }},
+        {"drift amplitude", [](Scene&) {}, [](Scene& s) { s.settings.drift = 10.0f; }},
+        {"comfort cap", [](Scene&) {}, [](Scene& s) { s.settings.comfort = true; }},
+        {"endless",
+         [](Scene& s) {
+             s.wrap = {4, 4, 4};
+         },
+         [](Scene& s) { s.settings.endless = true; }},
+        {"wrap box",
+         [](Scene& s) {
+             s.settings.endless = true;
+             s.wrap = {4, 4, 4};
+         },
+         [](Scene& s) {
+             s.wrap = {5, 3, 4};
+         }},
+        // At a blend of 0 a reshuffled layout keeps every item where it is drawn but for the drift,
+        // which ripples a tiled item along its normal by where its new target lies. With the wrap
+        // box (unused here) put back, only the count of applied layouts tells the change.
+        {"new layout",
+         [](Scene& s) {
+             s.settings.layout = "cocoon";
+             s.applyLayout();
+         },
+         [](Scene& s) {
+             const Float3 wrap = s.wrap;
+             s.settings.seed = 2;
+             s.applyLayout();
+             s.wrap = wrap;
+         }},
+    };
+    for (const auto& st : steps) {
+        Scene scene(nullptr, nullptr), changed(nullptr, nullptr);
+        for (Scene* s : {&scene, &changed}) {
+            fillNamedSwarm(*s);
+            st.before(*s);
+        }
+        st.change(changed);
+        bool telling = false;
+        for (int32_t k = 0; k < changed.instCount && !telling; ++k) {
+            scene.eyePos = changed.eyePos = changed.itemPosition(k);
+            telling = walkedNearest(scene) != walkedNearest(changed);
+        }
+        ASSERT_TRUE(telling) << st.step << " moves no instance far enough";
+
+        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, walkedNearest(scene))) << st.step;
+        st.change(scene);
+        const int32_t after = walkedNearest(scene);
+        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after)) << st.step;
+        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after))
+            << st.step << ", second fill";
+
+        scene.eyePos = scene.itemPosition(after == 0 ? 1 : 0);
+        EXPECT_EQ(scene.buildPanelModel(0).aroundValue, shownValue(scene, after == 0 ? 1 : 0))
+            << st.step << ", eye moved";
     }
 }
 
