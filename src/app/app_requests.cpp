@@ -86,7 +86,7 @@ void App::newCollection()
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
     const std::string answer = askText(window, "New nuvra", "Name the new nuvra:", suggestion,
-                                       displayScale / pixelsPerPoint(), gfx.writeFactory);
+                                       displayScale / pixelsPerPoint(), gfx.writeFactory, &pickers);
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/pickers.h"
 #include "app/prompt_editor.h"
 #include "graphics/d2d_canvas.h"
 #include "graphics/draw_context.h"
@@ -175,8 +176,19 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor)
 
 } // namespace
 
+std::string askTextThroughPickers(Pickers* pickers, const std::string& title, const std::string& prompt,
+                                  const std::string& initial)
+{
+    Pickers own;
+    const std::string line = (pickers ? *pickers : own).askLine(title, prompt, initial);
+    if (line.empty()) return {};
+    PromptEditor editor;
+    editor.reset(line);
+    return promptAnswer(editor.text);
+}
+
 std::string askText(SDL_Window* owner, const std::string& title, const std::string& prompt,
-                    const std::string& initial, float scale, PangoFontMap* fontMap)
+                    const std::string& initial, float scale, PangoFontMap* fontMap, Pickers* pickers)
 {
     PromptEditor editor;
     editor.reset(initial);
@@ -186,6 +198,11 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
     {
         PromptWindow window;
         if (!openPrompt(window, owner, title, scale, fontMap)) return {};
+        if (!SDL_GetWindowSurface(window.window)) {
+            SDL_DestroyWindow(window.window);
+            window.window = nullptr;
+            return askTextThroughPickers(pickers, title, prompt, initial);
+        }
         const uint32_t promptId = SDL_GetWindowID(window.window);
         const uint32_t ownerId = owner ? SDL_GetWindowID(owner) : 0;
         const bool textInputWasOn = SDL_IsTextInputActive();

@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct Pickers;
+
 // The prompt's client area and controls in 96-dpi units; every one is scaled by the display scale.
 inline constexpr float promptWidth = 440;
 inline constexpr float promptHeight = 156;
@@ -16,6 +18,14 @@ inline constexpr float promptHeight = 156;
 // its close box (Cancel), clicks on OK and Cancel. A quit request, or the owner's close box, cancels
 // it and is put back in the queue for the main loop. The text starts as initial, wholly selected.
 // fontMap may be null (the thread's default font map is used then). Answers promptAnswer of the text on OK,
-// and an empty text on Cancel or when the window cannot be made.
+// and an empty text on Cancel or when the window cannot be made. Where the window system gives the
+// prompt's window no surface to draw into (SDL on Wayland), the question goes to the pickers' text
+// entry instead (a Pickers of its own when pickers is null), so the user still sees and answers it.
 std::string askText(SDL_Window* owner, const std::string& title, const std::string& prompt,
-                    const std::string& initial, float scale, PangoFontMap* fontMap);
+                    const std::string& initial, float scale, PangoFontMap* fontMap,
+                    Pickers* pickers = nullptr);
+
+// Main thread only; blocks. askText's question through the pickers' text entry (a Pickers of its own
+// when pickers is null): the typed line held to the prompt's 255 bytes and trimmed as its answer is.
+std::string askTextThroughPickers(Pickers* pickers, const std::string& title, const std::string& prompt,
+                                  const std::string& initial);

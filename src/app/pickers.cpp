@@ -72,6 +72,14 @@ std::vector<std::string> Pickers::pickImages(const std::string& title)
     return files;
 }
 
+std::string Pickers::askLine(const std::string& title, const std::string& prompt, const std::string& initial)
+{
+    std::string line = run({pickerProgram, "--entry", "--title=" + title, "--text=" + prompt,
+                            "--entry-text=" + initial});
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
 bool collectionFolderExists(const std::string& photoFolder, const std::string& name)
 {
     return pathExists(photoFolder + "/" + name);

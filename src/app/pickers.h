@@ -21,6 +21,9 @@ struct Pickers
     std::string pickFolder(const std::string& title, const std::string& initialFolder);
     // The existing regular picture files the user chose, in the order given; empty when cancelled.
     std::vector<std::string> pickImages(const std::string& title);
+    // The line the user typed into the program's text entry (initial shown first) and confirmed,
+    // without its line feed; empty when cancelled. For windows that cannot show our own prompt.
+    std::string askLine(const std::string& title, const std::string& prompt, const std::string& initial);
 
   private:
     // The program's output when it ran and the user confirmed; empty otherwise.

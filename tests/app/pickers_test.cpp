@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fake_zenity.h"
+#include "app/name_prompt.h"
 
 namespace {
 
@@ -68,6 +69,34 @@ TEST(Pickers, WithoutThePickerProgramNothingIsChosenAndItIsLogged)
     EXPECT_EQ(pickers.pickFolder("t", empty.path), "");
     EXPECT_TRUE(pickers.missingLogged);
     EXPECT_TRUE(pickers.pickImages("t").empty());
+}
+
+TEST(Pickers, TheNamePromptsQuestionThroughTheTextEntryComesBackAsThePromptWouldAnswer)
+{
+    FakeZenity zenity;
+    Pickers pickers;
+    const std::string long300(300, 'x');
+    const struct
+    {
+        std::string output;
+        int status;
+        std::string answer;
+    } cases[] = {
+        {"Trips 2\n", 0, "Trips 2"},
+        {"  Holiday.. \n", 0, "Holiday"},
+        {"Trips\n", 1, ""}, // cancelled, whatever it printed
+        {"\n", 0, ""},
+        {long300 + "\n", 0, std::string(255, 'x')},
+    };
+    for (const auto& c : cases) {
+        zenity.answer(c.output, c.status);
+        EXPECT_EQ(askTextThroughPickers(&pickers, "New nuvra", "Name the new nuvra:", "Holiday pics"), c.answer)
+            << c.output;
+    }
+    const auto calls = zenity.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"--entry", "--title=New nuvra", "--text=Name the new nuvra:",
+                                                  "--entry-text=Holiday pics"}));
 }
 
 TEST(Pickers, CollectionFolderExistsForAnyEntryOfThatName)
