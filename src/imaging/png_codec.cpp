@@ -147,6 +147,9 @@ bool decodePng(ByteView bytes, Image& out)
     if (!chunksAreWhole(bytes) || !reader.begin(bytes)) return false;
     if (!pictureSizeAllowed(reader.image.width, reader.image.height)) return false;
     reader.image.format = PNG_FORMAT_RGBA;
+    // A 16-bit file without gamma chunks holds sRGB values, as every other reader takes them; left
+    // to itself libpng would take them as linear and lighten the picture.
+    reader.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (!allocatePicture(out, int32_t(reader.image.width), int32_t(reader.image.height))) return false;
     return png_image_finish_read(&reader.image, nullptr, out.pixels.data(), png_int_32(out.width) * 4,
                                  nullptr) != 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
+#include "imaging/listing.h"
 #include "scene/tag_table.h"
 
 namespace {
@@ -40,6 +42,11 @@ bool isOfferableCollectionName(std::string_view name)
         const auto value = static_cast<unsigned char>(byte);
         return value < 0x20 || value == 0x7F;
     });
+}
+
+bool isIndexFolderName(const std::string& photoFolder, const std::string& name)
+{
+    return withoutTrailingSeparators(photoFolder) + "/" + name == indexDir();
 }
 
 bool dropMissingCollections(std::vector<std::string>& recent, const std::vector<std::string>& collections)

@@ -36,6 +36,10 @@ bool isOfferableCollectionName(std::string_view name);
 // not in collections (exact comparison), keeping the order of the rest; true when any was removed.
 bool dropMissingCollections(std::vector<std::string>& recent, const std::vector<std::string>& collections);
 
+// Any thread. Whether the subfolder name of the photo folder is the folder of the when-taken
+// indexes: it holds no photos, so it is no collection, on this PC nor for a sharing peer.
+bool isIndexFolderName(const std::string& photoFolder, const std::string& name);
+
 // Any thread. The recent list from the text of the open setting: split at every '|', empty pieces
 // skipped, "*" for the empty name, repeats dropped. No length limit.
 std::vector<std::string> parseRecentText(std::string_view text);

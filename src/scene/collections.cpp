@@ -35,10 +35,7 @@ void Scene::listCollections()
     if (leftOut > 0)
         logLine("Photo folder %s: left out %zu folder names holding control characters",
                 settings.photoFolder.c_str(), leftOut);
-    // The when-taken indexes live in a folder of the default photo folder; it holds no photos.
-    const std::string folderPrefix = withoutTrailingSeparators(settings.photoFolder) + "/";
-    const std::string indexFolder = indexDir();
-    std::erase_if(names, [&](const std::string& name) { return folderPrefix + name == indexFolder; });
+    std::erase_if(names, [&](const std::string& name) { return isIndexFolderName(settings.photoFolder, name); });
     for (std::string& kept : keep.keptCollections())
         if (isOfferableCollectionName(kept) && !holds(names, kept)) names.push_back(std::move(kept));
     std::stable_sort(names.begin(), names.end(),

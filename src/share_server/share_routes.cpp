@@ -11,6 +11,7 @@
 #include "music/music_marker.h"
 #include "platform/real_paths.h"
 #include "platform/server_sockets.h"
+#include "scene/collection_list.h"
 #include "share_server/album_folders.h"
 #include "share_server/lan_address.h"
 #include "share_server/share_cache.h"
@@ -156,7 +157,7 @@ std::string collectionsListing(const std::string& root)
 {
     std::string listing;
     for (const std::string& name : listSubfolders(root)) {
-        if (!isFetchableName(name)) continue;
+        if (!isFetchableName(name) || isIndexFolderName(root, name)) continue;
         const std::string folder = root + "/" + name;
         listing += name + "\t" + std::to_string(listImagesRecursive(folder).size()) + "\t" +
                    (readMusicSource(folder).empty() ? "0" : "1") + "\n";

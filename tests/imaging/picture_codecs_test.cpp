@@ -234,6 +234,71 @@ Bytes claimHugeSize(const CodecFixture& f)
 
 } // namespace
 
+namespace {
+
+// A 2 x 2 PNG of 16-bit samples with no gamma chunk, every sample 0x8080 and alpha (when there is
+// one) opaque, written by hand with a stored deflate block.
+Bytes sixteenBitPng(uint8_t colourType, int samplesPerPixel)
+{
+    Bytes raw;
+    for (int y = 0; y < 2; ++y) {
+        raw.push_back(0); // no filter
+        for (int i = 0; i < 2 * samplesPerPixel; ++i) {
+            const bool alpha = (colourType & 4) != 0 && i % samplesPerPixel == samplesPerPixel - 1;
+            raw.push_back(alpha ? 0xFF : 0x80);
+            raw.push_back(alpha ? 0xFF : 0x80);
+        }
+    }
+    Bytes zlib = {0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()),
+                  uint8_t(~raw.size() >> 8)};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = (b << 16) | a;
+    for (int i = 0; i < 4; ++i) zlib.push_back(uint8_t(adler >> (24 - 8 * i)));
+
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&png](const char* type, const Bytes& data) {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        for (int i = 0; i < 4; ++i) png.push_back(uint8_t(data.size() >> (24 - 8 * i)));
+        png.insert(png.end(), body.begin(), body.end());
+        const uint32_t crc = crc32Of(body.data(), body.size());
+        for (int i = 0; i < 4; ++i) png.push_back(uint8_t(crc >> (24 - 8 * i)));
+    };
+    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 16, colourType, 0, 0, 0});
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    return png;
+}
+
+} // namespace
+
+TEST(PictureCodecs, SixteenBitPngsWithoutGammaKeepTheirValues)
+{
+    // What image editors write for 16-bit pictures: sRGB values and no gamma chunk. Each kind must
+    // read back as the same mid-grey that an 8-bit copy gives.
+    const struct
+    {
+        const char* name;
+        uint8_t colourType;
+        int samples;
+    } kinds[] = {{"grey", 0, 1}, {"grey and alpha", 4, 2}, {"RGB", 2, 3}, {"RGBA", 6, 4}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const Bytes png = sixteenBitPng(kind.colourType, kind.samples);
+        ASSERT_EQ(pictureKindOf(view(png)), PictureKind::png);
+        Image out;
+        ASSERT_TRUE(decodePicture(PictureKind::png, view(png), 2, 2, out));
+        ASSERT_EQ(out.width, 2);
+        EXPECT_TRUE(nearColour(pixelAt(out, 1, 1), Rgba{128, 128, 128, 255}, 1))
+            << int(pixelAt(out, 1, 1)[0]) << " " << int(pixelAt(out, 1, 1)[3]);
+    }
+}
+
 TEST(PictureCodecs, HeadersClaimingTooManyPixelsAreRefused)
 {
     ScratchFolder folder;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/files.h"
+#include "foundation/paths.h"
 #include "foundation/url.h"
 #include "share_server/lan_address.h"
 #include "share_server/share_exchange.h"
@@ -301,3 +302,18 @@ TEST_F(ShareRoutes, CountsRequestsReadAsGet)
 }
 
 } // namespace
+
+TEST(ShareRoutesIndexFolder, CollectionsLeaveOutTheWhenTakenIndexFolder)
+{
+    // The default photo folder holds the when-taken indexes in "_index"; the PC's own panel does not
+    // offer it, so a peer must not be offered it either.
+    TemporaryHome home;
+    const std::string root = defaultPhotoFolder();
+    makeDirectories(indexDir());
+    makeDirectories(root + "/Trip");
+    ASSERT_TRUE(writeWholeFile(indexDir() + "/photos-0123abcd.csv", "file,taken\n"));
+    ASSERT_TRUE(writeWholeFile(root + "/Trip/a.jpg", makeJpeg(40, 30, 200, 40, 40)));
+    ShareServer server;
+    server.setRoot(root);
+    EXPECT_EQ(exchangeOverSocketPair(server, getRequest("/nuvra/collections")).body, "Trip\t1\t0\n");
+}
