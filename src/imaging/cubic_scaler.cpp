@@ -141,12 +141,17 @@ void CubicScaler::writeOutputRow(int32_t y)
     }
 }
 
+bool CubicScaler::scale(const Image& source, int32_t toWidth, int32_t toHeight, Image& out)
+{
+    if (!begin(source.width, source.height, toWidth, toHeight, out)) return false;
+    for (int32_t y = 0; y < source.height; ++y)
+        addRow(source.pixels.data() + std::size_t(y) * std::size_t(source.width) * 4);
+    return true;
+}
+
 Image scaleCubic(const Image& source, int32_t width, int32_t height)
 {
     Image out;
-    CubicScaler scaler;
-    if (!scaler.begin(source.width, source.height, width, height, out)) return out;
-    for (int32_t y = 0; y < source.height; ++y)
-        scaler.addRow(source.pixels.data() + std::size_t(y) * std::size_t(source.width) * 4);
+    CubicScaler().scale(source, width, height, out);
     return out;
 }

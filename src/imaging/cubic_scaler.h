@@ -34,6 +34,8 @@ class CubicScaler
     void addRow(const uint8_t* row);
     // True once every source row has been added; out is then complete.
     bool finished() const { return nextRow == sourceHeight && sourceHeight > 0; }
+    // A whole picture scaled into out through this object's kept buffers; false (out empty) as begin.
+    bool scale(const Image& source, int32_t width, int32_t height, Image& out);
 
   private:
     typedef float Pixel4 __attribute__((vector_size(16)));

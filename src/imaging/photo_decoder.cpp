@@ -80,9 +80,7 @@ bool decodeBytes(ByteView bytes, int32_t width, int32_t height, Image& out, floa
     // A reduced decode that is not offered or fails only means the full picture is decoded.
     if (!decoded && !decodePicture(kind, bytes, storedWidth, storedHeight, frame)) return false;
 
-    if (!state.scaler.begin(frame.width, frame.height, targetWidth, targetHeight, scaled)) return false;
-    for (int32_t y = 0; y < frame.height; ++y)
-        state.scaler.addRow(frame.pixels.data() + std::size_t(y) * std::size_t(frame.width) * 4);
+    if (!state.scaler.scale(frame, targetWidth, targetHeight, scaled)) return false;
     frame = Image{};
     if (scaled.width != targetWidth || scaled.height != targetHeight) return false;
     return finishPhoto(std::move(scaled), transform, width, height, out);
