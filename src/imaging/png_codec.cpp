@@ -85,22 +85,22 @@ bool rowsAreFinal(png_structp png, png_infop info)
 }
 
 // Reads every row into the begun scaler. Only plain data lives here: libpng's error jump skips
-// destructors.
+// destructors (row and out belong to the caller).
 bool readRowsInto(png_structp png, png_infop info, CubicScaler& scaler, int32_t width, int32_t height,
-                  Image& out, uint8_t* row)
+                  Image& out, std::vector<uint8_t>& row)
 {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_read_info(png, info);
     png_uint_32 sourceWidth = png_get_image_width(png, info), sourceHeight = png_get_image_height(png, info);
-    if (!rowsAreFinal(png, info) || !pictureSizeAllowed(sourceWidth, sourceHeight) || row == nullptr)
-        return false;
+    if (!rowsAreFinal(png, info) || !pictureSizeAllowed(sourceWidth, sourceHeight)) return false;
+    if (row.size() < std::size_t(sourceWidth) * 4) row.resize(std::size_t(sourceWidth) * 4);
     if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(sourceWidth) * 4) return false;
     if (!scaler.begin(int32_t(sourceWidth), int32_t(sourceHeight), width, height, out)) return false;
     for (png_uint_32 y = 0; y < sourceHeight; ++y) {
-        png_read_row(png, row, nullptr);
-        scaler.addRow(row);
+        png_read_row(png, row.data(), nullptr);
+        scaler.addRow(row.data());
     }
     png_read_end(png, nullptr);
     return scaler.finished();
@@ -112,11 +112,9 @@ bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler&
                      std::vector<uint8_t>& row)
 {
     out = Image{};
+    // The header is read and its size checked once, by the row reader itself.
     if (!chunksAreWhole(bytes)) return false;
-    PictureInfo info;
-    if (!readPngInfo(bytes, info) || !pictureSizeAllowed(info.width, info.height)) return false;
-    if (row.size() < std::size_t(info.width) * 4) row.resize(std::size_t(info.width) * 4);
-    // Released also when the scaler's allocation throws.
+    // Released also when the scaler's or the row's allocation throws.
     struct RowReader
     {
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
@@ -126,7 +124,7 @@ bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler&
     if (reader.info == nullptr) return false;
     MemoryInput input{bytes, 0};
     png_set_read_fn(reader.png, &input, readFromMemory);
-    bool ok = readRowsInto(reader.png, reader.info, scaler, width, height, out, row.data());
+    bool ok = readRowsInto(reader.png, reader.info, scaler, width, height, out, row);
     if (!ok) out = Image{};
     return ok;
 }
