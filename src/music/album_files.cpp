@@ -19,13 +19,13 @@ constexpr std::array<std::string_view, 6> coverImageExtensions = {".jpg", ".jpeg
 constexpr std::array<std::string_view, 11> coverRejectWords = {
     "back", "inlay", "inside", "booklet", "tray", "label", "matrix", "spine", "rear", "inner", "small"};
 
-std::vector<std::string> sortedAudioFiles(const std::string& folder)
+std::vector<std::string> sortedTracks(const std::string& folder, bool (*isTrack)(std::string_view))
 {
-    std::vector<std::string> audio;
+    std::vector<std::string> tracks;
     for (std::string& name : listFiles(folder))
-        if (isAudioFile(name)) audio.push_back(std::move(name));
-    sortIgnoringCase(audio);
-    return audio;
+        if (isTrack(name)) tracks.push_back(std::move(name));
+    sortIgnoringCase(tracks);
+    return tracks;
 }
 
 bool contains(std::string_view text, std::string_view word)
@@ -40,17 +40,23 @@ void dropTrailingBlanksAndDots(std::string& text)
 
 } // namespace
 
-std::vector<std::string> listAlbumTracks(const std::string& folder)
+std::vector<std::string> listTracksInOrder(const std::string& folder, bool (*isTrack)(std::string_view),
+                                           bool (*isDisc)(std::string_view))
 {
-    std::vector<std::string> tracks = sortedAudioFiles(folder);
-    const bool folderHasAudio = !tracks.empty();
+    std::vector<std::string> tracks = sortedTracks(folder, isTrack);
+    const bool folderHasTracks = !tracks.empty();
     std::vector<std::string> subfolders = listSubfolders(folder);
     sortIgnoringCase(subfolders);
     for (const std::string& sub : subfolders) {
-        if (folderHasAudio && !isDiscFolder(sub)) continue;
-        for (const std::string& name : sortedAudioFiles(joinPath(folder, sub))) tracks.push_back(sub + "/" + name);
+        if (folderHasTracks && !isDisc(sub)) continue;
+        for (const std::string& name : sortedTracks(joinPath(folder, sub), isTrack)) tracks.push_back(sub + "/" + name);
     }
     return tracks;
+}
+
+std::vector<std::string> listAlbumTracks(const std::string& folder)
+{
+    return listTracksInOrder(folder, isAudioFile, isDiscFolder);
 }
 
 std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names)

@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+// Any thread. The tracks (by isTrack) as paths relative to the folder: its own tracks sorted with
+// lessIgnoringCase, then the tracks of each subfolder isDisc accepts (of every subfolder when the
+// folder holds no track itself) as "sub/name", subfolders and each group sorted. One level deep.
+std::vector<std::string> listTracksInOrder(const std::string& folder, bool (*isTrack)(std::string_view),
+                                           bool (*isDisc)(std::string_view));
+
 // Any thread. The album's audio files as paths relative to the folder: its own audio files sorted
 // with lessIgnoringCase, then the audio files of each disc subfolder (of every subfolder when the
 // folder holds no audio file itself) as "sub/name", each group sorted. One level deep; may be empty.

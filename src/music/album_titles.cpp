@@ -5,14 +5,11 @@
 #include <regex>
 
 #include "foundation/text.h"
+#include "graphics/display_text.h"
 
 std::string capForRegex(std::string_view text)
 {
-    if (text.size() <= maxRegexInputBytes) return std::string(text);
-    std::size_t end = maxRegexInputBytes;
-    // Step back over continuation bytes so the cut falls before a sequence's first byte.
-    while (end > 0 && isUtf8Continuation(text[end])) --end;
-    return std::string(text.substr(0, end));
+    return std::string(cutAtCharacter(text, maxRegexInputBytes));
 }
 
 std::string cleanAlbumTitle(std::string_view album)

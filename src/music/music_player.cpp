@@ -119,7 +119,6 @@ void MusicPlayer::playAlbum(const std::string& path, const std::string& name, co
     }
     clearAlbum();
     status.clear();
-    tracks.clear();
     if (isHttpUrl(path)) {
         std::string listing;
         uint32_t answer = 0;
