@@ -5,20 +5,11 @@
 #include "foundation/csv.h"
 #include "foundation/text.h"
 #include "movies/film_files.h"
+#include "music/album_index.h"
 
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-std::string joinedLine(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i != 0) line += ',';
-        line += csvQuote(fields[i]);
-    }
-    return line + "\r\n";
-}
 
 } // namespace
 
@@ -65,11 +56,8 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
 
 std::string filmIndexText(const std::vector<std::string>& columns, const std::vector<FilmIndexRow>& rows)
 {
-    std::string text(byteOrderMark);
-    text += joinedLine(columns);
-    for (const FilmIndexRow& row : rows)
-        text += joinedLine(row);
-    return text;
+    // Both indexes are written in one layout, so the album index's writer serves films too.
+    return albumIndexText(columns, rows);
 }
 
 std::vector<std::string> knownVideoKeys(std::string_view video)

@@ -16,12 +16,6 @@ constexpr auto queuePause = std::chrono::milliseconds(20);
 
 } // namespace
 
-double filmClock()
-{
-    static const auto first = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
-}
-
 FilmScanner::FilmScanner() = default;
 
 FilmScanner::~FilmScanner()

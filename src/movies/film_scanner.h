@@ -17,9 +17,6 @@
 #include "movies/film_walk.h"
 #include "music/scan_status.h"
 
-// Any thread. Seconds since the first call in the process (which returns about 0), on a steady clock.
-double filmClock();
-
 class FilmScanner
 {
   public:
@@ -72,7 +69,7 @@ class FilmScanner
     std::unordered_set<std::string> usedFileNames; // lower-cased names taken in the collection folder
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
     int32_t pendingRows = 0;                       // rows added since the last index write
-    double lastWrite = 0;                          // filmClock of the last index write
+    double lastWrite = 0;                          // nowSeconds of the last index write
     ScanStatus scanStatus;                         // the current or last scan's progress
     mutable std::mutex stateMutex;                 // guards the tables, sets, counters and scanStatus
     std::vector<std::thread> workers;              // four during a scan

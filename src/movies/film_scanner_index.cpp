@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "music/music_files.h"
+#include "platform/clock.h"
 #include "platform/file_moves.h"
 #include "platform/folder_links.h"
 
@@ -61,10 +62,10 @@ void FilmScanner::writeIndex(bool force)
         std::lock_guard lock(stateMutex);
         const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
         if (pendingRows == 0) return;
-        if (!force && filmClock() - lastWrite < threshold) return;
+        if (!force && nowSeconds() - lastWrite < threshold) return;
         written = pendingRows;
         pendingRows = 0;
-        lastWrite = filmClock();
+        lastWrite = nowSeconds();
         text = filmIndexText(columns, rows);
     }
     const std::string path = joinPath(collectionFolder, indexName);

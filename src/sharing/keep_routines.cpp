@@ -8,6 +8,7 @@
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/text.h"
+#include "music/text_lines.h"
 #include "platform/entry_removal.h"
 
 std::string keptAlbumId(std::string_view pcFolder)
@@ -33,16 +34,11 @@ bool isSafeName(std::string_view name)
 std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
+    for (std::string_view line : splitAtLineFeeds(text)) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::size_t tab = line.find('\t');
-        if (!line.empty() && tab != std::string_view::npos)
+        if (tab != std::string_view::npos)
             pairs.emplace_back(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
-        start = end + 1;
     }
     return pairs;
 }
