@@ -62,20 +62,21 @@ void App::drawFrame(double now, bool frameBegun, const HeadsetInput* headsetInpu
         gfx.blitToWindow(windowTarget.resolvedTexture, windowTarget.width, windowTarget.height);
     }
 
-    PanelModel model = scene.buildPanelModel(now);
-    SharingSnapshot sharing;
-    sharing.error = shareError;
-    sharing.running = sharingRunning();
-    if (sharing.running) {
-        sharing.toPrepare = share.toPrepare.load();
-        sharing.prepared = share.prepared.load();
-        sharing.address = share.addressText();
-        sharing.requestCount = share.requestCount.load();
-    }
-    model.sharingText = sharingLine(sharing);
-    fillHeadsetLine(headset, model);
     PanelActions actions;
+    // The model copies lists and texts, so it is built only for a frame the window panel draws.
     if (gfx.beginWindowDraw()) {
+        PanelModel model = scene.buildPanelModel(now);
+        SharingSnapshot sharing;
+        sharing.error = shareError;
+        sharing.running = sharingRunning();
+        if (sharing.running) {
+            sharing.toPrepare = share.toPrepare.load();
+            sharing.prepared = share.prepared.load();
+            sharing.address = share.addressText();
+            sharing.requestCount = share.requestCount.load();
+        }
+        model.sharingText = sharingLine(sharing);
+        fillHeadsetLine(headset, model);
         drawPanel(panel, &canvas, static_cast<float>(gfx.windowWidth), static_cast<float>(gfx.windowHeight),
                   displayScale, scene, model, actions);
         gfx.endWindowDraw();

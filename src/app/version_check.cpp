@@ -3,6 +3,7 @@
 #include "app/version_check.h"
 
 #include "foundation/https_client.h"
+#include "foundation/text.h"
 
 std::string lineValue(const std::string& text, const std::string& key)
 {
@@ -24,14 +25,10 @@ int32_t versionNumber(const std::string& version)
 {
     const std::size_t dot = version.rfind('.');
     if (dot == std::string::npos || dot + 1 == version.size()) return -1;
-    // Read into 64 bits and stop past 32 bits: a long number must not wrap into a small one.
-    int64_t value = 0;
-    for (std::size_t i = dot + 1; i < version.size(); ++i) {
-        const char c = version[i];
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX) return -1;
-    }
+    // Capped just past 32 bits: a long number must not wrap into a small one.
+    std::size_t end = dot + 1;
+    const uint64_t value = readCappedDigits(version, end, uint64_t{INT32_MAX} + 1);
+    if (end != version.size() || value > INT32_MAX) return -1;
     return static_cast<int32_t>(value);
 }
 
