@@ -88,8 +88,10 @@ int32_t nearestInstance(Scene& scene, int32_t count)
     if (last.valid && last.key == key) return last.nearest;
     float best = 1e30f;
     int32_t nearest = -1;
+    // One pass places every instance with the frame's shared terms, rather than one lookup each.
+    const std::vector<Float3>& positions = scene.instancePositions();
     for (int32_t i = 0; i < count; ++i) {
-        const Float3 at = scene.itemPosition(i);
+        const Float3& at = positions[static_cast<size_t>(i)];
         const float dx = at.x - scene.eyePos.x, dy = at.y - scene.eyePos.y, dz = at.z - scene.eyePos.z;
         const float distance = dx * dx + dy * dy + dz * dz;
         // Strictly smaller only, so on a tie the lower index stays.
