@@ -117,9 +117,10 @@ void fillAround(Scene& scene, PanelModel& model)
     model.aroundCount = entry == scene.groupCounts.end() ? 0 : entry->second;
 }
 
-void fillScan(const Scene& scene, PanelModel& model)
+// source: the open collection's source, already worked out for this fill.
+void fillScan(const Scene& scene, const std::string& source, PanelModel& model)
 {
-    if (scene.musicFolder.empty() || scene.collectionSource() != scene.albumScanner.collectionFolder) return;
+    if (scene.musicFolder.empty() || source != scene.albumScanner.collectionFolder) return;
     const ScanStatus st = scene.albumScanner.status();
     model.scanning = st.running;
     if (st.running) {
@@ -240,6 +241,7 @@ PanelModel Scene::buildPanelModel(double now)
 
     const bool samples = loader && loader->showingSamples.load();
     model.countText = samples ? std::string("256 samples") : formatCount(photoCount) + " of yours";
+    // Working out the source lists the kept folders, so it is done once per fill.
     model.sourceText = collectionSource();
     if (loader) {
         const bool listed = loader->listed.load();
@@ -272,7 +274,7 @@ PanelModel Scene::buildPanelModel(double now)
         model.trackNumber = musicPlayer.index + 1;
         model.trackCount = static_cast<int32_t>(musicPlayer.tracks.size());
     }
-    fillScan(*this, model);
+    fillScan(*this, model.sourceText, model);
     fillAlbumCard(*this, model);
     model.roomAvailable = roomAvailable;
     fillKeeping(*this, model, photoCount);
