@@ -88,8 +88,10 @@ int32_t nearestInstance(Scene& scene, int32_t count)
     if (last.valid && last.key == key) return last.nearest;
     float best = 1e30f;
     int32_t nearest = -1;
+    // One pass places every instance with the frame's shared terms, rather than one lookup each.
+    const std::vector<Float3>& positions = scene.instancePositions();
     for (int32_t i = 0; i < count; ++i) {
-        const Float3 at = scene.itemPosition(i);
+        const Float3& at = positions[static_cast<size_t>(i)];
         const float dx = at.x - scene.eyePos.x, dy = at.y - scene.eyePos.y, dz = at.z - scene.eyePos.z;
         const float distance = dx * dx + dy * dy + dz * dz;
         // Strictly smaller only, so on a tie the lower index stays.
@@ -115,9 +117,10 @@ void fillAround(Scene& scene, PanelModel& model)
     model.aroundCount = entry == scene.groupCounts.end() ? 0 : entry->second;
 }
 
-void fillScan(const Scene& scene, PanelModel& model)
+// source: the open collection's source, already worked out for this fill.
+void fillScan(const Scene& scene, const std::string& source, PanelModel& model)
 {
-    if (scene.musicFolder.empty() || scene.collectionSource() != scene.albumScanner.collectionFolder) return;
+    if (scene.musicFolder.empty() || source != scene.albumScanner.collectionFolder) return;
     const ScanStatus st = scene.albumScanner.status();
     model.scanning = st.running;
     if (st.running) {
@@ -238,6 +241,7 @@ PanelModel Scene::buildPanelModel(double now)
 
     const bool samples = loader && loader->showingSamples.load();
     model.countText = samples ? std::string("256 samples") : formatCount(photoCount) + " of yours";
+    // Working out the source lists the kept folders, so it is done once per fill.
     model.sourceText = collectionSource();
     if (loader) {
         const bool listed = loader->listed.load();
@@ -270,7 +274,7 @@ PanelModel Scene::buildPanelModel(double now)
         model.trackNumber = musicPlayer.index + 1;
         model.trackCount = static_cast<int32_t>(musicPlayer.tracks.size());
     }
-    fillScan(*this, model);
+    fillScan(*this, model.sourceText, model);
     fillAlbumCard(*this, model);
     model.roomAvailable = roomAvailable;
     fillKeeping(*this, model, photoCount);
