@@ -19,8 +19,6 @@ constexpr float plusTabWidth = 34;
 constexpr float tabGap = 4;
 constexpr float minimumTabWidth = 70, maximumTabWidth = 200;
 constexpr float closeRoom = 22;
-constexpr Colour hoverLine = colourFromBytes(226, 232, 228, 0.42f);
-constexpr Colour plainGround = colourFromBytes(13, 19, 26, 0.35f);
 constexpr Colour goldWash = colourFromBytes(201, 161, 91, 0.16f);
 
 } // namespace
@@ -52,7 +50,7 @@ void drawTabs(PanelState& state, float left, float right, const PanelModel& mode
         const Rect tab{x, tabTop, x1, tabBottom};
         const bool hover = tab.contains(s.pointerX, s.pointerY) && free;
         s.fillRect(tab, current ? goldWash : panelFillWindow);
-        s.strokeRect(tab, current ? panelGold : hover ? hoverLine : panelLine, 1);
+        s.strokeRect(tab, current ? panelGold : hover ? buttonHoverLine : panelLine, 1);
         const float e = closable ? x1 - 24 : x1;
         s.drawText(s.ellipsize(label, 10, e - x - 16), 10, Rect{x + 8, 26, e - 4, 52},
                    current || hover ? panelText : panelMuted, alignCentre);
@@ -78,8 +76,8 @@ void drawTabs(PanelState& state, float left, float right, const PanelModel& mode
     if (s.desktopExtras) {
         const Rect plus{x, tabTop, x + plusTabWidth, tabBottom};
         const bool hover = plus.contains(s.pointerX, s.pointerY) && free;
-        s.fillRect(plus, plainGround);
-        s.strokeRect(plus, hover ? hoverLine : panelLine, 1);
+        s.fillRect(plus, buttonPlainFill);
+        s.strokeRect(plus, hover ? buttonHoverLine : panelLine, 1);
         s.drawText("+", 10, Rect{x, 27, x + plusTabWidth, 52}, hover ? panelText : panelMuted, alignCentre);
         if (s.clicked && hover) actions.newCollection = true;
     }

@@ -17,7 +17,6 @@ namespace {
 // Texts of the travel figures are formatted into buffers of this many bytes.
 constexpr size_t figureBufferBytes = 64;
 constexpr float helpLinesMinimumWidth = 1180;
-constexpr Colour badgeInk = colourFromBytes(20, 16, 10, 1.0f);
 
 // "%.1f m" below a kilometre, else "%.2f km".
 void distanceText(double metres, char (&out)[figureBufferBytes])
@@ -102,7 +101,7 @@ void drawHud(PanelState& state, float width, float height, const PanelModel& mod
         s.fillRect(s.badgeRect, active ? panelGold : panelFillWindow);
         s.strokeRect(s.badgeRect, active ? panelGold : panelLine, 1);
         s.drawText(model.headsetBadge, 10, Rect{s.badgeRect.x0, 26, s.badgeRect.x1, 50},
-                   active ? badgeInk : panelGold, alignCentre);
+                   active ? buttonPrimaryLabel : panelGold, alignCentre);
     }
 
     s.tabsRect = Rect{};

@@ -32,3 +32,4 @@ inline constexpr Colour panelTrack = colourFromBytes(226, 232, 228, 0.18f);
 inline constexpr Colour buttonPrimaryHover = colourFromBytes(216, 181, 116, 1.0f);
 inline constexpr Colour buttonPrimaryLabel = colourFromBytes(20, 16, 10, 1.0f);
 inline constexpr Colour buttonPlainFill = colourFromBytes(13, 19, 26, 0.35f);
+inline constexpr Colour buttonHoverLine = colourFromBytes(226, 232, 228, 0.42f);

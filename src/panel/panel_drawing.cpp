@@ -50,7 +50,7 @@ bool PanelState::button(const std::string&, const Rect& rect, const std::string&
     // A slider that holds the pointer keeps every button from lighting up or firing.
     const bool hover = rect.contains(pointerX, pointerY) && activeId.empty();
     Colour fill = buttonPlainFill;
-    Colour border = colourFromBytes(226, 232, 228, hover ? 0.42f : 0.14f);
+    Colour border = hover ? buttonHoverLine : panelLine;
     Colour labelColour = (selected || hover) ? panelText : panelMuted;
     if (primary) {
         fill = hover ? buttonPrimaryHover : panelGold;

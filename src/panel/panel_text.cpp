@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "foundation/text.h"
+#include "graphics/display_text.h"
 
 std::string toUpperAscii(const std::string& text)
 {
@@ -29,16 +29,12 @@ std::string durationText(int32_t seconds)
 
 size_t wholeCharacterLength(const std::string& text, size_t maxBytes)
 {
-    if (text.size() <= maxBytes) return text.size();
-    size_t end = maxBytes;
-    while (end > 0 && isUtf8Continuation(text[end]))
-        --end;
-    return end;
+    return cutAtCharacter(text, maxBytes).size();
 }
 
 std::string cutToWholeCharacters(const std::string& text, size_t maxBytes)
 {
-    return text.substr(0, wholeCharacterLength(text, maxBytes));
+    return std::string(cutAtCharacter(text, maxBytes));
 }
 
 const std::string& interned(const char* literal)

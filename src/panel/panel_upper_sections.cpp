@@ -273,15 +273,26 @@ void drawClosingLines(PanelDraw& d)
 {
     PanelState& s = d.state;
     float& y = d.cursor.y;
-    // The front of a long source goes first, so the tail that names the folder stays readable: the
-    // first four bytes' worth of whole characters make way for "…", then one character per step,
-    // each step measured once.
+    // The front of a long source goes first, so the tail that names the folder stays readable: at
+    // least four bytes' worth of whole characters make way for "…", and then as few more whole
+    // characters as let the rest fit. A shorter tail is never wider, so the cut is bisected: a
+    // few measurements each frame rather than one per character of a long path.
     const std::string& source = d.model.sourceText;
     d.scratch = source;
-    size_t start = 0;
-    while (d.scratch.size() > sourceCutBytes && s.measureText(d.scratch, lineFont) > 248) {
-        start = nextCut(source, start, start == 0 ? sourceCutBytes : 1);
-        d.scratch.assign("…").append(source, start, std::string::npos);
+    if (d.scratch.size() > sourceCutBytes && s.measureText(d.scratch, lineFont) > 248) {
+        auto fits = [&](size_t start) {
+            d.scratch.assign("…").append(source, start, std::string::npos);
+            return source.size() - start <= 1 || s.measureText(d.scratch, lineFont) <= 248;
+        };
+        size_t low = nextCut(source, 0, sourceCutBytes), high = source.size(); // fits(high) holds
+        while (low < high) {
+            const size_t middle = std::max(low, wholeCharacterLength(source, low + (high - low) / 2));
+            if (fits(middle))
+                high = middle;
+            else
+                low = nextCut(source, middle, 1);
+        }
+        d.scratch.assign("…").append(source, high, std::string::npos);
     }
     d.line(d.scratch, panelMuted);
     y += 18;

@@ -256,3 +256,28 @@ TEST_F(PanelDrawTest, AMusicCollectionWithoutAnIndexShowsDimmedPlaceholders)
     press(chip.x0 + 4, chip.y0 + 2, 1280, 4000);
     EXPECT_FALSE(actions.setGroup);
 }
+
+TEST_F(PanelDrawTest, ALongSourceLineGivesUpItsFrontToKeepTheTailThatFits)
+{
+    // 248 units at 6 units per character: "…" and a tail of at most 40 characters.
+    const std::string tail40 = "/Nuvra/" + std::string(33, 'b');
+    std::string accents;
+    for (int i = 0; i < 60; ++i)
+        accents += "\xC3\xA9"; // "é"
+    const struct
+    {
+        std::string source;
+        std::string shown;
+    } cases[] = {
+        {"/home/me/Pictures", "/home/me/Pictures"},
+        {std::string(41, 'a'), std::string(41, 'a')},
+        {"/home" + std::string(37, 'a'), "…e" + std::string(37, 'a')}, // four bytes go at the least
+        {std::string(60, 'a') + tail40, "…" + tail40},
+        {accents, "…" + accents.substr(40)}, // whole characters only
+    };
+    for (const auto& c : cases) {
+        model.sourceText = c.source;
+        draw(1280, 4000); // tall enough that the whole body shows
+        EXPECT_EQ(texts(c.shown).size(), 1u) << c.source;
+    }
+}
