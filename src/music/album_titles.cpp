@@ -4,8 +4,8 @@
 
 #include <regex>
 
+#include "foundation/display_text.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 
 std::string capForRegex(std::string_view text)
 {
