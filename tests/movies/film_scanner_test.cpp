@@ -25,6 +25,8 @@ namespace {
 
 const std::string byteOrderMark = "\xEF\xBB\xBF";
 const std::string indexHeader = "file,title,year,decade,director,kind,video\r\n";
+// Set as the test program starts.
+const auto processStart = std::chrono::steady_clock::now();
 
 class FilmScan : public ::testing::Test
 {
@@ -160,8 +162,9 @@ TEST_F(FilmScan, ARescanAfterTheIndexIsLostUsesEveryStoredPictureAgain)
 TEST_F(FilmScan, TheFirstScanOfAProcessHoldsItsFirstIndexWriteBack)
 {
     // The clock counts from its first reading in the process; a test program running every test
-    // in one process may have read it long before.
-    if (filmClock() > 10) GTEST_SKIP() << "the film clock was first read long ago in this process";
+    // in one process (not one process per test, as ctest runs them) may have read it long before.
+    if (std::chrono::steady_clock::now() - processStart > std::chrono::seconds(10))
+        GTEST_SKIP() << "the process has run too long for its first scan to be this one";
     for (const char* film : {"One (2001)", "Two (2002)", "Three (2003)"})
         std::filesystem::create_directories(source + "/" + film);
     FilmScanner scanner;
