@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
 #include "music/album_index.h"
 #include "music/scan_fixtures.h"
+#include "music/scan_marker.h"
 
 namespace {
 
@@ -231,16 +234,92 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     const std::set<std::string> expected = {library.source + "/One|One.png", library.source + "/Two|Two.jpg"};
     EXPECT_EQ(written, expected);
 
-    // Lost again: a new scan finds the stored cover identical and gives its row back under its own
-    // name; the title card is drawn again under the next free name (parent folder and album).
+    // Lost again: a new scan finds the stored cover and the stored title card identical to what it
+    // would write and gives their rows back under their own names, with no second picture.
     std::filesystem::remove(indexPath);
+    const std::string card = readWholeFile(library.collection + "/One.png");
     AlbumScanner second;
     ASSERT_TRUE(second.start(library.collection));
     waitForScan(second);
     EXPECT_EQ(second.status().added, 2);
     EXPECT_EQ(second.status().alreadyThere, 0);
-    const std::set<std::string> recovered = {library.source + "/One|Music - One.png", library.source + "/Two|Two.jpg"};
-    EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), recovered);
+    EXPECT_EQ(second.status().titleCards, 1);
+    EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), expected);
+    EXPECT_EQ(readWholeFile(library.collection + "/One.png"), card);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(library.collection))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"One.png", "Two.jpg", "_nuvra.csv", "_nuvra.ini"}));
+}
+
+TEST(AlbumScanner, TwoAlbumsWithTheSameCardEachGetTheirOwnBackAfterTheIndexIsLost)
+{
+    // Untagged albums of one name get the same card: the second is filed under its parent's name.
+    MusicLibrary library;
+    library.add("A/Greatest Hits/t.mp3");
+    library.add("B/Greatest Hits/t.mp3");
+    const std::string indexPath = library.collection + "/_nuvra.csv";
+    const std::string a = library.source + "/A/Greatest Hits|", b = library.source + "/B/Greatest Hits|";
+    // Which of the two gets the plain name in the first scan depends on the workers' timing.
+    const std::set<std::string> layouts[] = {{a + "Greatest Hits.png", b + "B - Greatest Hits.png"},
+                                             {a + "A - Greatest Hits.png", b + "Greatest Hits.png"}};
+    std::set<std::string> first;
+    for (int scan = 0; scan < 3; ++scan) {
+        // The first scan fills the empty collection, the later ones run after the index was lost.
+        std::filesystem::remove(indexPath);
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << scan;
+        waitForScan(scanner);
+        EXPECT_EQ(scanner.status().added, 2) << scan;
+        EXPECT_EQ(scanner.status().titleCards, 2) << scan;
+        const std::set<std::string> rows = audioAndFile(readWholeFile(indexPath));
+        if (scan == 0) {
+            first = rows;
+            EXPECT_TRUE(rows == layouts[0] || rows == layouts[1]);
+        }
+        EXPECT_EQ(rows, first) << scan;
+        // Two cards, "_nuvra.csv" and "_nuvra.ini".
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(library.collection), {}), 4) << scan;
+    }
+}
+
+TEST(AlbumScanner, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
+{
+    enum class End { finished, stoppedByTheUser, closedByTheProgram };
+    for (End end : {End::finished, End::stoppedByTheUser, End::closedByTheProgram}) {
+        MusicLibrary library;
+        library.add("One/t.mp3");
+        library.add("Two/t.mp3");
+        const std::string mark = library.collection + "/" + std::string(scanMarkerName);
+        auto scanner = std::make_unique<AlbumScanner>();
+        std::atomic<bool> markedWhileRunning{false};
+        std::atomic<bool> entered{false};
+        std::atomic<bool> heldTooLong{false};
+        AlbumScanner* held = scanner.get();
+        scanner->beforeEachAlbum = [&](const AlbumJob&) {
+            markedWhileRunning = std::filesystem::exists(mark);
+            entered = true;
+            if (end == End::stoppedByTheUser) held->requestStop();
+            if (end != End::closedByTheProgram) return;
+            // Held until the program's close has begun, so the scan cannot end on its own first.
+            int step = 0;
+            for (; step < 6000 && !held->closing.load(); ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (step == 6000) heldTooLong = true;
+        };
+        ASSERT_TRUE(scanner->start(library.collection));
+        if (end == End::closedByTheProgram) {
+            // Closed once an album is in hand, so the scan is surely under way.
+            EXPECT_TRUE(pollUntil([&] { return entered.load(); }));
+            scanner.reset();
+        } else {
+            waitForScan(*scanner);
+        }
+        const int label = static_cast<int>(end);
+        EXPECT_FALSE(heldTooLong.load()) << label;
+        EXPECT_TRUE(markedWhileRunning.load()) << label;
+        EXPECT_EQ(std::filesystem::exists(mark), end == End::closedByTheProgram) << label;
+    }
 }
 
 TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)
