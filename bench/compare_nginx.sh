@@ -41,7 +41,7 @@ cp "$work/root/Trip/raw.jpg" "$work/www/raw.jpg"
 
 cat > "$work/nginx.conf" <<CONF
 daemon off;
-worker_processes auto;
+worker_processes 1;
 pid $work/nginx.pid;
 error_log $work/error.log;
 events { worker_connections 1024; }

@@ -1,5 +1,5 @@
-// The connection life cycle: accepting private peers up to the cap, one thread per connection,
-// closing and marking each connection under the mutex, and joining finished threads.
+// The connection life cycle: accepting private peers up to the caps (in all and per peer), one
+// thread per live connection, each reused for the next connection and joined at the stop.
 #include "share_server/share_server.h"
 
 #include "foundation/plain_http.h"
@@ -24,51 +24,62 @@ void ShareServer::acceptLoop()
             if (isResourceShortage(error)) std::this_thread::sleep_for(std::chrono::milliseconds(acceptBackoffMs));
             continue;
         }
-        if (!isPrivatePeer(peer) || liveConnections.load() > maxShareConnections - 1) {
-            closeSocket(socket);
-            continue;
-        }
-        liveConnections.fetch_add(1);
-        startConnection(socket);
+        if (!isPrivatePeer(peer) || !startConnection(socket, peer)) closeSocket(socket);
     }
 }
 
-bool ShareServer::startConnection(int socket)
+bool ShareServer::startConnection(int socket, uint32_t peer)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    SizedThread thread;
-    if (!thread.start(connectionStackBytes, [this, socket, done] { serveConnection(socket, done); })) {
-        // No thread for it: the connection is dropped and its slot given back.
-        closeSocket(socket);
+    std::unique_lock<std::mutex> lock(connectionsMutex);
+    if (liveConnections.load() > maxShareConnections - 1) return false;
+    int32_t fromPeer = 0;
+    ShareConnection* idle = nullptr;
+    ShareConnection* unstarted = nullptr;
+    for (ShareConnection& connection : connections) {
+        if (connection.socket != invalidSocketHandle) {
+            if (connection.peer == peer) ++fromPeer;
+        } else if (connection.thread.joinable()) {
+            if (idle == nullptr) idle = &connection;
+        } else if (unstarted == nullptr) {
+            unstarted = &connection;
+        }
+    }
+    if (fromPeer >= maxConnectionsPerPeer) return false;
+    // A thread that finished a connection takes the next one; a new thread only when none waits.
+    ShareConnection* chosen = idle != nullptr ? idle : unstarted;
+    if (chosen == nullptr) return false;
+    chosen->socket = socket;
+    chosen->peer = peer;
+    liveConnections.fetch_add(1);
+    if (chosen == idle) {
+        lock.unlock();
+        idle->wake.notify_one();
+        return true;
+    }
+    // The new thread waits for the mutex before it looks at its connection.
+    if (!chosen->thread.start(connectionStackBytes, [this, chosen] { connectionLoop(*chosen); })) {
+        chosen->socket = invalidSocketHandle;
         liveConnections.fetch_sub(1);
         return false;
     }
-    std::lock_guard<std::mutex> lock(connectionsMutex);
-    reapConnections();
-    connections.push_back(ShareConnection{std::move(thread), std::move(done), socket});
     return true;
 }
 
-void ShareServer::serveConnection(int socket, std::shared_ptr<std::atomic<bool>> done)
+void ShareServer::connectionLoop(ShareConnection& connection)
 {
-    handleRequest(socket);
-    {
-        std::lock_guard<std::mutex> lock(connectionsMutex);
+    std::unique_lock<std::mutex> lock(connectionsMutex);
+    for (;;) {
+        connection.wake.wait(lock, [&] { return connection.socket != invalidSocketHandle || !running.load(); });
+        if (connection.socket == invalidSocketHandle) return;
+        const int socket = connection.socket;
+        lock.unlock();
+        handleRequest(socket);
+        lock.lock();
+        // Closed under the mutex, so the stop never shuts down a handle that was already closed
+        // (and perhaps given to someone else).
         closeSocket(socket);
-        done->store(true);
-    }
-    liveConnections.fetch_sub(1);
-}
-
-void ShareServer::reapConnections()
-{
-    for (std::size_t i = 0; i < connections.size();) {
-        if (connections[i].done->load()) {
-            connections[i].thread.join();
-            connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+        connection.socket = invalidSocketHandle;
+        liveConnections.fetch_sub(1);
     }
 }
 
