@@ -33,9 +33,9 @@ class HeldJpegs
         std::shared_ptr<const std::string> bytes;
     };
 
-    mutable std::mutex mutex;    // guards everything below
-    std::size_t budget;          // bytes that may be held at once
-    std::size_t held = 0;        // bytes held now
-    std::list<Entry> recent;     // most recently found first
+    mutable std::mutex mutex; // guards everything below
+    std::size_t budget;       // bytes that may be held at once
+    std::size_t held = 0;     // bytes held now
+    std::list<Entry> recent;  // most recently found first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> byKey;
 };

@@ -82,7 +82,8 @@ bool shareCacheKey(const std::string& photoPath, int px, uint64_t& key)
     uint64_t size = 0;
     int64_t lastWrite = 0;
     if (!fileStat(photoPath, size, lastWrite)) return false;
-    key = fnv1a64(photoPath + "|" + std::to_string(size) + "|" + std::to_string(lastWrite) + "|" + std::to_string(px));
+    key = fnv1a64(photoPath + "|" + std::to_string(size) + "|" + std::to_string(lastWrite) + "|" +
+                  std::to_string(px));
     return true;
 }
 

@@ -69,7 +69,8 @@ void ShareServer::connectionLoop(ShareConnection& connection)
 {
     std::unique_lock<std::mutex> lock(connectionsMutex);
     for (;;) {
-        connection.wake.wait(lock, [&] { return connection.socket != invalidSocketHandle || !running.load(); });
+        connection.wake.wait(lock,
+                             [&] { return connection.socket != invalidSocketHandle || !running.load(); });
         if (connection.socket == invalidSocketHandle) return;
         const int socket = connection.socket;
         lock.unlock();

@@ -160,7 +160,8 @@ std::vector<std::string> fetchablePhotos(const std::string& folder)
     const std::string realFolder = resolvedPath(folder);
     for (std::string& path : listImagesRecursive(folder)) {
         const std::string_view relative = std::string_view(path).substr(folder.size() + 1);
-        if (isFetchableName(relative) && resolvesInsideResolved(realFolder, path)) photos.push_back(std::move(path));
+        if (isFetchableName(relative) && resolvesInsideResolved(realFolder, path))
+            photos.push_back(std::move(path));
     }
     return photos;
 }

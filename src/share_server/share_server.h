@@ -88,7 +88,7 @@ class ShareServer
     std::atomic<uint32_t> toPrepare{0};       // size of the current batch; 0 while none runs
     std::thread acceptThread;                 // runs acceptLoop
     std::thread discoveryThread;              // runs discoveryLoop
-    std::mutex connectionsMutex; // guards connections and each connection's close
+    std::mutex connectionsMutex;              // guards connections and each connection's close
     std::array<ShareConnection, maxShareConnections> connections; // the connection threads
     std::atomic<bool> running{false};         // from a successful start until the next stop
     std::atomic<int32_t> liveConnections{0};  // connections being served, at most 24

@@ -218,10 +218,12 @@ TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
     ASSERT_TRUE(server.start(root.path));
     constexpr int idleCount = 40;
     std::vector<int> idle;
-    for (int i = 0; i < idleCount; ++i) idle.push_back(connectLoopback(port, "127.0.0.1"));
+    for (int i = 0; i < idleCount; ++i)
+        idle.push_back(connectLoopback(port, "127.0.0.1"));
     const auto closedCount = [&] {
         int count = 0;
-        for (int client : idle) count += closedUnanswered(client) ? 1 : 0;
+        for (int client : idle)
+            count += closedUnanswered(client) ? 1 : 0;
         return count;
     };
     // The peer keeps its share; every socket beyond it is closed at once without a word.
@@ -230,7 +232,8 @@ TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
 
     // Another peer meanwhile gets a whole share, every request of it answered.
     std::vector<int> other;
-    for (int i = 0; i < maxConnectionsPerPeer; ++i) other.push_back(connectLoopback(port, "127.0.0.2"));
+    for (int i = 0; i < maxConnectionsPerPeer; ++i)
+        other.push_back(connectLoopback(port, "127.0.0.2"));
     for (int client : other) {
         ASSERT_GE(client, 0);
         sendAllBytes(client, getRequest("/nuvra/hello"));
@@ -243,7 +246,8 @@ TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
         close(client);
     }
     server.stop();
-    for (int client : idle) close(client);
+    for (int client : idle)
+        close(client);
 }
 
 TEST_F(ShareServerOnLoopback, OnlyTheHeadsetsTwoSizesAreKeptInTheCache)
@@ -256,8 +260,9 @@ TEST_F(ShareServerOnLoopback, OnlyTheHeadsetsTwoSizesAreKeptInTheCache)
         std::string fill;
         int shortSide;
     };
-    const std::vector<FillCase> cases = {{"1800", 1800}, {"1801", 1801}, {"5000", 2048}, {"500", 500}, {"1", 32},
-                                         {"976", 976},   {"244", 244},   {"976", 976},   {"33", 33}};
+    const std::vector<FillCase> cases = {{"1800", 1800}, {"1801", 1801}, {"5000", 2048},
+                                         {"500", 500},   {"1", 32},      {"976", 976},
+                                         {"244", 244},   {"976", 976},   {"33", 33}};
     for (const FillCase& fillCase : cases) {
         SCOPED_TRACE(fillCase.fill);
         const ParsedReply reply = fetch(port, getRequest("/nuvra/c/Trip/file/a.jpg?fill=" + fillCase.fill));
