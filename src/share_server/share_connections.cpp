@@ -1,6 +1,9 @@
-// The connection life cycle: accepting private peers up to the caps (in all and per peer), one
-// thread per live connection, each reused for the next connection and joined at the stop.
+// The connection life cycle: accepting private peers up to the cap, a fair share per peer while the
+// server is full, one thread per live connection, each reused for the next connection and joined
+// at the stop.
 #include "share_server/share_server.h"
+
+#include <utility>
 
 #include "foundation/plain_http.h"
 #include "foundation/url.h"
@@ -28,23 +31,35 @@ void ShareServer::acceptLoop()
     }
 }
 
+namespace {
+
+// Connections the peer holds, counting one handed over and not one already cut.
+int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& connections, uint32_t peer)
+{
+    int32_t count = 0;
+    for (const ShareConnection& connection : connections) {
+        if (connection.socket != invalidSocketHandle && !connection.cut && connection.peer == peer) ++count;
+        if (connection.nextSocket != invalidSocketHandle && connection.nextPeer == peer) ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 bool ShareServer::startConnection(int socket, uint32_t peer)
 {
     std::unique_lock<std::mutex> lock(connectionsMutex);
-    if (liveConnections.load() > maxShareConnections - 1) return false;
-    int32_t fromPeer = 0;
+    if (liveConnections.load() > maxShareConnections - 1) return takeFairShare(socket, peer);
     ShareConnection* idle = nullptr;
     ShareConnection* unstarted = nullptr;
     for (ShareConnection& connection : connections) {
-        if (connection.socket != invalidSocketHandle) {
-            if (connection.peer == peer) ++fromPeer;
-        } else if (connection.thread.joinable()) {
-            if (idle == nullptr) idle = &connection;
-        } else if (unstarted == nullptr) {
-            unstarted = &connection;
+        if (connection.socket != invalidSocketHandle) continue;
+        if (connection.thread.joinable()) {
+            idle = &connection;
+            break;
         }
+        if (unstarted == nullptr) unstarted = &connection;
     }
-    if (fromPeer >= maxConnectionsPerPeer) return false;
     // A thread that finished a connection takes the next one; a new thread only when none waits.
     ShareConnection* chosen = idle != nullptr ? idle : unstarted;
     if (chosen == nullptr) return false;
@@ -65,6 +80,29 @@ bool ShareServer::startConnection(int socket, uint32_t peer)
     return true;
 }
 
+bool ShareServer::takeFairShare(int socket, uint32_t peer)
+{
+    if (connectionsOf(connections, peer) >= maxConnectionsPerPeer) return false;
+    ShareConnection* victim = nullptr;
+    int32_t most = maxConnectionsPerPeer;
+    for (ShareConnection& connection : connections) {
+        if (connection.socket == invalidSocketHandle || connection.cut) continue;
+        if (connection.nextSocket != invalidSocketHandle) continue;
+        const int32_t held = connectionsOf(connections, connection.peer);
+        if (held > most) {
+            most = held;
+            victim = &connection;
+        }
+    }
+    if (victim == nullptr) return false;
+    // Its thread ends the cut connection at once and then serves this one: the count stays.
+    victim->cut = true;
+    shutdownSocket(victim->socket);
+    victim->nextSocket = socket;
+    victim->nextPeer = peer;
+    return true;
+}
+
 void ShareServer::connectionLoop(ShareConnection& connection)
 {
     std::unique_lock<std::mutex> lock(connectionsMutex);
@@ -79,6 +117,12 @@ void ShareServer::connectionLoop(ShareConnection& connection)
         // Closed under the mutex, so the stop never shuts down a handle that was already closed
         // (and perhaps given to someone else).
         closeSocket(socket);
+        connection.cut = false;
+        if (connection.nextSocket != invalidSocketHandle) {
+            connection.socket = std::exchange(connection.nextSocket, invalidSocketHandle);
+            connection.peer = connection.nextPeer;
+            continue;
+        }
         connection.socket = invalidSocketHandle;
         liveConnections.fetch_sub(1);
     }

@@ -71,6 +71,9 @@ void ShareServer::stop()
         std::lock_guard<std::mutex> lock(connectionsMutex);
         for (ShareConnection& connection : connections) {
             if (connection.socket != invalidSocketHandle) shutdownSocket(connection.socket);
+            // A connection handed over and not yet served belongs to no thread yet.
+            closeSocket(connection.nextSocket);
+            connection.nextSocket = invalidSocketHandle;
             connection.wake.notify_one();
         }
     }

@@ -27,9 +27,12 @@ inline constexpr uint16_t sharePort = 8770;
 inline constexpr int shareListenBacklog = 32;
 // Connections served at once; a connection beyond them is closed unanswered.
 inline constexpr int32_t maxShareConnections = 24;
-// Connections one peer address may hold at once, so a peer holding idle sockets leaves the rest to
-// everyone else. A headset opens at most ten at a time (six photo loader workers, the keep job, a
-// track stream with its listing, and a stream being let go): it is served in full.
+// A peer address's fair share of the connections. While the server is full, a connection from a
+// peer holding less than this takes the place of one held by the peer holding the most beyond it,
+// which is shut down: one peer holding idle sockets cannot keep the others out, and a peer alone
+// may still use every connection. A headset opens at most ten at a time (six photo loader
+// workers, the keep job, a track stream with its listing, and a stream being let go), so it always
+// gets each of them.
 inline constexpr int32_t maxConnectionsPerPeer = 12;
 // The address shown to the user is looked up again at most this often.
 inline constexpr double addressRefreshSeconds = 10.0;
@@ -52,7 +55,10 @@ struct ShareConnection
     SizedThread thread;           // runs connectionLoop; joinable once started, until the stop
     std::condition_variable wake; // a connection was handed over, or the server stops
     int socket = -1;              // the connection being served; -1 while the thread waits
-    uint32_t peer = 0;            // that connection's peer address (host byte order)
+    uint32_t peer = 0;            // its peer address (host byte order)
+    bool cut = false;             // it was shut down to make room for another peer's connection
+    int nextSocket = -1;          // the connection that takes its place once it has ended
+    uint32_t nextPeer = 0;        // that connection's peer address
 };
 
 class ShareServer
@@ -104,9 +110,14 @@ class ShareServer
   private:
     void acceptLoop();
     void connectionLoop(ShareConnection& connection);
-    // Hands the connection to an idle connection thread, or starts one; false when the caps or the
-    // system refuse it (the caller closes the socket).
+    // Hands the connection to an idle connection thread, or starts one, or (the server being full)
+    // puts it in the place of a connection of a peer beyond its fair share; false when it is
+    // refused (the caller closes the socket).
     bool startConnection(int socket, uint32_t peer);
+    // The caller holds connectionsMutex. While the server is full: cuts a connection of the peer
+    // holding the most beyond its share and hands the socket over to its thread; false when every
+    // peer holding connections is within its share, or the asking peer is not.
+    bool takeFairShare(int socket, uint32_t peer);
     void discoveryLoop();
     void preparerLoop();
     void prepareWorker(const std::string& batchRoot, std::atomic<uint64_t>& next, const std::vector<std::string>& photos);

@@ -188,13 +188,11 @@ TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
 TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
 {
     ASSERT_TRUE(server.start(root.path));
-    // Each peer holds its whole share, so the cap is reached by peers together.
     std::vector<int> held;
-    const char* sources[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
     for (int i = 0; i < maxShareConnections; ++i)
-        held.push_back(connectLoopback(port, sources[i / maxConnectionsPerPeer]));
+        held.push_back(connectLoopback(port));
     ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections; }));
-    const int extra = connectLoopback(port, "127.0.0.4");
+    const int extra = connectLoopback(port);
     ASSERT_GE(extra, 0);
     bool closed = false;
     EXPECT_EQ(readUntilClosed(extra, closed), "");
@@ -226,20 +224,30 @@ TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
             count += closedUnanswered(client) ? 1 : 0;
         return count;
     };
-    // The peer keeps its share; every socket beyond it is closed at once without a word.
-    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxConnectionsPerPeer; }));
-    EXPECT_EQ(server.liveConnections.load(), maxConnectionsPerPeer);
+    // Alone, the peer may hold every connection; the sockets beyond the cap are closed at once.
+    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxShareConnections; }));
 
-    // Another peer meanwhile gets a whole share, every request of it answered.
+    // Another peer meanwhile gets a whole share, each connection in the place of an idle socket of
+    // the first peer beyond its share.
     std::vector<int> other;
     for (int i = 0; i < maxConnectionsPerPeer; ++i)
         other.push_back(connectLoopback(port, "127.0.0.2"));
+    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxConnectionsPerPeer; }));
+
+    // Peers within their share are never cut: a third peer now finds the server full and is refused.
+    const int third = connectLoopback(port, "127.0.0.3");
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(third, closed), "");
+    EXPECT_TRUE(closed);
+    close(third);
+    EXPECT_EQ(closedCount(), idleCount - maxConnectionsPerPeer);
+
+    // Every request of the second peer is answered.
     for (int client : other) {
         ASSERT_GE(client, 0);
         sendAllBytes(client, getRequest("/nuvra/hello"));
     }
     for (int client : other) {
-        bool closed = false;
         const ParsedReply reply = parseReply(readUntilClosed(client, closed));
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, "Nuvra\t" + computerName());
