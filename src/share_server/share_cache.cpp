@@ -1,6 +1,5 @@
-// The share cache: names from the photo's path, size, stamp and short side; reads capped in size;
-// decoding at the final size once the aspect is known; TurboJPEG encoding; atomic stores of the two
-// kept sizes only, which replies also hold in memory.
+// The share cache: names from path, size, stamp and short side; capped reads; decoding at the final
+// size once the aspect is known; TurboJPEG encoding; atomic stores of the two kept sizes only.
 #include "share_server/share_cache.h"
 
 #include <turbojpeg.h>

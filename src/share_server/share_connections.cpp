@@ -1,6 +1,5 @@
-// The connection life cycle: accepting private peers up to the cap, a fair share per peer while the
-// server is full, one thread per live connection, each reused for the next connection and joined
-// at the stop.
+// The connection life cycle: private peers up to the cap, a fair share per peer once it is full,
+// one thread per live connection, reused for the next connection and joined at the stop.
 #include "share_server/share_server.h"
 
 #include <utility>
