@@ -208,6 +208,23 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     for (int client : held) close(client);
 }
 
+TEST_F(ShareServerOnLoopback, AThreadThatFinishedAConnectionTakesTheNext)
+{
+    ASSERT_TRUE(server.start(root.path));
+    // A connection is closed and its thread marked idle in one step, so each of these finds it.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
+    int started = 0;
+    {
+        std::lock_guard<std::mutex> lock(server.connectionsMutex);
+        for (const ShareConnection& connection : server.connections)
+            started += connection.thread.joinable() ? 1 : 0;
+    }
+    EXPECT_EQ(started, 1);
+    server.stop();
+    EXPECT_EQ(server.liveConnections.load(), 0);
+}
+
 TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
 {
     // A headset's own connections at once (loader workers, keep job, track stream) fit one share,
