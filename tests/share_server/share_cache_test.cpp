@@ -1,5 +1,6 @@
 // The share cache: the size rule, names, hits, remaking an empty file, many makers of one file,
-// and the preparer making every shared photo's thumbnail JPEG ahead of time.
+// the JPEGs held in memory for replies, and the preparer making every shared photo's thumbnail
+// JPEG ahead of time.
 #include "share_server/share_cache.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "foundation/files.h"
 #include "foundation/paths.h"
+#include "share_server/held_jpegs.h"
 #include "share_server/share_exchange.h"
 #include "share_server/share_server.h"
 #include "support/jpeg_bytes.h"
@@ -121,6 +123,48 @@ TEST_F(ShareCache, EightMakersOfOnePhotoLeaveOneWholeFile)
     EXPECT_EQ(shareCacheFolder() + "/" + entries[0], shareCachePath(photo, 244));
     const std::string stored = readWholeFile(shareCachePath(photo, 244));
     for (const std::string& result : results) EXPECT_EQ(result, stored);
+}
+
+TEST(HeldJpegs, DropsTheLeastRecentlyFoundToStayWithinTheBudget)
+{
+    HeldJpegs held(10);
+    const auto bytes = [](std::size_t size) { return std::make_shared<const std::string>(size, 'j'); };
+    held.hold(1, bytes(4));
+    held.hold(2, bytes(4));
+    ASSERT_NE(held.find(1), nullptr); // 1 is now the most recently found
+    held.hold(3, bytes(4));           // 2 goes to make room
+    EXPECT_NE(held.find(1), nullptr);
+    EXPECT_EQ(held.find(2), nullptr);
+    EXPECT_NE(held.find(3), nullptr);
+    EXPECT_EQ(held.heldBytes(), 8u);
+    held.hold(3, bytes(6)); // holding a key again replaces it
+    EXPECT_EQ(held.find(3)->size(), 6u);
+    EXPECT_EQ(held.heldBytes(), 10u);
+    held.hold(4, bytes(11)); // more than the whole budget is never held
+    EXPECT_EQ(held.find(4), nullptr);
+    EXPECT_EQ(held.heldBytes(), 10u);
+}
+
+TEST_F(ShareCache, RepliesHoldTheKeptSizesInMemory)
+{
+    const std::shared_ptr<const std::string> first = servedJpeg(photo, preparedFill);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(readWholeFile(shareCachePath(photo, preparedFill)), *first);
+    // The next reply reads no file: what the file now holds does not matter.
+    writeWholeFile(shareCachePath(photo, preparedFill), "changed on disk");
+    EXPECT_EQ(*servedJpeg(photo, preparedFill), *first);
+    // A photo edited in place is a new key: it is made again.
+    photos.write("Trip/a.jpg", makeJpeg(300, 600, 30, 120, 200));
+    const std::shared_ptr<const std::string> edited = servedJpeg(photo, preparedFill);
+    ASSERT_NE(edited, nullptr);
+    int width = 0, height = 0;
+    ASSERT_TRUE(jpegSize(*edited, width, height));
+    EXPECT_EQ(width, 244);
+    EXPECT_EQ(height, 488);
+    // Other sizes are neither stored nor held.
+    ASSERT_NE(servedJpeg(photo, 500), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(shareCachePath(photo, 500)));
+    EXPECT_EQ(servedJpeg(photos / "Trip/missing.jpg", preparedFill), nullptr);
 }
 
 TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
