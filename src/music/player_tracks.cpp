@@ -20,6 +20,7 @@ bool isPlayerDiscFolder(std::string_view name)
 
 bool isPlayableAudio(std::string_view path)
 {
+    if (isMacCompanionFile(path)) return false;
     const std::string extension = lowerExtension(path);
     return extension == ".flac" || extension == ".mp3" || extension == ".wav";
 }

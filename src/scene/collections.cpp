@@ -13,6 +13,7 @@
 #include "movies/movie_marker.h"
 #include "music/music_marker.h"
 #include "music/scan_marker.h"
+#include "platform/file_moves.h"
 #include "scene/collection_list.h"
 #include "scene/when_taken_index.h"
 
@@ -69,6 +70,7 @@ void Scene::openCollection()
     if (dropMissingCollections(recent, collections)) storeRecentSetting();
 
     const std::string source = collectionSource();
+    removeDeadTemporaries(source); // pictures and indexes a killed run was writing: never whole
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);

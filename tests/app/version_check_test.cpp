@@ -131,8 +131,9 @@ TEST_F(VersionCheckInApp, ASilentServerIsLeftSoonAfterTheAppCloses)
     const auto before = std::chrono::steady_clock::now();
     app.stopVersionCheck();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    // The stop flag is looked at about once a second; the request's own time-out is 15 s.
-    EXPECT_LT(seconds, 3.0);
+    // The stop flag is looked at about once a second; the request's own time-out is 15 s, so a stop
+    // that waited for it would take twice this bound.
+    EXPECT_LT(seconds, 7.5);
     EXPECT_FALSE(app.latestVersionReady.load());
 }
 

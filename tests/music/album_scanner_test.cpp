@@ -17,6 +17,7 @@
 #include "music/album_index.h"
 #include "music/scan_fixtures.h"
 #include "music/scan_marker.h"
+#include "music/tag_bytes.h"
 
 namespace {
 
@@ -378,6 +379,33 @@ TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
     const std::string text = albumIndexText(columns, {{"a,b.jpg", "Say \"hi\"", " pad ", "", "", "", "", "", "/m/a"}});
     EXPECT_EQ(text, "\xEF\xBB\xBF" "file,title,artist,year,decade,genre,kind,career,audio\r\n"
                     "\"a,b.jpg\",\"Say \"\"hi\"\"\",\" pad \",,,,,,/m/a\r\n");
+}
+
+TEST(AlbumScanner, AMacsCompanionFilesAreNeitherTracksNorCovers)
+{
+    // Music copied from a Mac to a shared drive: each file has a "._" companion of Finder data
+    // that sorts first. The album is read from its real first track.
+    const std::string appleDouble =
+        std::string("\x00\x05\x16\x07\x00\x02\x00\x00", 8) + std::string(4088, '\0');
+    MusicLibrary library;
+    library.add("Blue/._01 So What.mp3", appleDouble);
+    library.add("Blue/01 So What.mp3", id3Tag(3, 0,
+                                              id3Frame(3, "TALB", id3Text("Kind of Blue")) +
+                                                  id3Frame(3, "TPE1", id3Text("Miles Davis")) +
+                                                  id3Frame(3, "TCON", id3Text("Jazz"))) +
+                                           "\xFF\xFB" + std::string(400, 'a'));
+    library.add("Blue/._cover.jpg", appleDouble);
+    // A folder that holds nothing but companions is no album.
+    library.add("Ghost/._01.mp3", appleDouble);
+
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const std::vector<std::string> lines = crlfLines(indexOf(library));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Blue.png,Kind of Blue,Miles Davis,,,Jazz,Studio,," + library.source + "/Blue");
+    EXPECT_EQ(scanner.status().titleCards, 1);
+    EXPECT_EQ(readWholeFile(library.source + "/Blue/._01 So What.mp3"), appleDouble);
 }
 
 TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)

@@ -26,7 +26,9 @@ int countOf(const std::string& text, const std::string& part)
 TEST(PlayerTracks, LooseFilesComeFirstThenDiscOrAllSubfolders)
 {
     TempFolder album;
-    for (const char* name : {"B.flac", "a.mp3", "cover.jpg", "CD2/02.flac", "CD2/01.flac", "Scans/x.mp3"}) album.write(name);
+    for (const char* name :
+         {"B.flac", "a.mp3", "._a.mp3", "cover.jpg", "CD2/02.flac", "CD2/01.flac", "Scans/x.mp3"})
+        album.write(name);
     EXPECT_EQ(listPlayableTracks(album.path),
               (std::vector<std::string>{"a.mp3", "B.flac", "CD2/01.flac", "CD2/02.flac"}));
     TempFolder live;
@@ -35,6 +37,7 @@ TEST(PlayerTracks, LooseFilesComeFirstThenDiscOrAllSubfolders)
 
     const struct { const char* name; bool playable; } cases[] = {
         {"song.FLAC", true}, {"a.mp3", true}, {"x.wav", true}, {"song.m4a", false}, {"song.ogg", false}, {"song", false},
+        {"._a.mp3", false},  {"CD1/._b.flac", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isPlayableAudio(c.name), c.playable) << c.name;
 }

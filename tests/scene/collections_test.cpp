@@ -2,6 +2,7 @@
 // with its fallbacks, index checks and first-time scans, switching with remembered cameras, the
 // recent list, forgetting, and start-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
+#include "support/ended_process.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
@@ -356,6 +358,25 @@ TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
     EXPECT_EQ(loader.generation.load(), before + 1);
     openOn(scene, "Trips"); // a reopen loads again
     EXPECT_EQ(loader.generation.load(), before + 2);
+}
+
+TEST_F(CollectionsHome, OpeningRemovesWhatAKilledRunWasWritingThere)
+{
+    // A title card and an index a killed scan was writing, and a copy this process is making.
+    const std::string ended = std::to_string(endedProcessId());
+    const std::string dead[] = {".Album 100.png.tmp-" + ended + "-7-0a1b2c3d",
+                                "._nuvra.csv.tmp-" + ended + "-8-0a1b2c3d"};
+    const std::string live = ".IMG_1.jpg.tmp-" + std::to_string(getpid()) + "-9-0a1b2c3d";
+    for (const std::string& name : dead) home.write("pics/Albums/" + name, "half");
+    home.write("pics/Albums/" + live, "half");
+    home.write("pics/Albums/Album 99.png", "whole");
+
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "Albums");
+    for (const std::string& name : dead)
+        EXPECT_FALSE(std::filesystem::exists(photoFolder + "/Albums/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + live));
+    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/Album 99.png"));
 }
 
 TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)

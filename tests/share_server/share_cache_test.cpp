@@ -1,11 +1,11 @@
 // The share cache: the size rule, names, hits, remaking an empty file, many makers of one file,
-// the JPEGs held in memory for replies, and the preparer making every shared photo's thumbnail
-// JPEG ahead of time.
+// the JPEGs held in memory for replies, the preparer making every shared photo's thumbnail JPEG
+// ahead of time, and clearing a killed run's leftovers.
 #include "share_server/share_cache.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,7 +18,9 @@
 #include "share_server/held_jpegs.h"
 #include "share_server/share_exchange.h"
 #include "share_server/share_server.h"
+#include "support/ended_process.h"
 #include "support/jpeg_bytes.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -175,9 +177,9 @@ TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
     ShareServer server;
     server.port = 0; // any free port: only the preparer matters here
     ASSERT_TRUE(server.start(photos.path));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 4 && server.toPrepare.load() == 0))
-        poll(nullptr, 0, 1);
+    pollWhileProgressing<uint32_t>(
+        [&] { return server.prepared.load() == 4 && server.toPrepare.load() == 0; },
+        [&] { return server.prepared.load(); });
     EXPECT_EQ(server.prepared.load(), 4u);
     EXPECT_EQ(server.toPrepare.load(), 0u);
     server.stop();
@@ -194,15 +196,31 @@ TEST_F(ShareCache, ANewRootWakesThePreparerAtOnce)
     server.port = 0;
     ASSERT_TRUE(server.start(first.path));
     // The first pass tries its one photo; then the preparer waits ten minutes, or for a new root.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 1 && server.toPrepare.load() == 0))
-        poll(nullptr, 0, 1);
+    pollUntilDone([&] { return server.prepared.load() == 1 && server.toPrepare.load() == 0; });
     ASSERT_EQ(server.prepared.load(), 1u);
     server.setRoot(photos.path);
     const std::string cached = shareCachePath(photo, preparedFill);
-    while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(cached)) poll(nullptr, 0, 1);
+    pollUntilDone([&] { return std::filesystem::exists(cached); });
     EXPECT_TRUE(std::filesystem::exists(cached));
     server.stop();
+}
+
+TEST_F(ShareCache, StartingRemovesOnlyWhatAKilledRunWasStoring)
+{
+    std::filesystem::create_directories(shareCacheFolder());
+    const std::string dead =
+        shareCacheFolder() + "/.0123456789abcdef.jpg.tmp-" + std::to_string(endedProcessId()) + "-5-0a1b2c3d";
+    const std::string live =
+        shareCacheFolder() + "/.fedcba9876543210.jpg.tmp-" + std::to_string(getpid()) + "-6-0a1b2c3d";
+    writeWholeFile(dead, "half a JPEG");
+    writeWholeFile(live, "a JPEG being stored");
+    TempFolder empty;
+    ShareServer server;
+    server.port = 0;
+    ASSERT_TRUE(server.start(empty.path));
+    EXPECT_TRUE(pollUntilDone([&] { return !std::filesystem::exists(dead); }));
+    server.stop();
+    EXPECT_TRUE(std::filesystem::exists(live));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "share_server/share_exchange.h"
 #include "support/jpeg_bytes.h"
 #include "support/loopback_http_server.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -95,15 +96,10 @@ ParsedReply fetch(int port, const std::string& request)
     return parseReply(reply);
 }
 
-// Polls the condition every millisecond for at most five seconds.
+// Polls the condition about every millisecond, at most maxQuietPolls times.
 bool eventually(const std::function<bool()>& condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        poll(nullptr, 0, 1);
-    }
-    return condition();
+    return pollUntilDone(condition);
 }
 
 int openDescriptors()
@@ -175,7 +171,8 @@ TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
     ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == 1; }));
     const auto before = std::chrono::steady_clock::now();
     server.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    // Half the head's deadline: a stop that waited for the idle client would take all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(headDeadlineMs / 2));
     EXPECT_FALSE(server.running.load());
     EXPECT_EQ(server.liveConnections.load(), 0);
     bool closed = false;

@@ -225,6 +225,29 @@ TEST_F(KeepJobs, UnsafeListedPathsAreIgnoredAndOversizedPhotosFail)
     EXPECT_EQ(names, (std::vector<std::string>{"_nuvra_kept.tsv", "big.jpg", "ok.jpg"}));
 }
 
+TEST_F(KeepJobs, APhotoShorterThanListedFailsAndNothingOfItIsKept)
+{
+    // The PC answers whole (its Content-Length matches), but with fewer bytes than its list says.
+    LoopbackHttpServer pc(answerByPath([&](const std::string& path, int& status, std::string& body) {
+        status = 200;
+        if (path == "/nuvra/c/Cut/list")
+            body = "5\t5\tshort.jpg\n";
+        else if (path == "/nuvra/c/Cut/file/short.jpg")
+            body = "ab";
+        else
+            status = 404;
+    }));
+    store->keepCollection(pc.baseUrl(), "Cut");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(resultText(), "Kept Cut: 0 new photos (1 failed)");
+    const std::string kept = store->collectionFolder("Cut");
+    EXPECT_EQ(readWholeFile(kept + "/_nuvra_kept.tsv"), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"_nuvra_kept.tsv"});
+}
+
 TEST_F(KeepJobs, ChangeCountRisesAtTheFirstFiftyFirstAndHundredFirstPhotoAndAtTheEnd)
 {
     constexpr int photos = 120;
