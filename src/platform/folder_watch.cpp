@@ -184,8 +184,9 @@ std::vector<FolderChange> FolderWatch::poll()
                 isLinkToFolder(relativePath))
                 watchTree(relativePath, depthOf(relativePath), nullptr);
             if (!isFolder && (event->mask & (IN_DELETE | IN_MOVED_FROM)) && watchesFolderAt(relativePath)) {
+                // Another way to that folder, passed over while the link held it, is watched now.
                 dropTree(relativePath);
-                rewalk = true; // the folder may still be reachable by another way, watched under this one
+                rewalk = true;
             }
             changes.push_back(FolderChange{relativePath, isFolder, false});
         }
