@@ -1,6 +1,6 @@
 // The App's half of the panel's requests, run on a real App with a fake zenity on PATH: the photo
 // folder picker moving the watch, cancelling, adding images, a new collection named through the
-// prompt, the copy job's progress and result, and the sharing toggle's plain answer.
+// prompt (refused while a copy runs), the copy job's progress and result.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -142,6 +142,34 @@ TEST_F(PanelRequests, ANewCollectionIsNamedThroughThePromptMadeOpenedAndFilled)
         EXPECT_EQ(app.scene.statusText, "Added 2 images to Trip 2");
         EXPECT_EQ(readWholeFile(photos + "/Trip 2/a.jpg"), "a");
         EXPECT_EQ(readWholeFile(photos + "/Trip 2/b.png"), "b");
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(PanelRequests, ANewCollectionIsRefusedBeforeAnythingIsMadeWhileACopyRuns)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    FakeZenity zenity;
+    TempFolder from;
+    zenity.answer(from.write("Holiday/a.jpg", "a") + "\n", 0);
+    {
+        App app;
+        app.scene.settings.photoFolder = photos;
+        app.scene.settings.collection = "Trip";
+        app.copyBusy = true; // another job's thread is still copying
+        SDL_Event enter{};   // would take the suggested name, were the prompt shown
+        enter.type = SDL_KEYDOWN;
+        enter.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&enter);
+
+        PanelActions actions;
+        actions.newCollection = true;
+        app.runPanelActions(actions);
+        EXPECT_EQ(app.scene.statusText, "Still copying images; try again when that's done");
+        EXPECT_TRUE(zenity.calls().empty()) << "no picker opens";
+        EXPECT_FALSE(fs::exists(photos + "/Holiday"));
+        EXPECT_EQ(app.scene.settings.collection, "Trip");
+        EXPECT_FALSE(app.copyThread.joinable());
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

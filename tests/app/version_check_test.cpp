@@ -82,6 +82,7 @@ TEST(VersionCheck, PublishesOnlyANewerVersionFromAPlainOkAnswer)
         {httpAnswer(200, "quest 1.0.99\r\nwindows 1.0.84\r\n"), "1.0.84"},
         {httpAnswer(200, "windows 1.0.82\n"), ""},
         {httpAnswer(200, "windows 1.0.81\n"), ""},
+        {httpAnswer(203, "windows 1.0.83\n"), ""},
         {httpAnswer(204, "windows 1.0.83\n"), ""},
         {httpAnswer(404, "windows 1.0.83\n"), ""},
         {httpAnswer(200, "<html>not a version file</html>"), ""},

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "music/output_device.h"
+#include "music/player_audio.h"
 #include "music/player_tracks.h"
 #include "music/range_answers.h"
 #include "music/sound_files.h"
+#include "support/alsa_errors.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
@@ -86,6 +88,34 @@ bool tickUntil(MusicPlayer& player, const std::function<bool()>& ready)
 } // namespace
 
 // The tests that read the log run in a child process (withOwnLog), each with its own player.
+TEST(PlayerOnNullDevice, TheAudioLibrariesTalkToTheLogNotToStderr)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        const std::string printed =
+            stderrDuring([] { EXPECT_TRUE(openMissingAlsaDevice("nuvra-no-such-pcm")); });
+        EXPECT_EQ(printed, "");
+        EXPECT_NE(logText().find("Audio: ALSA "), std::string::npos);
+        EXPECT_NE(logText().find("nuvra-no-such-pcm"), std::string::npos);
+
+        // ALSA says the same at every device it tries: the log takes a bounded share of it.
+        for (int i = 0; i < 50; ++i)
+            openMissingAlsaDevice("nuvra-no-such-pcm");
+        EXPECT_EQ(countOf(logText(), "Audio: ALSA "), 12);
+        EXPECT_EQ(countOf(logText(), "Audio: further ALSA messages are left out"), 1);
+
+        // The audio library's own errors and warnings are kept; its commentary is not.
+        ma_log* log = ma_context_get_log(&player.audio->context);
+        ASSERT_NE(log, nullptr);
+        ma_log_post(log, MA_LOG_LEVEL_ERROR, "[ALSA] Failed to open the device.\n");
+        ma_log_post(log, MA_LOG_LEVEL_WARNING, "[PulseAudio] Failed to connect.");
+        ma_log_post(log, MA_LOG_LEVEL_INFO, "Attempting to initialize the null backend...\n");
+        EXPECT_NE(logText().find("  Audio: [ALSA] Failed to open the device.\n"), std::string::npos);
+        EXPECT_NE(logText().find("  Audio: [PulseAudio] Failed to connect.\n"), std::string::npos);
+        EXPECT_EQ(logText().find("Attempting"), std::string::npos);
+    });
+}
+
 TEST(PlayerOnNullDevice, PlaysSkipsWhatWontPlayMovesOnAndClearsAfterTheLast)
 {
     withOwnLog([] {
