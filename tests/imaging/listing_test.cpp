@@ -326,8 +326,9 @@ TEST(Listing, ASharedListingIsOrderedInPlaceWhateverItsLinesHold)
     EXPECT_EQ(loader.total.load(), 1);
     EXPECT_EQ(loader.overLimit.load(), 0);
     EXPECT_EQ(sourcesByIndex(results), (std::map<int, std::string>{{0, source + "/file/a.jpg"}}));
-    // The reply on both ends of the connection, and one thumbnail's decoding.
-    EXPECT_LT(held, int64_t(4 * listing.size()));
+    // The reply on both ends of the connection (the receiving copy growing by doubling) and one
+    // thumbnail's decoding; a record per line would be many times the listing.
+    EXPECT_LT(held, int64_t(6 * listing.size()));
 }
 
 TEST(Listing, AListingOvertakenByANewerLoadCommitsNothing)

@@ -260,8 +260,9 @@ TEST_F(KeepJobs, AListingIsReadInPlaceWhateverItsLinesHold)
     EXPECT_EQ(readWholeFile(kept + "/ok.jpg"), "y");
     // The kept photo's last line in the old list holds its signature; it comes first in the new list.
     EXPECT_EQ(readWholeFile(kept + "/_nuvra_kept.tsv"), "here.jpg\t2|6\nok.jpg\t1|5\n");
-    // The reply on both ends of the connection.
-    EXPECT_LT(held, int64_t(4 * listing.size()));
+    // The reply on both ends of the connection, the receiving copy growing by doubling; a record
+    // per line would be many times the listing.
+    EXPECT_LT(held, int64_t(6 * listing.size()));
 }
 
 TEST_F(KeepJobs, ChangeCountRisesAtTheFirstFiftyFirstAndHundredFirstPhotoAndAtTheEnd)
