@@ -56,7 +56,7 @@ TEST_F(PanelRequests, AChosenFolderBecomesThePhotoFolderAndTheWatchMoves)
     EXPECT_EQ(app.scene.settings.photoFolder, chosen);
     EXPECT_EQ(app.scene.settings.collection, "");
     ASSERT_EQ(zenity.calls().size(), 1u);
-    EXPECT_EQ(zenity.calls()[0].back(), "--filename=" + photos + "/");
+    EXPECT_EQ(zenity.calls()[0][3], "--filename=" + photos + "/");
 
     std::ofstream(photos + "/Trip/old.jpg") << "x";
     EXPECT_FALSE(app.pollFolderWatch());
