@@ -146,6 +146,43 @@ TEST_F(PanelRequests, ANewCollectionIsNamedThroughThePromptMadeOpenedAndFilled)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(PanelRequests, TheWindowFollowsItsSizeWhileThePromptIsOpen)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    FakeZenity zenity;
+    TempFolder from;
+    zenity.answer(from.write("Holiday pics/a.jpg", "a") + "\n", 0);
+    {
+        App app;
+        app.scene.settings.photoFolder = photos;
+        app.window = SDL_CreateWindow("Nuvra", 0, 0, 640, 400, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(app.window, nullptr) << SDL_GetError();
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        app.inputTarget.resize = [&sizes](int32_t width, int32_t height) {
+            sizes.emplace_back(width, height);
+        };
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event maximised{};
+        maximised.type = SDL_WINDOWEVENT;
+        maximised.window.windowID = SDL_GetWindowID(app.window);
+        maximised.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        maximised.window.data1 = 1920;
+        maximised.window.data2 = 1080;
+        SDL_PushEvent(&maximised);
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&escape);
+
+        PanelActions actions;
+        actions.newCollection = true;
+        app.runPanelActions(actions);
+        EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{1920, 1080}}));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(PanelRequests, CopyProgressShowsEveryHalfSecondCountingFailedFiles)
 {
     App app;
