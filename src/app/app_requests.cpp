@@ -92,8 +92,9 @@ void App::newCollection()
     const std::size_t slash = first.rfind('/');
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
-    const std::string answer = askText(window, "New nuvra", "Name the new nuvra:", suggestion,
-                                       displayScale / pixelsPerPoint(), gfx.writeFactory, &pickers);
+    const std::string answer =
+        askText(window, "New nuvra", "Name the new nuvra:", suggestion, displayScale / pixelsPerPoint(),
+                gfx.writeFactory, &pickers, promptTies());
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;
