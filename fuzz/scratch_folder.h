@@ -1,14 +1,21 @@
 // scratchFolder: a folder of its own for a harness whose reader takes only a path, in /dev/shm so its
-// files live in memory. The program's log is sent to /dev/null so a reader's log lines pile up nowhere.
+// files live in memory, removed at exit. The program's log goes to /dev/null so its lines pile up nowhere.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "foundation/files.h"
+
+inline std::string& scratchFolderMade()
+{
+    static std::string folder;
+    return folder;
+}
 
 inline std::string scratchFolder(const std::string& name)
 {
@@ -21,5 +28,10 @@ inline std::string scratchFolder(const std::string& name)
     mkdir((data + "/Nuvra").c_str(), 0700);
     symlink("/dev/null", (data + "/Nuvra/nuvra.log").c_str());
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    scratchFolderMade() = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchFolderMade(), ignored);
+    });
     return folder;
 }
