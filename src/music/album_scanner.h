@@ -24,7 +24,8 @@ struct AlbumJob
     std::string parentName;  // leafName of the folder holding albumFolder; may be empty
 };
 
-// One row of the album index: one value per column, in the order of the columns.
+// One row of the album index: one value per column, in the order of the columns. A row read from
+// an old index ends at its last non-empty value; the values after it are empty (indexValue).
 using AlbumIndexRow = std::vector<std::string>;
 
 // At most this many jobs wait in the queue; the walk waits for room beyond it.

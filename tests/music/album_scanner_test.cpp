@@ -291,14 +291,72 @@ TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
         {"X", "1983", "", "Middle"},   {"X", "1984", "", "Latest"},  {"X", "1990", "", "Latest"},
         {"Solo", "2001", "", "Only one"}, {"Pair", "1994", "", "Same year"}, {"PAIR", "1994", "", "Same year"},
         {"Pair", "1994a", "kept", "kept"}, {"", "1994", "kept too", "kept too"},
+        // 101/300 is above one third and 200/300 is two thirds: the bounds are 0.34 and 0.67.
+        {"Bounds", "1700", "", "Earliest"}, {"Bounds", "1801", "", "Early"},
+        {"Bounds", "1900", "", "Middle"},   {"Bounds", "2000", "", "Latest"},
     };
     for (const auto& c : cases) rows.push_back({"f", "t", c.artist, c.year, "", "", "", c.oldCareer, "a"});
     computeCareers(columns, rows);
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][7], cases[i].career) << i;
 
+    // A row read from an index may end before the career column; it gets its career all the same.
+    std::vector<AlbumIndexRow> shortRows = {{"f", "t", "Alone", "1999"}};
+    computeCareers(columns, shortRows);
+    ASSERT_EQ(shortRows[0].size(), 8u);
+    EXPECT_EQ(shortRows[0][7], "Only one");
+
     const std::string text = albumIndexText(columns, {{"a,b.jpg", "Say \"hi\"", " pad ", "", "", "", "", "", "/m/a"}});
     EXPECT_EQ(text, "\xEF\xBB\xBF" "file,title,artist,year,decade,genre,kind,career,audio\r\n"
                     "\"a,b.jpg\",\"Say \"\"hi\"\"\",\" pad \",,,,,,/m/a\r\n");
+}
+
+TEST(AlbumIndex, AWideHeaderCostsRowsNothingBeyondTheirOwnValues)
+{
+    // "file" and 10,000 nameless columns, then 1,000 rows of one value: every row holds that value
+    // alone, and the write fills the rest of each line with empty values.
+    std::string text = "\xEF\xBB\xBF"
+                       "file" +
+                       std::string(10000, ',') + "\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "p" + std::to_string(i) + ".png\r\n";
+    text += "last.png,,\" \",,\r\n   \r\n";
+    std::vector<std::string> columns;
+    std::vector<AlbumIndexRow> rows;
+    readAlbumIndexText(text, columns, rows);
+    ASSERT_EQ(columns.size(), 10001u);
+    EXPECT_EQ(columns[0], "file");
+    EXPECT_EQ(columns[10000], "");
+    ASSERT_EQ(rows.size(), 1001u);
+    std::size_t values = 0;
+    for (const AlbumIndexRow& row : rows)
+        values += row.size();
+    EXPECT_EQ(values, 1001u);
+    EXPECT_EQ(rows[999], AlbumIndexRow{"p999.png"});
+    EXPECT_EQ(rows[1000], AlbumIndexRow{"last.png"}); // a quoted blank is trimmed to nothing
+    EXPECT_EQ(indexValue(rows[0], 0), "p0.png");
+    EXPECT_EQ(indexValue(rows[0], 10000), "");
+
+    const std::vector<std::string> narrow = {"file", "title", "audio"};
+    EXPECT_EQ(albumIndexText(narrow, {{"a.png"}, {}, {"b.png", "B", "/m/b"}}),
+              "\xEF\xBB\xBF"
+              "file,title,audio\r\na.png,,\r\n,,\r\nb.png,B,/m/b\r\n");
+}
+
+TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
+{
+    MusicLibrary library;
+    library.add("B/t.mp3");
+    // Hand-edited: the last "audio" column (any case) names the album, the first names nothing here.
+    const std::string oldIndex =
+        "file,audio,Audio,FILE\r\nold.png,/elsewhere/B," + library.source + "/B,B.png\r\n";
+    library.root.write("Collection/_nuvra.csv", oldIndex);
+    library.root.write("Collection/B.png", "the album's picture");
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    EXPECT_EQ(scanner.status().alreadyThere, 1);
+    EXPECT_EQ(scanner.status().added, 0);
+    EXPECT_EQ(indexOf(library), oldIndex);
 }
 
 TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)

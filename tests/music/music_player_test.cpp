@@ -8,6 +8,7 @@
 #include "music/player_tracks.h"
 #include "music/range_answers.h"
 #include "music/sound_files.h"
+#include "support/allocation_watch.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
@@ -44,6 +45,25 @@ TEST(PlayerTracks, PcListingKeepsPlayablePathsWithoutControlBytes)
     EXPECT_EQ(readTrackListing("123\tdisc 1/01 Intro.flac\n123\t01.flac\r\nno tab.flac\n9\tcover.jpg\n"
                                "5\ta\x01" "b.mp3\n7\tlast.mp3"),
               (std::vector<std::string>{"disc 1/01 Intro.flac", "last.mp3"}));
+}
+
+TEST(PlayerTracks, APcListingIsReadInPlace)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 1 MiB of lines holding only a TAB, then one track: only the track's path is copied.
+    std::string listing;
+    for (int i = 0; i < 512 * 1024; ++i)
+        listing += "\t\n";
+    listing += "7\tlast.mp3";
+    std::vector<std::string> tracks;
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        tracks = readTrackListing(listing);
+        held = watch.mostBytesHeld();
+    }
+    EXPECT_EQ(tracks, std::vector<std::string>{"last.mp3"});
+    EXPECT_LT(held, int64_t(4096));
 }
 
 TEST(OutputDevice, HeadsetAndDesktopRules)
