@@ -1,12 +1,14 @@
 #!/bin/sh
 # Loads the sharing server and nginx with the same files and the same client (wrk, 24 connections on
 # loopback) and prints requests per second for a cached 244-pixel photo and a 1 MiB file, ours over
-# theirs. nginx closes every connection too (keepalive_timeout 0), as the sharing protocol does.
-# Usage: bench/compare_nginx.sh <release build folder> [seconds]   (needs bench/bench_share_server)
+# theirs. nginx runs one worker process and closes every connection too (keepalive_timeout 0), as
+# the sharing protocol does. On a busy machine ask for several rounds: each alternates the two.
+# Usage: bench/compare_nginx.sh <release build folder> [seconds] [rounds]   (needs bench/bench_share_server)
 set -eu
 
-build=${1:?usage: compare_nginx.sh <release build folder> [seconds]}
+build=${1:?usage: compare_nginx.sh <release build folder> [seconds] [rounds]}
 seconds=${2:-10}
+rounds=${3:-1}
 bench="$build/bench/bench_share_server"
 for tool in nginx wrk curl ffmpeg; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
@@ -41,7 +43,7 @@ cp "$work/root/Trip/raw.jpg" "$work/www/raw.jpg"
 
 cat > "$work/nginx.conf" <<CONF
 daemon off;
-worker_processes auto;
+worker_processes 1;
 pid $work/nginx.pid;
 error_log $work/error.log;
 events { worker_connections 1024; }
@@ -67,5 +69,9 @@ compare() {
     printf '%-22s ours %10s req/s   nginx %10s req/s   ratio %s\n' "$name" "$a" "$b" \
         "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
 }
-compare "cached 244-px photo" "$base/photo.jpg?fill=244" "http://127.0.0.1:$theirs/photo244.jpg"
-compare "1 MiB file" "$base/raw.jpg" "http://127.0.0.1:$theirs/raw.jpg"
+round=0
+while [ "$round" -lt "$rounds" ]; do
+    compare "cached 244-px photo" "$base/photo.jpg?fill=244" "http://127.0.0.1:$theirs/photo244.jpg"
+    compare "1 MiB file" "$base/raw.jpg" "http://127.0.0.1:$theirs/raw.jpg"
+    round=$((round + 1))
+done

@@ -1,8 +1,10 @@
 // Benchmarks of the album scanner. Tag reading: readTags against TagLib on the same MP3, FLAC and M4A
 // files with covers, single-threaded. Scanning: a first scan of 2,000 generated albums of 10 tracks
-// with four workers, then a rescan with nothing new; albums per second and peak memory.
+// with four workers, then a rescan with nothing new; albums per second and peak memory. Album
+// titles: cleaning a plain title and 1,024-byte titles made of nothing but group openings.
 #include "music/album_scanner.h"
 #include "music/album_tags.h"
+#include "music/album_titles.h"
 #include "music/music_marker.h"
 
 #include <benchmark/benchmark.h>
@@ -203,6 +205,19 @@ void rescanNothingNew(benchmark::State& state)
 
 } // namespace
 
+// One title per argument: a plain one, 1,024 "(" and "(1999-" repeated to 1,024 bytes.
+void cleanTitles(benchmark::State& state)
+{
+    std::string hostile;
+    while (hostile.size() < 1024)
+        hostile += "(1999-";
+    const std::string titles[] = {"Harbour Lights (Legacy Edition) [FLAC]", std::string(1024, '('), hostile};
+    const std::string& title = titles[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cleanAlbumTitle(title));
+}
+
+BENCHMARK(cleanTitles)->DenseRange(0, 2)->ArgName("plain_open_years");
 BENCHMARK(readTagsOurs)->DenseRange(0, 2)->ArgName("mp3_flac_m4a");
 BENCHMARK(readTagsTagLib)->DenseRange(0, 2)->ArgName("mp3_flac_m4a");
 BENCHMARK(firstScan)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,19 +1,17 @@
-// libFuzzer harness for the tag readers and the duration reader: the bytes as a file of each kind
-// the readers tell apart by extension. Build with -fsanitize=fuzzer,address and link nuvra_music.
-#include "foundation/files.h"
+// libFuzzer harness for the tag readers: the bytes as an open in-memory file, read as FLAC, as MP4
+// (with the ID3 fall-back readTags uses) and as ID3, pictures wanted. Links nuvra_music.
+#include "fuzz/memory_file.h"
 #include "music/album_tags.h"
-#include "music/track_duration.h"
-
-#include <unistd.h>
+#include "music/flac_tags.h"
+#include "music/id3_tags.h"
+#include "music/mp4_tags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const std::string base = "/tmp/nuvra-tags-fuzz-" + std::to_string(getpid());
-    for (const char* extension : {".mp3", ".flac", ".m4a", ".wav"}) {
-        writeWholeFile(base + extension, std::string_view(reinterpret_cast<const char*>(data), size));
-        AlbumTags tags;
-        readTags(base + extension, tags, true);
-        audioDurationSeconds(base + extension);
-    }
+    MemoryFile file(data, size);
+    AlbumTags flac, mp4, id3;
+    readFlacTags(file.get(), flac, true);
+    if (!readMp4Tags(file.get(), mp4, true)) readId3Tags(file.get(), mp4, true);
+    readId3Tags(file.get(), id3, true);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/desktop_scale.h"
 #include "platform/executable_path.h"
 #include "platform/launch.h"
+#include "platform/native_window.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ bool App::createWindow()
                           static_cast<int>(std::lround(windowHeightAt96 * displayScale / perPoint)));
     }
     logLine("Desktop scale: %g (%g window pixels per unit)", displayScale, perPoint);
+    // The pickers belong to this window, so they open in front of it while it waits for them.
+    pickers.ownerWindow = x11WindowId(window);
     // The smallest size is in pixels, as on X11.
     SDL_SetWindowMinimumSize(window, static_cast<int>(std::ceil(minimumWindowWidth / perPoint)),
                              static_cast<int>(std::ceil(minimumWindowHeight / perPoint)));

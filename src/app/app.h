@@ -25,6 +25,7 @@
 #include "graphics/gfx.h"
 
 #include "app/loop_schedule.h"
+#include "app/name_prompt.h"
 #include "app/pickers.h"
 #include "app/version_check.h"
 #include "app/window_input.h"
@@ -72,6 +73,9 @@ class App
 
     void drawFrame(double now, bool frameBegun, const HeadsetInput* input);
     void handleEvent(const SDL_Event& event);
+    // What the name prompt reaches of the App while it is open: the main window's own events
+    // go to handleEvent as they come; the clipboard is the desktop's.
+    PromptTies promptTies();
     // Starts this executable again with "--relaunched"; on success the loop ends.
     void relaunch();
     void setPhotoRoot(const std::string& folder);

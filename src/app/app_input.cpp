@@ -43,6 +43,13 @@ void App::handleEvent(const SDL_Event& event)
     input.handleEvent(event, clock(), inputTarget);
 }
 
+PromptTies App::promptTies()
+{
+    PromptTies ties;
+    ties.ownerEvents = [this](const SDL_Event& event) { handleEvent(event); };
+    return ties;
+}
+
 void App::wireInput()
 {
     InputTarget& t = inputTarget;

@@ -17,6 +17,7 @@ constexpr double sharingStatusSeconds = 4.0;
 constexpr double makeFailedSeconds = 5.0;
 constexpr double stillCopyingSeconds = 3.0;
 constexpr double copyResultSeconds = 4.0;
+constexpr const char* stillCopyingText = "Still copying images; try again when that's done";
 
 } // namespace
 
@@ -78,6 +79,12 @@ void App::runPanelActions(PanelActions& actions)
 
 void App::newCollection()
 {
+    // Its images could not be copied while another copy runs, so nothing is asked or made: an empty
+    // collection would be left, and the next try would get the name after it.
+    if (copyBusy.load()) {
+        scene.setStatus(stillCopyingText, stillCopyingSeconds);
+        return;
+    }
     const std::vector<std::string> files = pickers.pickImages("Choose images for a new nuvra");
     afterDialog();
     if (files.empty()) return;
@@ -85,8 +92,9 @@ void App::newCollection()
     const std::size_t slash = first.rfind('/');
     const std::string folderOfFirst = slash == std::string::npos ? std::string() : first.substr(0, slash);
     const std::string suggestion = folderOfFirst.substr(folderOfFirst.rfind('/') + 1);
-    const std::string answer = askText(window, "New nuvra", "Name the new nuvra:", suggestion,
-                                       displayScale / pixelsPerPoint(), gfx.writeFactory, &pickers);
+    const std::string answer =
+        askText(window, "New nuvra", "Name the new nuvra:", suggestion, displayScale / pixelsPerPoint(),
+                gfx.writeFactory, &pickers, promptTies());
     afterDialog();
     const std::string cleaned = cleanCollectionName(answer);
     if (cleaned.empty()) return;
@@ -109,7 +117,7 @@ void App::startCopyImages(const std::vector<std::string>& files, const std::stri
                           const std::string& collection)
 {
     if (copyBusy.load()) {
-        scene.setStatus("Still copying images; try again when that's done", stillCopyingSeconds);
+        scene.setStatus(stillCopyingText, stillCopyingSeconds);
         return;
     }
     if (copyThread.joinable()) copyThread.join();

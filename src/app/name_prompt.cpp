@@ -1,11 +1,12 @@
-// The name prompt's window, drawing and event loop. The window is drawn in software into a Cairo
-// image that is copied onto the window's own surface, so it needs no GL context of its own.
+// The name prompt's window, drawing and event loop (keys, clipboard and mouse made edits), drawn in
+// software into a Cairo image copied onto the window's own surface: no GL context of its own.
 #include "app/name_prompt.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "app/pickers.h"
@@ -43,6 +44,7 @@ struct PromptWindow
     DrawContext context;
     D2DCanvas canvas;
     float scale = 1;
+    float scroll = 0; // how far the field's text is scrolled left, in 96-dpi units
     int width = 0;
     int height = 0;
 
@@ -62,6 +64,22 @@ void drawButton(Canvas2D& canvas, const Box& box, const char* label, bool primar
                     primary ? buttonPrimaryLabel : panelText, alignCentre);
 }
 
+// Where the field's text starts, in 96-dpi units, with the text scrolled by prompt.scroll.
+float textLeft(const PromptWindow& prompt)
+{
+    return editBox.x0 + editInset - prompt.scroll;
+}
+
+// Scrolls the field's text only as far as needed to keep the caret in view, and never so far that
+// room is left empty after the text's end.
+void scrollToCaret(PromptWindow& prompt, float caretX, float textWidth)
+{
+    const float room = editBox.x1 - editBox.x0 - 2 * editInset;
+    if (caretX - prompt.scroll > room) prompt.scroll = caretX - room;
+    if (caretX < prompt.scroll) prompt.scroll = caretX;
+    prompt.scroll = std::min(prompt.scroll, std::max(0.0f, textWidth - room));
+}
+
 void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& editor, bool caretOn)
 {
     if (!prompt.context.beginDraw(prompt.surface)) return;
@@ -73,18 +91,18 @@ void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& ed
 
     canvas.fillRect(editBox.x0, editBox.y0, editBox.x1, editBox.y1, fieldFill);
     canvas.strokeRect(editBox.x0, editBox.y0, editBox.x1, editBox.y1, panelLine, 1);
-    // The text scrolls left so the caret stays inside the field.
-    const float room = editBox.x1 - editBox.x0 - 2 * editInset;
     const float caretX = canvas.measureText(editor.text.substr(0, editor.cursor), promptFont);
-    const float shift = std::max(0.0f, caretX - room);
-    const float textX = editBox.x0 + editInset - shift;
+    scrollToCaret(prompt, caretX, canvas.measureText(editor.text, promptFont));
+    const float textX = textLeft(prompt);
     canvas.pushClip(editBox.x0 + 2, editBox.y0 + 2, editBox.x1 - 2, editBox.y1 - 2);
-    if (editor.allSelected)
-        canvas.fillRect(textX, editBox.y0 + 5, textX + canvas.measureText(editor.text, promptFont),
-                        editBox.y1 - 5, selectionFill);
+    if (editor.hasSelection()) {
+        const float from = canvas.measureText(editor.text.substr(0, editor.selectionStart()), promptFont);
+        const float to = canvas.measureText(editor.text.substr(0, editor.selectionEnd()), promptFont);
+        canvas.fillRect(textX + from, editBox.y0 + 5, textX + to, editBox.y1 - 5, selectionFill);
+    }
     canvas.drawText(editor.text, promptFont, textX, editBox.y0 + 6, editBox.x1 + 4096, editBox.y1, panelText,
                     alignLeading);
-    if (caretOn && !editor.allSelected)
+    if (caretOn)
         canvas.fillRect(textX + caretX, editBox.y0 + 6, textX + caretX + 1.5f, editBox.y1 - 6, panelText);
     canvas.popClip();
 
@@ -139,8 +157,43 @@ enum class Answer
     cancelled,
 };
 
-Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor)
+std::string desktopClipboardText()
 {
+    char* held = SDL_GetClipboardText(); // "" (never null) when there is none or it cannot be read
+    if (!held) return {};
+    std::string text(held, strnlen(held, maxPastedBytes));
+    SDL_free(held);
+    return text;
+}
+
+void toClipboard(const std::string& text, const PromptTies& ties)
+{
+    if (ties.writeClipboard)
+        ties.writeClipboard(text);
+    else
+        SDL_SetClipboardText(text.c_str());
+}
+
+// Like an edit box, copying or cutting nothing leaves the clipboard as it was.
+void copySelection(const PromptEditor& editor, const PromptTies& ties)
+{
+    if (editor.hasSelection()) toClipboard(editor.selectedText(), ties);
+}
+
+void cutSelection(PromptEditor& editor, const PromptTies& ties)
+{
+    if (editor.hasSelection()) toClipboard(editor.cut(), ties);
+}
+
+void paste(PromptEditor& editor, const PromptTies& ties)
+{
+    editor.paste(ties.readClipboard ? ties.readClipboard() : desktopClipboardText());
+}
+
+Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies& ties)
+{
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool control = (key.mod & KMOD_CTRL) != 0;
     switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -151,28 +204,138 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor)
         editor.backspace();
         break;
     case SDLK_DELETE:
-        editor.deleteForward();
+        if (shift)
+            cutSelection(editor, ties);
+        else
+            editor.deleteForward();
+        break;
+    case SDLK_INSERT:
+        if (control)
+            copySelection(editor, ties);
+        else if (shift)
+            paste(editor, ties);
         break;
     case SDLK_LEFT:
-        editor.left();
+        editor.left(shift);
         break;
     case SDLK_RIGHT:
-        editor.right();
+        editor.right(shift);
         break;
     case SDLK_HOME:
-        editor.home();
+        editor.home(shift);
         break;
     case SDLK_END:
-        editor.end();
+        editor.end(shift);
         break;
     case SDLK_a:
-        if (key.mod & KMOD_CTRL) editor.selectAll();
+        if (control) editor.selectAll();
+        break;
+    case SDLK_c:
+        if (control) copySelection(editor, ties);
+        break;
+    case SDLK_x:
+        if (control) cutSelection(editor, ties);
+        break;
+    case SDLK_v:
+        if (control) paste(editor, ties);
         break;
     default:
         break;
     }
     return Answer::open;
 }
+
+// One open prompt's event handling: its window, its line, and what goes back to the main loop.
+struct PromptSession
+{
+    PromptWindow& window;
+    PromptEditor& editor;
+    const PromptTies& ties;
+    std::vector<SDL_Event>& forMainLoop;
+    uint32_t promptId = 0;
+    uint32_t ownerId = 0;  // 0 without an owner
+    bool dragging = false; // the left button went down in the field and still selects
+
+    // The field's character boundary under the window position x (in window pixels).
+    std::size_t boundaryAt(int32_t x)
+    {
+        const float inText = static_cast<float>(x) / window.scale - textLeft(window);
+        return boundaryNearest(editor.text, inText, [this](const std::string& start) {
+            return window.canvas.measureText(start, promptFont);
+        });
+    }
+
+    Answer windowChanged(const SDL_Event& event)
+    {
+        const SDL_WindowEvent& change = event.window;
+        if (change.windowID == promptId && change.event == SDL_WINDOWEVENT_CLOSE) return Answer::cancelled;
+        if (ownerId == 0 || change.windowID != ownerId) return Answer::open;
+        if (change.event == SDL_WINDOWEVENT_CLOSE) {
+            forMainLoop.push_back(event);
+            return Answer::cancelled;
+        }
+        // The owner still follows its window while the prompt is open: a resize or maximise
+        // must reach the renderer, or the swarm stays drawn at the old size.
+        if (ties.ownerEvents)
+            ties.ownerEvents(event);
+        else
+            forMainLoop.push_back(event);
+        return Answer::open;
+    }
+
+    Answer buttonPressed(const SDL_MouseButtonEvent& button)
+    {
+        if (button.windowID != promptId || button.button != SDL_BUTTON_LEFT) return Answer::open;
+        const float x = static_cast<float>(button.x) / window.scale;
+        const float y = static_cast<float>(button.y) / window.scale;
+        if (okBox.holds(x, y)) return Answer::accepted;
+        if (cancelBox.holds(x, y)) return Answer::cancelled;
+        if (editBox.holds(x, y)) {
+            editor.placeCaret(boundaryAt(button.x), (SDL_GetModState() & KMOD_SHIFT) != 0);
+            dragging = true;
+        }
+        return Answer::open;
+    }
+
+    void mouseMoved(const SDL_MouseMotionEvent& motion)
+    {
+        // A release seen by no window of ours still ends the drag.
+        if (dragging && !(motion.state & SDL_BUTTON_LMASK)) dragging = false;
+        if (dragging && motion.windowID == promptId) editor.placeCaret(boundaryAt(motion.x), true);
+    }
+
+    Answer handle(SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_QUIT:
+            forMainLoop.push_back(event);
+            return Answer::cancelled;
+        case SDL_WINDOWEVENT:
+            return windowChanged(event);
+        // The prompt is modal: whichever window the keyboard was on, typing goes to the prompt.
+        case SDL_KEYDOWN:
+            return keyPressed(event.key.keysym, editor, ties);
+        case SDL_TEXTINPUT:
+            editor.insert(event.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            return buttonPressed(event.button);
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) dragging = false;
+            break;
+        case SDL_MOUSEMOTION:
+            mouseMoved(event.motion);
+            break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            SDL_free(event.drop.file);
+            break;
+        default:
+            break;
+        }
+        return Answer::open;
+    }
+};
 
 } // namespace
 
@@ -188,7 +351,8 @@ std::string askTextThroughPickers(Pickers* pickers, const std::string& title, co
 }
 
 std::string askText(SDL_Window* owner, const std::string& title, const std::string& prompt,
-                    const std::string& initial, float scale, PangoFontMap* fontMap, Pickers* pickers)
+                    const std::string& initial, float scale, PangoFontMap* fontMap, Pickers* pickers,
+                    const PromptTies& ties)
 {
     PromptEditor editor;
     editor.reset(initial);
@@ -203,8 +367,9 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
             window.window = nullptr;
             return askTextThroughPickers(pickers, title, prompt, initial);
         }
-        const uint32_t promptId = SDL_GetWindowID(window.window);
-        const uint32_t ownerId = owner ? SDL_GetWindowID(owner) : 0;
+        PromptSession session{window, editor, ties, forMainLoop};
+        session.promptId = SDL_GetWindowID(window.window);
+        session.ownerId = owner ? SDL_GetWindowID(owner) : 0;
         const bool textInputWasOn = SDL_IsTextInputActive();
         SDL_StartTextInput();
         answer = Answer::open;
@@ -217,42 +382,7 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
                 continue;
             }
             caretOn = true;
-            switch (event.type) {
-            case SDL_QUIT:
-                forMainLoop.push_back(event);
-                answer = Answer::cancelled;
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event != SDL_WINDOWEVENT_CLOSE) break;
-                if (event.window.windowID == promptId) answer = Answer::cancelled;
-                if (event.window.windowID == ownerId) {
-                    forMainLoop.push_back(event);
-                    answer = Answer::cancelled;
-                }
-                break;
-            // The prompt is modal: whichever window the keyboard was on, typing goes to the prompt.
-            case SDL_KEYDOWN:
-                answer = keyPressed(event.key.keysym, editor);
-                break;
-            case SDL_TEXTINPUT:
-                editor.insert(event.text.text);
-                break;
-            case SDL_MOUSEBUTTONDOWN: {
-                if (event.button.windowID != promptId || event.button.button != SDL_BUTTON_LEFT) break;
-                const float x = static_cast<float>(event.button.x) / window.scale;
-                const float y = static_cast<float>(event.button.y) / window.scale;
-                if (okBox.holds(x, y)) answer = Answer::accepted;
-                if (cancelBox.holds(x, y)) answer = Answer::cancelled;
-                if (editBox.holds(x, y)) editor.end();
-                break;
-            }
-            case SDL_DROPFILE:
-            case SDL_DROPTEXT:
-                SDL_free(event.drop.file);
-                break;
-            default:
-                break;
-            }
+            answer = session.handle(event);
         }
         if (!textInputWasOn) SDL_StopTextInput();
     }

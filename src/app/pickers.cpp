@@ -1,5 +1,6 @@
 // Pickers through zenity: "--file-selection" with "--directory" for a folder, or "--multiple" with
-// a line feed between the chosen files, so names holding "|" (zenity's usual separator) survive.
+// a line feed between the chosen files, so names holding "|" (zenity's usual separator) survive;
+// each one "--modal" and attached to the owner's window.
 #include "app/pickers.h"
 
 #include <cctype>
@@ -26,8 +27,12 @@ std::string anyCasePattern(const std::string& extension)
     return pattern;
 }
 
-std::string Pickers::run(const std::vector<std::string>& arguments)
+std::string Pickers::run(std::vector<std::string> arguments)
 {
+    // Without a parent zenity makes itself the child of the terminal it was started from, if any,
+    // and may open behind the window that is waiting for it.
+    arguments.push_back("--modal");
+    if (ownerWindow != 0) arguments.push_back("--attach=" + std::to_string(ownerWindow));
     std::string output;
     int exitCode = -1;
     if (runProgramForOutput(arguments, output, exitCode) == ProgramRun::notStarted) {
@@ -74,8 +79,8 @@ std::vector<std::string> Pickers::pickImages(const std::string& title)
 
 std::string Pickers::askLine(const std::string& title, const std::string& prompt, const std::string& initial)
 {
-    std::string line = run({pickerProgram, "--entry", "--title=" + title, "--text=" + prompt,
-                            "--entry-text=" + initial});
+    std::string line =
+        run({pickerProgram, "--entry", "--title=" + title, "--text=" + prompt, "--entry-text=" + initial});
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }

@@ -2,6 +2,7 @@
 // argument vector, and the test whether a collection of a given name exists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,13 @@ inline constexpr const char* pickerImageExtensions[] = {"jpg",  "jpeg", "jpe",  
                                                         "tiff", "webp", "heic", "heif", "avif", "jxr"};
 
 // Main thread only: each call blocks until the user has answered. A picker program that cannot be
-// started counts as a cancelled dialog and is logged once per Pickers.
+// started counts as a cancelled dialog and is logged once per Pickers. Every dialog is modal and,
+// where the window system lets it name its parent, belongs to ownerWindow, so it opens in front of
+// the window that waits for it.
 struct Pickers
 {
     bool missingLogged = false; // the missing picker program was logged
+    uint64_t ownerWindow = 0;   // the X11 id of the window the dialogs belong to; 0 for none
 
     // An existing folder the user chose, or empty. initialFolder (may be empty) is where it opens.
     std::string pickFolder(const std::string& title, const std::string& initialFolder);
@@ -26,8 +30,9 @@ struct Pickers
     std::string askLine(const std::string& title, const std::string& prompt, const std::string& initial);
 
   private:
-    // The program's output when it ran and the user confirmed; empty otherwise.
-    std::string run(const std::vector<std::string>& arguments);
+    // The program's output when it ran and the user confirmed; empty otherwise. The dialog's own
+    // arguments are followed by those that make it modal and attach it to ownerWindow.
+    std::string run(std::vector<std::string> arguments);
 };
 
 // Any thread. "*.[jJ][pP][gG]": a file pattern that matches the extension in any letter case.

@@ -24,34 +24,41 @@ std::string csvQuote(std::string_view field)
     return quoted;
 }
 
-std::vector<std::string> splitCsvFields(std::string_view line)
+std::size_t readCsvField(std::string_view line, std::size_t at, std::string& field)
 {
-    std::vector<std::string> fields;
-    std::string current;
+    field.clear();
     bool quoting = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
+    for (; at < line.size(); ++at) {
+        const char c = line[at];
         if (!quoting) {
-            if (c == '"') {
+            if (c == '"')
                 quoting = true;
-            } else if (c == ',') {
-                fields.push_back(std::move(current));
-                current.clear();
-            } else {
-                current += c;
-            }
+            else if (c == ',')
+                return at + 1;
+            else
+                field += c;
         } else if (c == '"') {
-            if (i + 1 < line.size() && line[i + 1] == '"') {
-                current += '"';
-                ++i;
+            if (at + 1 < line.size() && line[at + 1] == '"') {
+                field += '"';
+                ++at;
             } else {
                 quoting = false;
             }
         } else {
-            current += c;
+            field += c;
         }
     }
-    fields.push_back(std::move(current));
+    return line.size() + 1;
+}
+
+std::vector<std::string> splitCsvFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t at = 0; at <= line.size();) {
+        at = readCsvField(line, at, field);
+        fields.push_back(std::move(field));
+    }
     return fields;
 }
 

@@ -16,3 +16,9 @@ std::vector<std::string> splitCsvLine(std::string_view line);
 // Any thread. The fields of one line, unquoted but not trimmed (the film index keeps its blanks);
 // always at least one field.
 std::vector<std::string> splitCsvFields(std::string_view line);
+
+// Any thread. One field of a line, for readers that keep only some fields: reads the field that
+// begins at position `at` into field (unquoted, not trimmed) and returns where the next one begins;
+// past the last field it returns line.size() + 1. Reading from 0 while the result is at most
+// line.size() gives the fields of splitCsvFields one at a time.
+std::size_t readCsvField(std::string_view line, std::size_t at, std::string& field);

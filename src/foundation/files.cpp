@@ -20,6 +20,7 @@ void countLeftOut(std::size_t* leftOut)
 
 bool hasImageExtensionBytes(std::string_view path)
 {
+    if (isMacCompanionFile(path)) return false;
     std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string_view extension = path.substr(dot);
@@ -126,6 +127,12 @@ std::vector<std::string> listImagesRecursive(const std::string& folder, std::siz
     ImageSearch search{result, leftOut};
     collectImages(folder, search, 0);
     return result;
+}
+
+bool isMacCompanionFile(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash == std::string_view::npos ? 0 : slash + 1).starts_with("._");
 }
 
 bool hasImageExtension(std::u16string_view path)

@@ -46,8 +46,13 @@ std::vector<std::string> listImagesRecursive(const std::string& folder, std::siz
 // Any thread. Whether a name holds a control byte (below 0x20, or 0x7F), which no listing passes on.
 bool holdsControlByte(std::string_view name);
 
+// Any thread. The name (the text after the last '/') begins with "._": the companion a Mac writes
+// beside a file on a drive that cannot hold its metadata ("._01.mp3", "._IMG_1.jpg"). It holds no
+// picture or sound, so no media listing takes it, whatever its extension; it is left on disk.
+bool isMacCompanionFile(std::string_view path);
+
 // Any thread. By name alone: the text from the last '.' of the whole text, ASCII-folded, is one of
-// imageExtensions.
+// imageExtensions, and the name is no isMacCompanionFile.
 bool hasImageExtension(std::u16string_view path);
 bool isImageFile(std::string_view path);
 

@@ -80,25 +80,59 @@ int64_t leadingStamp(std::string_view field)
     return negative ? -value : value;
 }
 
-std::vector<ListedPicture> readShared(const std::string& source)
+// One line of a "/list" body read in place, by the rules of parseSharedListing; false for a line it
+// skips. path points into the line.
+bool sharedLineFields(std::string_view line, uint64_t& size, int64_t& stamp, std::string_view& path)
+{
+    const std::size_t firstTab = line.find('\t');
+    if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) return false;
+    const std::size_t secondTab = line.find('\t', firstTab + 1);
+    if (secondTab == std::string_view::npos) return false;
+    // Like strtoull, a size too large for 64 bits stands as the largest one.
+    size = leadingDigits(line.substr(0, firstTab), UINT64_MAX);
+    stamp = leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1));
+    path = line.substr(secondTab + 1);
+    return true;
+}
+
+// The pictures of a shared collection in listing order, at most maxListed of them; listed is how
+// many the listing names. The listing is ordered as views into the body, so a long listing costs a
+// view per picture, and only the pictures kept are copied out of it.
+std::vector<ListedPicture> readShared(const std::string& source, std::size_t& listed)
 {
     std::string body;
     uint32_t status = 0;
     if (!httpGet(source + "/list", body, status)) {
         logLine("Shared collection %s: couldn't list it (%d)", source.c_str(), static_cast<int>(status));
     }
-    std::vector<SharedListingLine> lines = parseSharedListing(body);
-    std::erase_if(lines, [](const SharedListingLine& line) { return !isListableName(line.relativePath); });
-    std::sort(lines.begin(), lines.end(), [](const SharedListingLine& a, const SharedListingLine& b) {
-        return listedBefore(a.relativePath, b.relativePath);
-    });
+    const std::string_view text = body;
+    std::vector<std::string_view> paths;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    std::string_view path;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (sharedLineFields(text.substr(start, end - start), size, stamp, path) && isListableName(path))
+            paths.push_back(path);
+        start = end + 1;
+    }
+    std::sort(paths.begin(), paths.end(), listedBefore);
+    listed = paths.size();
+    paths.resize(std::min<std::size_t>(paths.size(), maxListed));
     std::vector<ListedPicture> pictures;
-    pictures.reserve(lines.size());
-    for (SharedListingLine& line : lines) {
+    pictures.reserve(paths.size());
+    for (const std::string_view kept : paths) {
+        // The path ends its line and follows a TAB: the line begins after the LF before that TAB.
+        const auto pathStart = static_cast<std::size_t>(kept.data() - text.data());
+        const std::size_t pathEnd = pathStart + kept.size();
+        const std::size_t lineFeed = text.rfind('\n', pathStart - 1);
+        const std::size_t lineStart = lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
+        sharedLineFields(text.substr(lineStart, pathEnd - lineStart), size, stamp, path);
         std::string entry = source;
         entry += sharedFileRoute;
-        entry += line.relativePath;
-        pictures.push_back({std::move(entry), std::move(line.relativePath), line.size, line.stamp});
+        entry += kept;
+        pictures.push_back({std::move(entry), std::string(kept), size, stamp});
     }
     return pictures;
 }
@@ -126,20 +160,15 @@ std::vector<ListedPicture> readFolder(const std::string& folder)
 std::vector<SharedListingLine> parseSharedListing(std::string_view body)
 {
     std::vector<SharedListingLine> lines;
-    std::size_t start = 0;
-    while (start < body.size()) {
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    std::string_view path;
+    for (std::size_t start = 0; start < body.size();) {
         std::size_t end = body.find('\n', start);
         if (end == std::string_view::npos) end = body.size();
-        std::string_view line = body.substr(start, end - start);
+        if (sharedLineFields(body.substr(start, end - start), size, stamp, path))
+            lines.push_back({size, stamp, std::string(path)});
         start = end + 1;
-        std::size_t firstTab = line.find('\t');
-        if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) continue;
-        std::size_t secondTab = line.find('\t', firstTab + 1);
-        if (secondTab == std::string_view::npos) continue;
-        // Like strtoull, a size too large for 64 bits stands as the largest one.
-        const uint64_t size = leadingDigits(line.substr(0, firstTab), UINT64_MAX);
-        lines.push_back({size, leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1)),
-                         std::string(line.substr(secondTab + 1))});
     }
     return lines;
 }
@@ -183,12 +212,14 @@ void PhotoLoader::runListingJob(const ListingJob& job)
     PhotoLoader* loader = job.loader;
     bool shared = isHttpUrl(job.source);
     std::string source = shared ? job.source : withoutTrailingSeparators(job.source);
-    std::vector<ListedPicture> pictures = shared ? readShared(source) : readFolder(source);
+    std::size_t listed = 0;
+    std::vector<ListedPicture> pictures = shared ? readShared(source, listed) : readFolder(source);
+    if (!shared) listed = pictures.size();
 
     int32_t left = 0;
-    if (pictures.size() > static_cast<std::size_t>(maxListed)) {
-        left = static_cast<int32_t>(std::min<std::size_t>(pictures.size() - maxListed, INT32_MAX));
-        pictures.resize(maxListed);
+    if (listed > static_cast<std::size_t>(maxListed)) {
+        left = static_cast<int32_t>(std::min<std::size_t>(listed - maxListed, INT32_MAX));
+        pictures.resize(std::min<std::size_t>(pictures.size(), maxListed));
     }
     // A load replaced while listing skips the cell look-ups; the commit below tests again.
     if (job.generation != loader->generation.load()) return;

@@ -46,6 +46,23 @@ bool chunksAreWhole(ByteView bytes)
     return false;
 }
 
+// libpng reads every chunk before the image data to describe a picture, allocating what each one
+// claims first (an eXIf chunk of 2 GB in a 41-byte file): each must lie inside the file, up to the
+// first IDAT. A file that ends before its image data could not be described anyway.
+bool chunksBeforeImageDataAreWhole(ByteView bytes)
+{
+    std::size_t at = 8;
+    while (bytes.size() >= at + 12) {
+        const uint8_t* chunk = bytes.data() + at;
+        uint32_t length =
+            (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0) return true;
+        if (length > bytes.size() - at - 12) return false;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
 // The row reader's input: the file's bytes and how far libpng has read.
 struct MemoryInput
 {
@@ -132,7 +149,7 @@ bool decodePngScaled(ByteView bytes, int32_t width, int32_t height, CubicScaler&
 bool readPngInfo(ByteView bytes, PictureInfo& info)
 {
     PngReader reader;
-    if (!reader.begin(bytes)) return false;
+    if (!chunksBeforeImageDataAreWhole(bytes) || !reader.begin(bytes)) return false;
     info.width = int32_t(reader.image.width > 0x7FFFFFFFu ? 0 : reader.image.width);
     info.height = int32_t(reader.image.height > 0x7FFFFFFFu ? 0 : reader.image.height);
     info.orientation = pngOrientation(bytes);

@@ -1,5 +1,5 @@
 // Thumbnail cells: names from the seeded hash, the fixed little-endian file layout, write-once
-// storage through no-replace moves, and the oldest-first trim of the cells folder.
+// storage through no-replace moves (a broken cell excepted), and the trim of the cells folder.
 #include "imaging/thumb_cells.h"
 
 #include <algorithm>
@@ -54,6 +54,15 @@ bool readCellBytes(const std::string& path, uint8_t* bytes, float& aspect, float
     colourKey = std::bit_cast<float>(readLittleEndian32(bytes + 8));
     // Written this way so that NaN fails too.
     return aspect > 0.0f && aspect < maxCellAspect;
+}
+
+// Whether the file at path passes every check of readThumbCell.
+bool isReadableCell(const std::string& path)
+{
+    std::vector<uint8_t> bytes(cellFileSize + 1);
+    float aspect = 0.0f;
+    float colourKey = 0.0f;
+    return readCellBytes(path, bytes.data(), aspect, colourKey);
 }
 
 } // namespace
@@ -154,8 +163,10 @@ bool writeThumbCell(const std::string& path, const Image& picture, float aspect,
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    // A cell already there (even a bad one) stays: cells are written once.
-    if (ok) ok = moveNoReplace(tempPath, path);
+    // A whole cell already there stays: cells are written once. One that does not read is what a
+    // power cut leaves of a cell (cells are not flushed to disk before their move): it is replaced,
+    // or the picture would be decoded again at every load.
+    if (ok && !moveNoReplace(tempPath, path)) ok = !isReadableCell(path) && replaceFile(tempPath, path);
     if (!ok) std::remove(tempPath.c_str());
     return ok;
 }
@@ -198,6 +209,10 @@ int trimCellFolder(const std::string& folder, uint64_t limit)
 
 void trimThumbnailCache()
 {
+    // Cells a killed run was writing: never whole, and not counted or removed by the trim.
+    const int leftovers = removeDeadTemporaries(cellsFolder());
+    if (leftovers > 0)
+        logLine("Thumbnail cache: removed %d unfinished thumbnails of an earlier run", leftovers);
     int removed = trimCellFolder(cellsFolder(), thumbCacheLimit);
     if (removed > 0) {
         logLine("Thumbnail cache: removed %d of the oldest thumbnails to stay under %lld MB", removed,

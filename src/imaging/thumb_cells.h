@@ -47,9 +47,10 @@ bool readThumbCell(const std::string& path, Image& picture, float& aspect, float
 bool readThumbCellPicture(const std::string& path, RgbPicture& picture, float& aspect, float& colourKey);
 
 // Any thread. Writes a 244 x 244 picture's cell through a uniquely named temporary file that is
-// then moved onto the cell's name without replacing anything there: a cell is written once, and
-// two workers making the same cell never share a temporary file. False when nothing new was
-// stored (existing cell, wrong picture size, write failure); no temporary file is left behind.
+// then moved onto the cell's name: a cell is written once, and two workers making the same cell
+// never share a temporary file. A file there that readThumbCell refuses (cut short, say) is
+// replaced; a good one never is. False when nothing new was stored (a good cell there, wrong
+// picture size, write failure); no temporary file is left behind.
 bool writeThumbCell(const std::string& path, const Image& picture, float aspect, float colourKey);
 
 // Any thread. Removes the oldest ".cell" files of folder (by last-write time, then name) until the
@@ -57,5 +58,6 @@ bool writeThumbCell(const std::string& path, const Image& picture, float aspect,
 // or remove are passed over.
 int trimCellFolder(const std::string& folder, uint64_t limit);
 
-// Workers. The cache-trim job: trims cellsFolder() to thumbCacheLimit and logs what it removed.
+// Workers. The cache-trim job: removes the temporary files of cellsFolder() that a process no longer
+// running left, trims the folder to thumbCacheLimit and logs what it removed.
 void trimThumbnailCache();

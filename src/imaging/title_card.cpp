@@ -178,7 +178,8 @@ bool makeCardTextLayout(const CardCanvas& card, const std::string& text, const s
         // Pango gives the blank a line wraps at no width, but a line must fit with its trailing
         // blanks; such a line is measured again on its own, where nothing wraps.
         const PangoLayoutLine* wrapped = pango_layout_iter_get_line_readonly(lines);
-        std::size_t end = static_cast<std::size_t>(wrapped->start_index) + static_cast<std::size_t>(wrapped->length);
+        std::size_t end =
+            static_cast<std::size_t>(wrapped->start_index) + static_cast<std::size_t>(wrapped->length);
         if (wrapped->length > 0 && end <= shown.size() && (shown[end - 1] == ' ' || shown[end - 1] == '\t')) {
             PangoLayout* alone = pango_layout_new(card.text);
             pango_layout_set_font_description(alone, pango_layout_get_font_description(made));
@@ -218,9 +219,10 @@ bool fitCardTitle(const CardCanvas& card, const std::string& title, FittedTitle&
     }
 }
 
-bool renderTitleCard(const std::string& outputPath, const std::string& topLine, const std::string& title,
-                     const std::string& bottomLine, int32_t rgb)
+bool drawTitleCardPng(const std::string& topLine, const std::string& title, const std::string& bottomLine,
+                      int32_t rgb, std::string& png)
 {
+    png.clear();
     const CardCanvas& card = threadCardCanvas();
     if (card.text == nullptr) return false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, card.width, card.width);
@@ -233,10 +235,17 @@ bool renderTitleCard(const std::string& outputPath, const std::string& topLine, 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    std::string png;
     bool encoded =
         drawn && cairo_surface_write_to_png_stream(surface, appendBytes, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    if (!encoded) png.clear();
+    return encoded;
+}
+
+bool renderTitleCard(const std::string& outputPath, const std::string& topLine, const std::string& title,
+                     const std::string& bottomLine, int32_t rgb)
+{
+    std::string png;
     // Written beside the target and moved onto it, so a failure or a crash never leaves a part.
-    return encoded && writeFileAtomically(outputPath, png);
+    return drawTitleCardPng(topLine, title, bottomLine, rgb, png) && writeFileAtomically(outputPath, png);
 }

@@ -36,7 +36,7 @@ bool hasExtension(std::string_view name, std::span<const std::string_view> table
 
 bool isVideoFile(std::string_view name)
 {
-    return hasExtension(name, videoExtensions);
+    return !isMacCompanionFile(name) && hasExtension(name, videoExtensions);
 }
 
 FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::string>& candidates)
@@ -51,7 +51,7 @@ FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::stri
                 files.video = path;
                 best = size;
             }
-        } else if (hasExtension(candidate, posterExtensions)) {
+        } else if (hasExtension(candidate, posterExtensions) && !isMacCompanionFile(candidate)) {
             if (isNamedPoster(candidate))
                 files.poster = path;
             else if (files.poster.empty() && sizeOf(path, size) && size > posterSizeThreshold)

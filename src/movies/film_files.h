@@ -33,13 +33,14 @@ struct FilmFiles
 // and is longer than that entry.
 bool hasExtension(std::string_view name, std::span<const std::string_view> table);
 
-// Any thread. hasExtension with videoExtensions.
+// Any thread. hasExtension with videoExtensions, for a name that is no Mac companion file.
 bool isVideoFile(std::string_view name);
 
 // Any thread. Chooses the video file and poster among the candidate names of the folder, taken in
 // the order given: the largest video file wins; a picture whose lower-cased name begins with
 // "poster", "cover", "folder" or "front" always qualifies and replaces an earlier choice, any other
-// picture is taken only while nothing is chosen and when it is larger than 20,480 bytes.
+// picture is taken only while nothing is chosen and when it is larger than 20,480 bytes. Mac
+// companion files ("._Heat.mkv") are neither.
 FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::string>& candidates);
 
 // Any thread. The extension a poster is filed under, by its lower-cased path: ".png", ".webp",

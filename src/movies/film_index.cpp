@@ -7,11 +7,7 @@
 #include "movies/film_files.h"
 #include "music/album_index.h"
 
-namespace {
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-} // namespace
+#include <algorithm>
 
 std::string columnValue(const std::vector<std::string>& header, const std::vector<std::string>& fields,
                         std::string_view name)
@@ -22,11 +18,56 @@ std::string columnValue(const std::vector<std::string>& header, const std::vecto
     return {};
 }
 
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t absent = static_cast<std::size_t>(-1);
+
+// Where each wanted name first appears in the header line (trimmed, lower-cased), absent where it
+// does not; the header's other names are not kept.
+std::vector<std::size_t> headerPositions(std::string_view line, const std::vector<std::string>& wanted)
+{
+    std::vector<std::size_t> positions(wanted.size(), absent);
+    std::string field;
+    std::size_t index = 0;
+    for (std::size_t at = 0; at <= line.size(); ++index) {
+        at = readCsvField(line, at, field);
+        const std::string name = toLowerAscii(trim(field));
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (positions[i] == absent && wanted[i] == name) positions[i] = index;
+    }
+    return positions;
+}
+
+// The fields of a line at the given positions (empty where the line is shorter or the position
+// absent); reading stops after the last position wanted.
+std::vector<std::string> fieldsAt(std::string_view line, const std::vector<std::size_t>& positions)
+{
+    std::vector<std::string> values(positions.size());
+    std::size_t last = 0;
+    for (std::size_t position : positions)
+        if (position != absent) last = std::max(last, position + 1);
+    std::string field;
+    std::size_t index = 0;
+    for (std::size_t at = 0; at <= line.size() && index < last; ++index) {
+        at = readCsvField(line, at, field);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (positions[i] == index) values[i] = field;
+    }
+    return values;
+}
+
+} // namespace
+
 std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::vector<std::string>& columns)
 {
     if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    // The row's columns, then "file", whose value decides whether the line is a row at all. Only
+    // these fields of a line are kept, so a line costs its own bytes however wide the header is.
+    std::vector<std::string> wanted = columns;
+    wanted.emplace_back("file");
     std::vector<FilmIndexRow> rows;
-    std::vector<std::string> header;
+    std::vector<std::size_t> positions;
     bool haveHeader = false;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
@@ -36,19 +77,14 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.remove_suffix(1);
         if (line.empty()) continue;
-        std::vector<std::string> fields = splitCsvFields(line);
         if (!haveHeader) {
-            for (std::string& name : fields)
-                name = toLowerAscii(trim(name));
-            header = std::move(fields);
+            positions = headerPositions(line, wanted);
             haveHeader = true;
             continue;
         }
-        if (columnValue(header, fields, "file").empty()) continue;
-        FilmIndexRow row;
-        row.reserve(columns.size());
-        for (const std::string& column : columns)
-            row.push_back(columnValue(header, fields, column));
+        FilmIndexRow row = fieldsAt(line, positions);
+        if (row.back().empty()) continue;
+        row.pop_back();
         rows.push_back(std::move(row));
     }
     return rows;

@@ -10,6 +10,7 @@
 #include "movies/film_names.h"
 #include "music/music_files.h"
 #include "platform/file_moves.h"
+#include "platform/folder_links.h"
 
 namespace {
 
@@ -57,13 +58,10 @@ void FilmScanner::processFilm(const FilmJob& job)
     if (kind == "Series" && !isFile) files.video = job.folder;
     if (files.video.empty()) files.video = isFile ? ownPath : job.folder;
 
-    std::string posterBytes;
-    if (!files.poster.empty() && !readWholeFile(files.poster, posterBytes, maxPosterBytes))
-        posterBytes.clear();
-    const std::string ext = posterBytes.empty() ? std::string(".png") : posterExtension(files.poster);
-    const std::string pictureName = uniqueFileName(title.empty() ? job.name : title, ext);
-    const std::string picturePath = joinPath(collectionFolder, pictureName);
-    if (!fileFilmPicture(pictureName, picturePath, posterBytes, title, year, director, kind)) return;
+    std::string pictureName;
+    if (!fileFilmPicture(title.empty() ? job.name : title, files.poster, title, year, director, kind,
+                         pictureName))
+        return;
 
     {
         std::lock_guard lock(stateMutex);
@@ -88,29 +86,57 @@ void FilmScanner::processFilm(const FilmJob& job)
     writeIndex(false);
 }
 
-// The film's picture: the poster's bytes copied, or a title card drawn when there are none. False
-// when the film gets no row: a failed card releases its name and counts as without art, a failed
-// poster copy is logged and keeps its name taken.
-bool FilmScanner::fileFilmPicture(const std::string& pictureName, const std::string& picturePath,
-                                  const std::string& posterBytes, const std::string& title,
-                                  const std::string& year, const std::string& director,
-                                  const std::string& kind)
+// The first free picture name whose file is absent or already holds exactly these bytes: such a
+// file is this film's picture from an earlier scan whose index row was lost, and is used again. A
+// file with other bytes belongs to someone else; its name stays taken and the next one is tried.
+std::string FilmScanner::choosePictureName(const std::string& title, const std::string& ext,
+                                           const std::string& bytes, bool& alreadyStored)
 {
-    if (posterBytes.empty()) {
-        const bool drawn = renderTitleCard(picturePath, director, title, year, filmCardColour(kind));
-        std::lock_guard lock(stateMutex);
-        if (drawn) {
-            scanStatus.titleCards += 1;
-        } else {
-            usedFileNames.erase(toLowerAscii(pictureName));
-            scanStatus.withoutArt += 1;
+    alreadyStored = false;
+    // Each round takes a new name, so this ends by the time the folder's files are passed.
+    for (;;) {
+        std::string name = uniqueFileName(title, ext);
+        const std::string path = joinPath(collectionFolder, name);
+        if (!pathExists(path)) return name;
+        std::string stored;
+        if (readWholeFile(path, stored, maxPosterBytes) && stored == bytes) {
+            alreadyStored = true;
+            return name;
         }
-        return drawn;
     }
-    // Never onto a file that appeared under the name meanwhile.
-    if (!writeNewFileAtomically(picturePath, posterBytes)) {
-        logLine("Movies: couldn't write %s", picturePath.c_str());
+}
+
+// The film's picture: the poster's bytes copied, or a title card drawn when there are none; the
+// name it is filed under goes to pictureName. False when the film gets no row: a card that cannot
+// be made counts as without art (its name released), a failed poster copy is logged and keeps its
+// name taken.
+bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::string& poster,
+                                  const std::string& title, const std::string& year,
+                                  const std::string& director, const std::string& kind,
+                                  std::string& pictureName)
+{
+    std::string bytes;
+    if (!poster.empty() && !readWholeFile(poster, bytes, maxPosterBytes)) bytes.clear();
+    const bool titleCard = bytes.empty();
+    const std::string ext = titleCard ? std::string(".png") : posterExtension(poster);
+    if (titleCard && !drawTitleCardPng(director, title, year, filmCardColour(kind), bytes)) {
+        std::lock_guard lock(stateMutex);
+        scanStatus.withoutArt += 1;
         return false;
     }
-    return true;
+    bool alreadyStored = false;
+    pictureName = choosePictureName(nameTitle, ext, bytes, alreadyStored);
+    const std::string picturePath = joinPath(collectionFolder, pictureName);
+    // Never onto a file that appeared under the name meanwhile.
+    const bool filed = alreadyStored || writeNewFileAtomically(picturePath, bytes);
+    std::lock_guard lock(stateMutex);
+    if (titleCard && filed) {
+        scanStatus.titleCards += 1;
+    } else if (titleCard) {
+        usedFileNames.erase(toLowerAscii(pictureName));
+        scanStatus.withoutArt += 1;
+    } else if (!filed) {
+        logLine("Movies: couldn't write %s", picturePath.c_str());
+    }
+    return filed;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/log.h"
 #include "movies/movie_marker.h"
+#include "music/scan_marker.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ FilmScanner::FilmScanner() = default;
 
 FilmScanner::~FilmScanner()
 {
+    // The program is closing, not the user stopping: the scan's mark stays, so the next start resumes it.
+    closing = true;
     requestStop();
     joinThreads();
     jobs.clear();
@@ -61,6 +64,8 @@ bool FilmScanner::start(const std::string& folder)
         scanStatus.running = false;
         return false;
     }
+    if (!markScanRunning(collectionFolder))
+        logLine("Movies: couldn't mark the scan of %s as running", collectionFolder.c_str());
     running = true;
     {
         // Jobs a stopped scan's walk queued after its workers had left belong to no scan now.
@@ -146,14 +151,18 @@ void FilmScanner::coordinate(const std::string& from)
         worker.join();
     writeIndex(true);
     ScanStatus ended;
+    bool over = false;
     {
         std::lock_guard lock(stateMutex);
+        // Rows the last write could not store are only in memory: the mark stays for them too.
+        over = !closing.load() && pendingRows == 0;
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         ended = scanStatus;
     }
+    if (over) clearScanMark(collectionFolder);
     running = false;
     logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster", ended.added,
             ended.titleCards, ended.alreadyThere, ended.withoutArt);

@@ -17,18 +17,24 @@
 #include "movies/film_walk.h"
 #include "music/scan_status.h"
 
+// Any thread. Seconds on the steady clock since the first call of filmClock in the process (that
+// call gives about 0), so the first scan of a run holds its first index write back like any other.
+double filmClock();
+
 class FilmScanner
 {
   public:
     FilmScanner();
-    // Stops a running scan and waits for it: a worker first finishes the film in hand.
+    // Stops a running scan and waits for it: a worker first finishes the film in hand. A scan cut
+    // short so keeps its mark (music/scan_marker.h), as it would when the program was killed.
     ~FilmScanner();
     FilmScanner(const FilmScanner&) = delete;
     FilmScanner& operator=(const FilmScanner&) = delete;
 
     // Main thread only. Begins a scan of the collection at collectionFolder (the collection, not its
     // source). False, with no thread started, while a scan runs, when the collection's marker names
-    // no movie source, or when its index exists but cannot be read (that one is logged).
+    // no movie source, or when its index exists but cannot be read (that one is logged). The scan
+    // marks the folder as being scanned until it ends by finishing or by requestStop.
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
@@ -45,6 +51,7 @@ class FilmScanner
     std::string collectionFolder;         // the collection of the current or last scan; set only by start
     std::atomic<bool> running{false};     // a scan is under way; false only after its final status
     std::atomic<int32_t> indexVersion{0}; // raised after each successful replacement of the index
+    std::atomic<bool> closing{false};     // set first by the destructor: its stop leaves the scan's mark
     // Called by a worker before each film it takes; empty in the program. Tests hold workers with
     // it; set it only while no scan runs.
     std::function<void(const FilmJob&)> beforeEachFilm;
@@ -58,9 +65,11 @@ class FilmScanner
     void workLoop();
     void coordinate(const std::string& from);
     void processFilm(const FilmJob& job);
-    bool fileFilmPicture(const std::string& pictureName, const std::string& picturePath,
-                         const std::string& posterBytes, const std::string& title, const std::string& year,
-                         const std::string& director, const std::string& kind);
+    std::string choosePictureName(const std::string& title, const std::string& ext, const std::string& bytes,
+                                  bool& alreadyStored);
+    bool fileFilmPicture(const std::string& nameTitle, const std::string& poster, const std::string& title,
+                         const std::string& year, const std::string& director, const std::string& kind,
+                         std::string& pictureName);
 
     std::string source;                            // the folder of films named by the marker
     std::vector<std::string> columns;              // the index's column names
@@ -69,7 +78,7 @@ class FilmScanner
     std::unordered_set<std::string> usedFileNames; // lower-cased names taken in the collection folder
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
     int32_t pendingRows = 0;                       // rows added since the last index write
-    double lastWrite = 0;                          // nowSeconds of the last index write
+    double lastWrite = 0;                          // filmClock of the last index write
     ScanStatus scanStatus;                         // the current or last scan's progress
     mutable std::mutex stateMutex;                 // guards the tables, sets, counters and scanStatus
     std::vector<std::thread> workers;              // four during a scan

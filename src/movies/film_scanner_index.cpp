@@ -28,13 +28,17 @@ std::mutex& indexWriteMutex()
 
 } // namespace
 
+double filmClock()
+{
+    static const double first = nowSeconds();
+    return nowSeconds() - first;
+}
+
 bool FilmScanner::loadIndex()
 {
     columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
-    // The folder's own files take their names too, so a picture never lands on a file the
-    // index does not know about.
-    for (const std::string& name : listFiles(collectionFolder))
-        usedFileNames.insert(toLowerAscii(name));
+    // Only the index's names are taken here: other files of the folder are looked at when a name
+    // is chosen, so a picture of this scanner's whose row was lost is used again, not copied.
 
     const std::string path = joinPath(collectionFolder, indexName);
     std::string text;
@@ -62,10 +66,10 @@ void FilmScanner::writeIndex(bool force)
         std::lock_guard lock(stateMutex);
         const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
         if (pendingRows == 0) return;
-        if (!force && nowSeconds() - lastWrite < threshold) return;
+        if (!force && filmClock() - lastWrite < threshold) return;
         written = pendingRows;
         pendingRows = 0;
-        lastWrite = nowSeconds();
+        lastWrite = filmClock();
         text = filmIndexText(columns, rows);
     }
     const std::string path = joinPath(collectionFolder, indexName);

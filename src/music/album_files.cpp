@@ -82,6 +82,7 @@ std::string chooseAlbumCover(const std::string& folder, const std::vector<std::s
 
 int coverScore(std::string_view name)
 {
+    if (isMacCompanionFile(name)) return 0;
     const std::string lower = toLowerAscii(name);
     const std::string extension = lowerExtension(lower);
     if (std::find(coverImageExtensions.begin(), coverImageExtensions.end(), extension) == coverImageExtensions.end())

@@ -22,7 +22,8 @@ std::vector<std::string> listAlbumTracks(const std::string& folder);
 // Files are only asked for their size, never opened.
 std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names);
 
-// Any thread. 0 to 4: how likely the file name is the front cover; 0 means never.
+// Any thread. 0 to 4: how likely the file name is the front cover; 0 means never (a Mac companion
+// file among them).
 int coverScore(std::string_view name);
 
 // Any thread. ".jpg", ".png", ".gif", ".bmp" or ".webp" from the first bytes of a picture; empty when

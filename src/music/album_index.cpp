@@ -7,11 +7,11 @@
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "music/music_files.h"
-#include "music/text_lines.h"
+#include "platform/clock.h"
 #include "platform/file_moves.h"
 #include "platform/folder_links.h"
-#include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 
@@ -29,8 +29,8 @@ struct ArtistYears
 // The year of a row that counts for careers, or -1.
 int careerYear(const AlbumIndexRow& row, int artistColumn, int yearColumn, std::string& artistKey)
 {
-    artistKey = toLowerAscii(trim(row[static_cast<std::size_t>(artistColumn)]));
-    const std::string year = trim(row[static_cast<std::size_t>(yearColumn)]);
+    artistKey = toLowerAscii(trim(indexValue(row, static_cast<std::size_t>(artistColumn))));
+    const std::string year = trim(indexValue(row, static_cast<std::size_t>(yearColumn)));
     if (artistKey.empty() || year.size() != 4) return -1;
     int value = 0;
     for (char c : year) {
@@ -51,22 +51,45 @@ const char* careerOf(const ArtistYears& artist, int year)
     return "Latest";
 }
 
-// The lines of a CR LF or LF text, each without its line end.
-std::vector<std::string_view> linesWithoutEnds(std::string_view text)
+// The next line of a CR LF or LF text from position on, without its line end; position moves past it.
+std::string_view nextLine(std::string_view text, std::size_t& position)
 {
-    std::vector<std::string_view> lines = splitAtLineFeeds(text);
-    for (std::string_view& line : lines)
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return lines;
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(position, end - position);
+    position = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
-void appendLine(std::string& text, const std::vector<std::string>& fields)
+bool isBlankLine(std::string_view line)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// One line of width fields: the values, then empty ones for a row that ends early.
+void appendLine(std::string& text, const std::vector<std::string>& fields, std::size_t width)
+{
+    for (std::size_t i = 0; i < fields.size() && i < width; ++i) {
         if (i > 0) text += ',';
         text += csvQuote(fields[i]);
     }
+    if (width > fields.size()) text.append(width - std::max<std::size_t>(fields.size(), 1), ',');
     text += "\r\n";
+}
+
+// The trimmed fields of one line, at most width of them, without the empty ones at the end.
+AlbumIndexRow rowOfLine(std::string_view line, std::size_t width)
+{
+    AlbumIndexRow row;
+    std::string field;
+    for (std::size_t at = 0; at <= line.size() && row.size() < width;) {
+        at = readCsvField(line, at, field);
+        row.push_back(trim(field));
+    }
+    while (!row.empty() && row.back().empty())
+        row.pop_back();
+    return row;
 }
 
 } // namespace
@@ -82,6 +105,38 @@ int columnIndex(const std::vector<std::string>& columns, std::string_view name)
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+int lastColumnIndex(const std::vector<std::string>& columns, std::string_view name)
+{
+    for (std::size_t i = columns.size(); i-- > 0;)
+        if (columns[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& indexValue(const AlbumIndexRow& row, std::size_t column)
+{
+    static const std::string empty;
+    return column < row.size() ? row[column] : empty;
+}
+
+void readAlbumIndexText(std::string_view text, std::vector<std::string>& columns,
+                        std::vector<AlbumIndexRow>& rows)
+{
+    if (text.size() > 2 && text.substr(0, 3) == byteOrderMark) text.remove_prefix(3);
+    std::string field;
+    for (std::size_t position = 0; position < text.size();) {
+        const std::string_view line = nextLine(text, position);
+        if (isBlankLine(line)) continue;
+        if (!columns.empty()) {
+            rows.push_back(rowOfLine(line, columns.size()));
+            continue;
+        }
+        for (std::size_t at = 0; at <= line.size();) {
+            at = readCsvField(line, at, field);
+            columns.push_back(toLowerAscii(trim(field)));
+        }
+    }
 }
 
 void computeCareers(const std::vector<std::string>& columns, std::vector<AlbumIndexRow>& rows)
@@ -100,17 +155,21 @@ void computeCareers(const std::vector<std::string>& columns, std::vector<AlbumIn
         entry.highest = std::max(entry.highest, year);
         entry.count += 1;
     }
+    const auto career = static_cast<std::size_t>(careerColumn);
     for (AlbumIndexRow& row : rows) {
         const int year = careerYear(row, artistColumn, yearColumn, key);
-        if (year >= 0) row[static_cast<std::size_t>(careerColumn)] = careerOf(artists[key], year);
+        if (year < 0) continue;
+        if (row.size() <= career) row.resize(career + 1);
+        row[career] = careerOf(artists[key], year);
     }
 }
 
 std::string albumIndexText(const std::vector<std::string>& columns, const std::vector<AlbumIndexRow>& rows)
 {
     std::string text(byteOrderMark);
-    appendLine(text, columns);
-    for (const AlbumIndexRow& row : rows) appendLine(text, row);
+    appendLine(text, columns, columns.size());
+    for (const AlbumIndexRow& row : rows)
+        appendLine(text, row, columns.size());
     return text;
 }
 
@@ -129,19 +188,9 @@ bool AlbumScanner::loadIndex()
         }
         text.clear();
     }
-    if (text.size() > 2 && text.compare(0, 3, byteOrderMark) == 0) text.erase(0, 3);
-    for (const std::string_view line : linesWithoutEnds(text)) {
-        if (trim(line).empty()) continue;
-        std::vector<std::string> fields = splitCsvLine(line);
-        if (columns.empty()) {
-            for (const std::string& field : fields) columns.push_back(toLowerAscii(field));
-            continue;
-        }
-        fields.resize(columns.size());
-        rows.push_back(std::move(fields));
-    }
-    const int fileColumn = columnIndex(columns, "file");
-    const int audioColumn = columnIndex(columns, "audio");
+    readAlbumIndexText(text, columns, rows);
+    const int fileColumn = lastColumnIndex(columns, "file");
+    const int audioColumn = lastColumnIndex(columns, "audio");
     if (!columns.empty() && fileColumn < 0) {
         columns.clear();
         rows.clear();
@@ -150,25 +199,23 @@ bool AlbumScanner::loadIndex()
         return false;
     }
     for (const AlbumIndexRow& row : rows) {
-        const std::string& file = row[static_cast<std::size_t>(fileColumn)];
+        const std::string& file = indexValue(row, static_cast<std::size_t>(fileColumn));
         if (!file.empty()) {
             usedFileNames.insert(toLowerAscii(file));
             indexedFileNames.insert(toLowerAscii(file));
         }
-        if (audioColumn >= 0 && !row[static_cast<std::size_t>(audioColumn)].empty())
-            knownAlbums.insert(toLowerAscii(row[static_cast<std::size_t>(audioColumn)]));
+        if (audioColumn >= 0 && !indexValue(row, static_cast<std::size_t>(audioColumn)).empty())
+            knownAlbums.insert(toLowerAscii(indexValue(row, static_cast<std::size_t>(audioColumn))));
     }
-    for (std::string_view name : albumIndexColumns) {
-        if (columnIndex(columns, name) >= 0) continue;
-        columns.emplace_back(name);
-        for (AlbumIndexRow& row : rows) row.emplace_back();
-    }
+    // Rows read from the index end at their last value, so a new column needs nothing of them.
+    for (std::string_view name : albumIndexColumns)
+        if (columnIndex(columns, name) < 0) columns.emplace_back(name);
     for (const std::string& name : listFiles(collectionFolder)) usedFileNames.insert(toLowerAscii(name));
 
     std::string noCards;
     if (readWholeFile(joinPath(collectionFolder, std::string(noCardListName)), noCards, maxNoCardListBytes)) {
-        for (const std::string_view line : linesWithoutEnds(noCards)) {
-            std::string folder = trim(line);
+        for (std::size_t position = 0; position < noCards.size();) {
+            std::string folder = trim(nextLine(noCards, position));
             if (!folder.empty()) noCardFolders.insert(toLowerAscii(folder));
         }
     }

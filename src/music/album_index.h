@@ -36,3 +36,18 @@ std::string albumIndexText(const std::vector<std::string>& columns, const std::v
 // Any thread. The position of the first column of that name, or -1.
 int columnIndex(const std::vector<std::string>& columns, std::string_view name);
 
+// Any thread. The position of the last column of that name, or -1: a header that names "file" or
+// "audio" twice is read by its last one.
+int lastColumnIndex(const std::vector<std::string>& columns, std::string_view name);
+
+// Any thread. A row's value in a column; empty past the row's end (a row read from an index holds
+// no empty values after its last filled one).
+const std::string& indexValue(const AlbumIndexRow& row, std::size_t column);
+
+// Any thread. Appends an index text's header names (trimmed, lower-cased) to columns when columns is
+// empty, and its rows to rows: a leading byte-order mark skipped, lines split at LF with one CR
+// dropped, blank lines skipped, fields unquoted and trimmed. A row keeps its line's first
+// columns.size() values without the empty ones at its end, so reading costs what the text holds
+// however wide the header is; every value past a row's end reads as empty.
+void readAlbumIndexText(std::string_view text, std::vector<std::string>& columns,
+                        std::vector<AlbumIndexRow>& rows);

@@ -126,22 +126,32 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     }
     const std::string genre = foldGenre(genreText);
 
+    // A card is drawn before its name is chosen, so a card an earlier scan stored (and whose row
+    // was lost) is known by its bytes like any other picture.
+    if (titleCard && !drawTitleCardPng(artist, title, year, titleCardColour(genre), picture)) {
+        recordNoCard(job);
+        return;
+    }
+
     // 10. and 11. The file name, reserved under the mutex; stored pictures compared outside it.
     std::string name;
     bool alreadyStored = false;
-    if (!chooseFileName(job, picture, extension, titleCard, name, alreadyStored)) return;
+    if (!chooseFileName(job, picture, titleCard, extension, name, alreadyStored)) return;
     const std::string path = joinPath(collectionFolder, name);
 
     // 12. The picture itself, written with no lock held.
-    if (!alreadyStored && !makePicture(job, path, picture, titleCard, artist, title, year, genre, toLowerAscii(name)))
-        return;
+    if (!alreadyStored && !makePicture(job, path, picture, titleCard, toLowerAscii(name))) return;
+    if (titleCard) {
+        std::lock_guard<std::mutex> lock(mutex);
+        scanStatus.titleCards += 1;
+    }
     // 13. The row.
     addRow(job, name, title, artist, year, genre);
     writeIndex(false);
 }
 
-bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& picture, const std::string& extension,
-                                  bool titleCard, std::string& name, bool& alreadyStored)
+bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
+                                  const std::string& extension, std::string& name, bool& alreadyStored)
 {
     const std::string base = safeAlbumFolderName(job.albumName);
     std::vector<std::string> candidates = {base};
@@ -149,6 +159,10 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
     if (!job.parentName.empty()) candidates.push_back(safeAlbumFolderName(job.parentName + " - " + job.albumName));
     for (int n = 2; n <= lastNumberedName; ++n) candidates.push_back(base + " (" + std::to_string(n) + ")");
 
+    if (reuseStoredPicture(candidates, extension, picture, name)) {
+        alreadyStored = true;
+        return true;
+    }
     for (const std::string& candidate : candidates) {
         const std::string file = candidate + extension;
         const std::string key = toLowerAscii(file);
@@ -156,10 +170,12 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
             // Reserved in one step under the mutex, so no two workers take the same name.
             std::lock_guard<std::mutex> lock(mutex);
             if (usedFileNames.insert(key).second) {
+                givenFileNames.insert(key);
                 name = file;
                 return true;
             }
         }
+        // Two albums may well get the same card (same title, no artist, no year): each has its own.
         if (titleCard) continue;
         // Read without the mutex: a picture of up to 32 MiB would hold up the other workers and
         // the status the panel reads every frame. Pictures are written whole under a temporary
@@ -167,34 +183,60 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
         std::string existing;
         if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
         std::lock_guard<std::mutex> lock(mutex);
-        if (indexedFileNames.count(key) == 0) {
-            // The picture is stored but its row was lost (an index write failed): give the row back.
-            name = file;
-            alreadyStored = true;
-            return true;
-        }
         scanStatus.alreadyThere += 1;
         return false;
     }
     return false;
 }
 
-bool AlbumScanner::makePicture(const AlbumJob& job, const std::string& path, const std::string& picture,
-                               bool titleCard, const std::string& artist, const std::string& title,
-                               const std::string& year, const std::string& genre, const std::string& key)
+// A picture with exactly these bytes that lies in the collection folder under one of the album's
+// names, and that neither the index nor this scan has given to an album: stored by an earlier scan
+// whose row was lost (a lost index, a kill before the index write). The name with the parent folder
+// is looked at first, since two albums of one name can share a card and each should get its own
+// file back.
+bool AlbumScanner::reuseStoredPicture(std::vector<std::string> candidates, const std::string& extension,
+                                      const std::string& picture, std::string& name)
 {
+    if (candidates.size() > 1) std::swap(candidates[0], candidates[1]);
+    for (const std::string& candidate : candidates) {
+        const std::string file = candidate + extension;
+        const std::string key = toLowerAscii(file);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!usedFileNames.count(key) || indexedFileNames.count(key) || givenFileNames.count(key)) continue;
+        }
+        std::string existing;
+        if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
+        std::lock_guard<std::mutex> lock(mutex);
+        // Another worker may have taken it back meanwhile.
+        if (!givenFileNames.insert(key).second) continue;
+        name = file;
+        return true;
+    }
+    return false;
+}
+
+bool AlbumScanner::makePicture(const AlbumJob& job, const std::string& path, const std::string& picture,
+                               bool titleCard, const std::string& key)
+{
+    if (writeFileAtomically(path, picture)) return true;
     if (!titleCard) {
-        if (writeFileAtomically(path, picture)) return true;
         logLine("Music: couldn't write %s", path.c_str());
         return false;
     }
-    if (renderTitleCard(path, artist, title, year, titleCardColour(genre))) {
+    {
         std::lock_guard<std::mutex> lock(mutex);
-        scanStatus.titleCards += 1;
-        return true;
+        usedFileNames.erase(key);
+        givenFileNames.erase(key);
     }
+    recordNoCard(job);
+    return false;
+}
+
+// An album for which no card could be made: counted, and listed so that later scans skip it.
+void AlbumScanner::recordNoCard(const AlbumJob& job)
+{
     std::lock_guard<std::mutex> lock(mutex);
-    usedFileNames.erase(key);
     scanStatus.withoutArt += 1;
     noCardFolders.insert(toLowerAscii(job.albumFolder));
     if (FILE* list = openFileUtf8(joinPath(collectionFolder, std::string(noCardListName)), "ab")) {
@@ -202,7 +244,6 @@ bool AlbumScanner::makePicture(const AlbumJob& job, const std::string& path, con
         std::fwrite(line.data(), 1, line.size(), list);
         std::fclose(list);
     }
-    return false;
 }
 
 void AlbumScanner::addRow(const AlbumJob& job, const std::string& name, const std::string& title,

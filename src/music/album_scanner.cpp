@@ -8,6 +8,7 @@
 #include "music/album_index.h"
 #include "music/music_files.h"
 #include "music/music_marker.h"
+#include "music/scan_marker.h"
 #include "platform/file_identity.h"
 #include "platform/clock.h"
 
@@ -18,6 +19,8 @@ AlbumScanner::AlbumScanner() = default;
 
 AlbumScanner::~AlbumScanner()
 {
+    // The program is closing, not the user stopping: the scan's mark stays, so the next start resumes it.
+    closing = true;
     {
         std::lock_guard<std::mutex> lock(mutex);
         stop = true;
@@ -47,10 +50,13 @@ bool AlbumScanner::start(const std::string& folder)
         noCardFolders.clear();
         usedFileNames.clear();
         indexedFileNames.clear();
+        givenFileNames.clear();
         pendingRows = 0;
         lastWrite = nowSeconds();
     }
     indexRefused = !loadIndex();
+    if (!indexRefused && !markScanRunning(collectionFolder))
+        logLine("Music: couldn't mark the scan of %s as running", collectionFolder.c_str());
     running = true;
     logLine("Music: looking for albums in %s for %s", source.c_str(), collectionFolder.c_str());
     for (int i = 0; i < albumScanWorkers; ++i) workers.emplace_back(&AlbumScanner::workLoop, this);
@@ -74,6 +80,12 @@ ScanStatus AlbumScanner::status() const
     return scanStatus;
 }
 
+void AlbumScanner::setStatus(const ScanStatus& given)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    scanStatus = given;
+}
+
 void AlbumScanner::coordinate()
 {
     const double startedAt = nowSeconds();
@@ -88,8 +100,11 @@ void AlbumScanner::coordinate()
     workers.clear();
     writeIndex(true);
     ScanStatus final;
+    bool ended = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // Rows the last write could not store are only in memory: the mark stays for them too.
+        ended = !indexRefused && !closing.load() && pendingRows == 0;
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
@@ -100,6 +115,7 @@ void AlbumScanner::coordinate()
             final.stopped ? "stopped" : "done", nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
             final.message.c_str());
+    if (ended) clearScanMark(collectionFolder);
     running = false;
 }
 

@@ -24,7 +24,8 @@ struct AlbumJob
     std::string parentName;  // leafName of the folder holding albumFolder; may be empty
 };
 
-// One row of the album index: one value per column, in the order of the columns.
+// One row of the album index: one value per column, in the order of the columns. A row read from
+// an old index ends at its last non-empty value; the values after it are empty (indexValue).
 using AlbumIndexRow = std::vector<std::string>;
 
 // At most this many jobs wait in the queue; the walk waits for room beyond it.
@@ -35,18 +36,22 @@ class AlbumScanner
 {
   public:
     AlbumScanner();
-    // Stops a running scan and returns once every thread of it has ended.
+    // Stops a running scan and returns once every thread of it has ended. A scan cut short so keeps
+    // its mark (music/scan_marker.h), as it would when the program was killed.
     ~AlbumScanner();
     AlbumScanner(const AlbumScanner&) = delete;
     AlbumScanner& operator=(const AlbumScanner&) = delete;
 
     // Main thread only. Begins a scan of the collection at collectionFolder; false when a scan runs
-    // or the collection's marker names no music source.
+    // or the collection's marker names no music source. The scan marks the folder as being scanned
+    // until it ends by finishing or by requestStop.
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
     // Any thread. A copy of the current or last scan's progress.
     ScanStatus status() const;
+    // Tests only, while no scan runs: the progress status() gives from now on.
+    void setStatus(const ScanStatus& given);
 
     // Scan workers. Turns one album into a picture (cover or title card) and an index row.
     void processAlbum(const AlbumJob& job);
@@ -61,6 +66,7 @@ class AlbumScanner
     std::string source;                   // its folder of albums
     std::atomic<bool> running{false};     // a scan is under way
     std::atomic<int32_t> indexVersion{0}; // raised after each successful replacement of the index
+    std::atomic<bool> closing{false};     // set first by the destructor: its stop leaves the scan's mark
     // Called by a worker before each album it takes; empty in the program. Tests hold workers with
     // it; set it only while no scan runs.
     std::function<void(const AlbumJob&)> beforeEachAlbum;
@@ -70,11 +76,13 @@ class AlbumScanner
     void walkSource();
     void workLoop();
     void queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued);
-    bool chooseFileName(const AlbumJob& job, const std::string& picture, const std::string& extension,
-                        bool titleCard, std::string& name, bool& alreadyStored);
+    bool chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
+                        const std::string& extension, std::string& name, bool& alreadyStored);
+    bool reuseStoredPicture(std::vector<std::string> candidates, const std::string& extension,
+                            const std::string& picture, std::string& name);
     bool makePicture(const AlbumJob& job, const std::string& path, const std::string& picture, bool titleCard,
-                     const std::string& artist, const std::string& title, const std::string& year,
-                     const std::string& genre, const std::string& key);
+                     const std::string& key);
+    void recordNoCard(const AlbumJob& job);
     void addRow(const AlbumJob& job, const std::string& name, const std::string& title, const std::string& artist,
                 const std::string& year, const std::string& genre);
 
@@ -94,6 +102,7 @@ class AlbumScanner
     std::unordered_set<std::string> noCardFolders;    // lower-cased album folders without a picture
     std::unordered_set<std::string> usedFileNames;    // lower-cased names taken in the collection folder
     std::unordered_set<std::string> indexedFileNames; // lower-cased "file" values of the rows
+    std::unordered_set<std::string> givenFileNames;   // lower-cased names this scan gave to an album
     int32_t pendingRows = 0;
     double lastWrite = 0; // steady-clock seconds
 };

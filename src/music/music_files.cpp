@@ -2,6 +2,7 @@
 // reading whole files and byte ranges, the case-folded order, and the audio and disc-folder tests.
 #include "music/music_files.h"
 
+#include "foundation/files.h"
 #include "foundation/text.h"
 #include "platform/file_system.h"
 
@@ -123,6 +124,7 @@ void sortIgnoringCase(std::vector<std::string>& names)
 
 bool isAudioFile(std::string_view name)
 {
+    if (isMacCompanionFile(name)) return false;
     std::string extension = lowerExtension(name);
     for (std::string_view known : audioExtensions)
         if (extension == known) return true;

@@ -47,7 +47,8 @@ bool lessIgnoringCase(std::string_view a, std::string_view b);
 // Any thread. Sorts the names ascending by lessIgnoringCase.
 void sortIgnoringCase(std::vector<std::string>& names);
 
-// Any thread. The name's lowerExtension is one of the eleven audio extensions.
+// Any thread. The name's lowerExtension is one of the eleven audio extensions, and it is no Mac
+// companion file ("._01.mp3" holds no sound).
 bool isAudioFile(std::string_view name);
 
 // Any thread. The name begins with "cd", "disc" or "disk" in any case, then optional white space,

@@ -2,6 +2,8 @@
 // tracks, moving on at a track's end, switching the output, and disposing of finished streams.
 #include "music/music_player.h"
 
+#include <cstring>
+
 #include "foundation/log.h"
 #include "foundation/plain_http.h"
 #include "foundation/url.h"
@@ -9,6 +11,7 @@
 #include "music/output_device.h"
 #include "music/player_audio.h"
 #include "music/player_tracks.h"
+#include "platform/alsa_messages.h"
 
 namespace {
 
@@ -20,21 +23,56 @@ const char* listingFailure(uint32_t status)
     return "the PC wouldn't send this album";
 }
 
-bool makeContext(ma_context& context, AudioBackends backends)
+// ALSA repeats one complaint at every device it tries (about forty lines without a sound card);
+// the first few say why, and past this many the log says once that the rest are left out.
+constexpr int32_t maxLoggedAlsaMessages = 12;
+
+std::atomic<int32_t> alsaMessagesLogged{0};
+
+// Any thread: ALSA calls it from whichever thread met the error.
+void logAlsaMessage(const char* line)
+{
+    const int32_t count = alsaMessagesLogged.fetch_add(1);
+    if (count < maxLoggedAlsaMessages)
+        logLine("Audio: ALSA %s", line);
+    else if (count == maxLoggedAlsaMessages)
+        logLine("Audio: further ALSA messages are left out");
+}
+
+// Any thread: the audio library posts from its device threads too. Its errors and warnings say
+// why a device would not open; the rest is a running commentary.
+void logAudioLibraryMessage(void*, ma_uint32 level, const char* message)
+{
+    if (level > MA_LOG_LEVEL_WARNING || message == nullptr) return;
+    int length = static_cast<int>(std::strlen(message));
+    while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r'))
+        --length;
+    logLine("Audio: %.*s", length, message);
+}
+
+bool makeContext(PlayerAudio& audio, AudioBackends backends)
 {
     // Only real outputs for the program: the library's default list would quietly fall back to its
     // null device, and a machine without sound would seem to play.
     static const ma_backend systemBackends[] = {ma_backend_pulseaudio, ma_backend_alsa};
     static const ma_backend nullBackend[] = {ma_backend_null};
     const bool system = backends == AudioBackends::system;
-    return ma_context_init(system ? systemBackends : nullBackend, system ? 2 : 1, nullptr, &context) == MA_SUCCESS;
+    ma_context_config config = ma_context_config_init();
+    audio.logOk = ma_log_init(nullptr, &audio.log) == MA_SUCCESS &&
+                  ma_log_register_callback(
+                      &audio.log, ma_log_callback_init(logAudioLibraryMessage, nullptr)) == MA_SUCCESS;
+    if (audio.logOk) config.pLog = &audio.log;
+    return ma_context_init(system ? systemBackends : nullBackend, system ? 2 : 1, &config, &audio.context) ==
+           MA_SUCCESS;
 }
 
 } // namespace
 
 MusicPlayer::MusicPlayer(AudioBackends backends) : audio(std::make_unique<PlayerAudio>())
 {
-    audio->contextOk = makeContext(audio->context, backends);
+    // The libraries below the audio library print on stderr by default; the terminal stays clean.
+    routeAlsaMessages(logAlsaMessage);
+    audio->contextOk = makeContext(*audio, backends);
     if (!openDevice(false)) logLine("Audio: no sound device, so listening is off");
 }
 
@@ -43,6 +81,7 @@ MusicPlayer::~MusicPlayer()
     stop();
     if (audio->engineOk) ma_engine_uninit(&audio->engine);
     if (audio->contextOk) ma_context_uninit(&audio->context);
+    if (audio->logOk) ma_log_uninit(&audio->log);
     for (Disposal& disposal : disposals) disposal.thread.join();
 }
 

@@ -10,6 +10,8 @@
 
 struct PlayerAudio
 {
+    ma_log log{};               // the library's messages, passed on to the program's log
+    bool logOk = false;         // the log was made (it outlives the context and the engine)
     ma_context context{};       // only for listing playback devices and giving the engine its backends
     bool contextOk = false;     // the context was made
     ma_engine engine{};         // the output on the chosen device

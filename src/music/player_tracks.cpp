@@ -5,7 +5,6 @@
 #include "foundation/text.h"
 #include "music/album_files.h"
 #include "music/music_files.h"
-#include "music/text_lines.h"
 
 namespace {
 
@@ -20,6 +19,7 @@ bool isPlayerDiscFolder(std::string_view name)
 
 bool isPlayableAudio(std::string_view path)
 {
+    if (isMacCompanionFile(path)) return false;
     const std::string extension = lowerExtension(path);
     return extension == ".flac" || extension == ".mp3" || extension == ".wav";
 }
@@ -31,8 +31,13 @@ std::vector<std::string> listPlayableTracks(const std::string& folder)
 
 std::vector<std::string> readTrackListing(std::string_view listing)
 {
+    // Line by line in place: only the playable paths are copied, however many lines the PC sends.
     std::vector<std::string> tracks;
-    for (const std::string_view line : splitAtLineFeeds(listing)) {
+    for (std::size_t at = 0; at < listing.size();) {
+        std::size_t end = listing.find('\n', at);
+        if (end == std::string_view::npos) end = listing.size();
+        const std::string_view line = listing.substr(at, end - at);
+        at = end + 1;
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos) continue;
         const std::string_view path = line.substr(tab + 1);

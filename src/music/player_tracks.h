@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// Any thread. By name: the lower-cased extension is exactly ".flac", ".mp3" or ".wav".
+// Any thread. By name: the lower-cased extension is exactly ".flac", ".mp3" or ".wav", and the name
+// is no Mac companion file ("._01.mp3").
 bool isPlayableAudio(std::string_view path);
 
 // Any thread. A local album's playable tracks in play order, relative to the folder: its own files

@@ -90,16 +90,24 @@ int32_t wavSeconds(FILE* file)
 
 } // namespace
 
+int32_t audioDurationSeconds(FILE* file, std::string_view extension)
+{
+    if (file == nullptr) return 0;
+    if (extension == ".flac") return flacSeconds(file);
+    if (extension == ".m4a" || extension == ".mp4" || extension == ".aac") return mp4Seconds(file);
+    if (extension == ".wav") return wavSeconds(file);
+    return 0;
+}
+
 int32_t audioDurationSeconds(const std::string& path)
 {
     const std::string extension = lowerExtension(path);
-    const bool flac = extension == ".flac";
-    const bool mp4 = extension == ".m4a" || extension == ".mp4" || extension == ".aac";
-    const bool wav = extension == ".wav";
-    if (!flac && !mp4 && !wav) return 0;
+    if (extension != ".flac" && extension != ".m4a" && extension != ".mp4" && extension != ".aac" &&
+        extension != ".wav")
+        return 0;
     FILE* file = openFileUtf8(path, "rb");
     if (!file) return 0;
-    const int32_t seconds = flac ? flacSeconds(file) : mp4 ? mp4Seconds(file) : wavSeconds(file);
+    const int32_t seconds = audioDurationSeconds(file, extension);
     std::fclose(file);
     return seconds;
 }

@@ -1,20 +1,31 @@
-// No-replace and replacing moves, temporary files beside their targets, and atomic whole-file writes.
-// Temporary names are unique per process, call and attempt, so concurrent writers never share one.
+// No-replace and replacing moves, temporaries beside their targets, atomic writes, and the removal of
+// a killed writer's leftovers. Temporary names are unique per call and name their writer's process.
 #include "platform/file_moves.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <random>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/process_exists.h"
 
 namespace {
 
 // Attempts at a fresh temporary name before giving up (each clash means another writer got there).
 constexpr int maxTempNameAttempts = 64;
+// What every temporary name holds between the target's name and the writer's process id.
+constexpr std::string_view tempMarker = ".tmp-";
+// The random part of a temporary name: 8 hex digits.
+constexpr std::size_t tempRandomDigits = 8;
+// More digits than any process id has: a longer run is no id.
+constexpr std::size_t maxPidDigits = 10;
 
 std::string folderOf(const std::string& path)
 {
@@ -36,6 +47,7 @@ int openUniqueTemp(const std::string& target, std::string& tempPath)
     for (int attempt = 0; attempt < maxTempNameAttempts; ++attempt) {
         // A hidden name keeps the half-written file out of every listing of visible files.
         char suffix[64];
+        // The process id lets a later run tell a killed writer's leftovers from a live one's file.
         std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%lu-%08lx", static_cast<long>(getpid()),
                       counter.fetch_add(1), static_cast<unsigned long>(random() & 0xFFFFFFFFu));
         tempPath = folderOf(target) + "." + nameOf(target) + suffix;
@@ -104,4 +116,76 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes)
 bool writeNewFileAtomically(const std::string& path, std::string_view bytes)
 {
     return writeThroughTemp(path, bytes, false);
+}
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isLowerHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+// Cuts the decimal digits at the end of text off and returns them (empty when there are none).
+std::string_view cutTrailingDigits(std::string_view& text)
+{
+    std::size_t start = text.size();
+    while (start > 0 && isDigit(text[start - 1]))
+        --start;
+    std::string_view digits = text.substr(start);
+    text.remove_suffix(digits.size());
+    return digits;
+}
+
+// Cuts tail off the end of text when text ends with it.
+bool cutSuffix(std::string_view& text, std::string_view tail)
+{
+    if (!text.ends_with(tail)) return false;
+    text.remove_suffix(tail.size());
+    return true;
+}
+
+} // namespace
+
+bool isTemporaryFileName(std::string_view name, long& pid)
+{
+    // Read from the end, since the target's own name may hold anything, ".tmp-" included.
+    std::string_view rest = name;
+    if (rest.size() < tempRandomDigits) return false;
+    for (std::size_t i = rest.size() - tempRandomDigits; i < rest.size(); ++i)
+        if (!isLowerHexDigit(rest[i])) return false;
+    rest.remove_suffix(tempRandomDigits);
+    if (!cutSuffix(rest, "-") || cutTrailingDigits(rest).empty() || !cutSuffix(rest, "-")) return false;
+    const std::string_view id = cutTrailingDigits(rest);
+    if (id.empty() || id.size() > maxPidDigits || !cutSuffix(rest, tempMarker)) return false;
+    // What is left is "." and the target's name, which is never empty.
+    if (rest.size() < 2 || rest.front() != '.') return false;
+    long value = 0;
+    for (char c : id)
+        value = value * 10 + (c - '0');
+    pid = value;
+    return true;
+}
+
+int removeDeadTemporaries(const std::string& folder)
+{
+    std::vector<DirectoryEntry> entries;
+    if (folder.empty() || !readDirectory(folder, entries)) return 0;
+    int removed = 0;
+    for (const DirectoryEntry& entry : entries) {
+        long pid = 0;
+        if (!entry.isFile || !isTemporaryFileName(entry.name, pid) || processExists(pid)) continue;
+        const std::string path = folder + "/" + entry.name;
+        // Only a plain file is a writer's temporary; a link of that name is someone else's.
+        struct stat info
+        {
+        };
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }

@@ -1,5 +1,5 @@
-// Moves that never clobber by accident, and whole-file writes that a crash cannot leave half done.
-// Every temporary file lives beside its target so the final rename stays within one file system.
+// Moves that never clobber, whole-file writes a crash cannot leave half done, and the removal of a
+// killed writer's leftovers. Temporary files live beside their targets, so renames stay on one volume.
 #pragma once
 
 #include <cstdio>
@@ -25,3 +25,13 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // Any thread. As writeFileAtomically, but the file must not exist yet: false, with nothing written,
 // when a file of that name is already there.
 bool writeNewFileAtomically(const std::string& path, std::string_view bytes);
+
+// Any thread. Whether a name (no folder part) is one that createTempFileBeside gives: "." + the
+// target's name + ".tmp-" + the writer's process id + "-" + a count + "-" + 8 hex digits. pid
+// receives the writer's process id when it is.
+bool isTemporaryFileName(std::string_view name, long& pid);
+
+// Any thread. Removes the temporary files of folder (not of its subfolders) whose writer no longer
+// runs: what a kill or a power cut left half written. Files of a live process, ours included, stay,
+// as do links and anything else that only looks like one. Returns how many it removed.
+int removeDeadTemporaries(const std::string& folder);

@@ -1,5 +1,6 @@
 // Links and copies for dropped items, on POSIX calls. A copy is written under a temporary name and
-// moved onto its target only when whole, and never over a file that is already there.
+// moved onto its target only when whole, and never over a file that is already there; it keeps the
+// source's last-write time and read permissions.
 #include "platform/folder_links.h"
 
 #include <errno.h>
@@ -52,6 +53,13 @@ bool makeFolderLink(const std::string& target, const std::string& link)
 
 namespace {
 
+// The temporary file is made private to its writer; the finished copy may be read by whoever may
+// read the source.
+mode_t copiedMode(mode_t sourceMode)
+{
+    return (sourceMode & (S_IRUSR | S_IRGRP | S_IROTH)) | S_IWUSR;
+}
+
 // Copies a regular file into a new temporary file beside target; tempPath names it. The source is
 // opened without waiting, so a named pipe or a device is refused at once instead of hanging.
 bool copyIntoTemporary(const std::string& source, const std::string& target, std::string& tempPath)
@@ -71,8 +79,6 @@ bool copyIntoTemporary(const std::string& source, const std::string& target, std
         close(input);
         return false;
     }
-    // The temporary file is private to its writer; the finished copy is an ordinary picture.
-    fchmod(fileno(output), 0644);
     std::array<char, 65536> buffer{};
     bool ok = true;
     for (;;) {
@@ -89,7 +95,15 @@ bool copyIntoTemporary(const std::string& source, const std::string& target, std
         }
     }
     close(input);
-    if (std::fflush(output) != 0 || fsync(fileno(output)) != 0) ok = false;
+    if (std::fflush(output) != 0) ok = false;
+    // The copy is the same picture: it keeps the source's last-write time (file managers and the
+    // share listing sort and stamp by it) and who may read it, and its owner may change it. Set
+    // after the last write, which would stamp it with now. A volume that keeps no permissions
+    // (a FAT drive) refuses the mode; the copy is no worse for it.
+    const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    fchmod(fileno(output), copiedMode(info.st_mode));
+    futimens(fileno(output), times);
+    if (fsync(fileno(output)) != 0) ok = false;
     if (std::fclose(output) != 0) ok = false;
     if (!ok) {
         unlink(tempPath.c_str());

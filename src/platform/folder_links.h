@@ -18,7 +18,8 @@ bool samePlace(const std::string& a, const std::string& b);
 bool makeFolderLink(const std::string& target, const std::string& link);
 // Any thread. Copies a plain file onto target through a temporary file beside it; false (and no
 // file left behind) when the source is not a regular file or cannot be read, the copy fails or
-// target already exists. A named pipe is refused without waiting for a writer.
+// target already exists. A named pipe is refused without waiting for a writer. The copy keeps the
+// source's last-write time and read permissions, and its owner may write it.
 bool copyFileNoReplace(const std::string& source, const std::string& target);
 // Any thread. Copies a plain file onto the first of targets (all in one folder) that nothing holds,
 // never replacing anything: a name taken while the copy was made moves it on to the next one. The

@@ -107,6 +107,23 @@ void FolderWatch::watchTree(const std::string& relativePath, int32_t depth, Fold
     }
 }
 
+bool FolderWatch::isLinkToFolder(const std::string& relativePath) const
+{
+    const std::string path = fullPath(relativePath);
+    struct stat info
+    {
+    };
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FolderWatch::watchesFolderAt(const std::string& relativePath) const
+{
+    for (const auto& [watchDescriptor, folder] : folders)
+        if (folder.relativePath == relativePath) return true;
+    return false;
+}
+
 void FolderWatch::dropTree(const std::string& relativePath)
 {
     for (auto it = folders.begin(); it != folders.end();) {
@@ -133,6 +150,7 @@ std::vector<FolderChange> FolderWatch::poll()
     std::vector<FolderChange> changes;
     if (descriptor < 0) return changes;
     bool overflowed = false;
+    bool rewalk = false;
     for (;;) {
         const ssize_t got = read(descriptor, buffer.data(), buffer.size());
         if (got <= 0) {
@@ -156,14 +174,25 @@ std::vector<FolderChange> FolderWatch::poll()
             const std::string name = event->len > 0 ? std::string(event->name) : std::string();
             const std::string relativePath = joined(folder->second.relativePath, name);
             const bool isFolder = (event->mask & IN_ISDIR) != 0;
+            const bool hidden = name.empty() || name[0] == '.';
             if (isFolder && (event->mask & IN_MOVED_FROM)) dropTree(relativePath);
-            if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !name.empty() && name[0] != '.')
+            if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !hidden)
                 watchTree(relativePath, depthOf(relativePath), nullptr);
+            // The kernel reports a link as the link, never as a folder: one that leads to a folder
+            // is followed as the start follows it, and dropped with the link.
+            if (!isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !hidden &&
+                isLinkToFolder(relativePath))
+                watchTree(relativePath, depthOf(relativePath), nullptr);
+            if (!isFolder && (event->mask & (IN_DELETE | IN_MOVED_FROM)) && watchesFolderAt(relativePath)) {
+                // Another way to that folder, passed over while the link held it, is watched now.
+                dropTree(relativePath);
+                rewalk = true;
+            }
             changes.push_back(FolderChange{relativePath, isFolder, false});
         }
     }
     // Lost events may have hidden new folders: walking the tree again watches whatever is not yet.
-    if (overflowed) {
+    if (overflowed || rewalk) {
         FolderIds walked;
         watchTree("", 0, &walked);
     }

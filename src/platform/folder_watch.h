@@ -1,6 +1,6 @@
-// FolderWatch: inotify over a whole folder tree. Folders made or moved in later are watched with
-// their subtrees, folders moved out or deleted are dropped, and folder links are followed with each
-// folder (device, inode) watched once, so a link to an ancestor cannot loop.
+// FolderWatch: inotify over a whole folder tree. Folders and folder links made or moved in later are
+// watched with their subtrees, those moved out or deleted are dropped, and links are followed with
+// each folder (device, inode) watched once, so a link to an ancestor cannot loop.
 #pragma once
 
 #include <sys/types.h>
@@ -60,6 +60,10 @@ class FolderWatch
     // whole tree) it also goes through folders already watched, each once.
     void watchTree(const std::string& relativePath, int32_t depth, FolderIds* walked);
     void dropTree(const std::string& relativePath);
+    // The name is a symbolic link that leads to a folder now.
+    bool isLinkToFolder(const std::string& relativePath) const;
+    // A folder is watched under exactly this name (a followed link, for one).
+    bool watchesFolderAt(const std::string& relativePath) const;
     void forget(int watchDescriptor);
     std::string fullPath(const std::string& relativePath) const;
 

@@ -12,6 +12,8 @@
 #include "imaging/photo_loader.h"
 #include "movies/movie_marker.h"
 #include "music/music_marker.h"
+#include "music/scan_marker.h"
+#include "platform/file_moves.h"
 #include "scene/collection_list.h"
 #include "scene/when_taken_index.h"
 
@@ -68,6 +70,7 @@ void Scene::openCollection()
     if (dropMissingCollections(recent, collections)) storeRecentSetting();
 
     const std::string source = collectionSource();
+    removeDeadTemporaries(source); // pictures and indexes a killed run was writing: never whole
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);
@@ -79,12 +82,13 @@ void Scene::openCollection()
 
     musicFolder = name.empty() ? std::string() : readMusicSource(source);
     movieFolder = name.empty() ? std::string() : readMovieSource(source);
-    // A first-time scan is tried once per source and run, and only while the collection has no index.
-    if (!musicFolder.empty() && !tags.found && !albumScanner.running.load() &&
-        scannedSources.insert(source).second)
+    // A first-time scan is tried once per source and run, and only while the collection has no
+    // index or its last scan never ended (the program was killed or closed during it): that one
+    // resumes, adding what is missing.
+    const bool unscanned = !tags.found || scanWasCutShort(source);
+    if (!musicFolder.empty() && unscanned && !albumScanner.running.load() && scannedSources.insert(source).second)
         startAlbumScan();
-    if (!movieFolder.empty() && !tags.found && !filmScanner.running.load() &&
-        scannedSources.insert(source).second)
+    if (!movieFolder.empty() && unscanned && !filmScanner.running.load() && scannedSources.insert(source).second)
         startFilmScan();
 
     const bool device = musicPlayer.hasDevice();

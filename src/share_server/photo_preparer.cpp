@@ -5,8 +5,10 @@
 
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "platform/thread_priority.h"
 #include "platform/clock.h"
+#include "platform/file_moves.h"
+#include "platform/thread_priority.h"
+#include "share_server/share_cache.h"
 
 std::vector<std::string> ShareServer::missingPhotos(const std::string& batchRoot, bool& stopped)
 {
@@ -31,6 +33,7 @@ std::vector<std::string> ShareServer::missingPhotos(const std::string& batchRoot
 void ShareServer::preparerLoop()
 {
     lowerThisThreadPriority();
+    removeDeadTemporaries(shareCacheFolder()); // JPEGs a killed run was storing: never whole
     while (running.load()) {
         const std::string batchRoot = currentRoot();
         bool stopped = false;

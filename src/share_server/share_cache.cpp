@@ -1,5 +1,5 @@
-// The share cache: names from the photo's path, size, stamp and short side; reads capped in size;
-// decoding at the final size once the aspect is known; TurboJPEG encoding; atomic stores.
+// The share cache: names from path, size, stamp and short side; capped reads; decoding at the final
+// size once the aspect is known; TurboJPEG encoding; atomic stores of the two kept sizes only.
 #include "share_server/share_cache.h"
 
 #include <turbojpeg.h>
@@ -14,6 +14,7 @@
 #include "music/music_files.h"
 #include "platform/entry_removal.h"
 #include "platform/file_moves.h"
+#include "share_server/held_jpegs.h"
 
 namespace {
 
@@ -72,21 +73,28 @@ std::string shareCacheFolder()
     return cacheDir() + "/share";
 }
 
-std::string shareCachePath(const std::string& photoPath, int px)
+namespace {
+
+// The hash that names the photo's file at that short side; false when the photo cannot be examined.
+bool shareCacheKey(const std::string& photoPath, int px, uint64_t& key)
 {
     uint64_t size = 0;
     int64_t lastWrite = 0;
-    if (!fileStat(photoPath, size, lastWrite)) return {};
-    const std::string key =
-        photoPath + "|" + std::to_string(size) + "|" + std::to_string(lastWrite) + "|" + std::to_string(px);
-    return shareCacheFolder() + "/" + hashHex16(fnv1a64(key)) + ".jpg";
+    if (!fileStat(photoPath, size, lastWrite)) return false;
+    key = fnv1a64(photoPath + "|" + std::to_string(size) + "|" + std::to_string(lastWrite) + "|" +
+                  std::to_string(px));
+    return true;
 }
 
-bool cachedJpeg(const std::string& photoPath, int px, std::string& bytes)
+std::string shareCacheFile(uint64_t key)
 {
-    const std::string path = shareCachePath(photoPath, px);
-    if (path.empty()) return false;
-    if (readWholeFile(path, bytes, maxCachedJpegBytes) && !bytes.empty()) return true;
+    return shareCacheFolder() + "/" + hashHex16(key) + ".jpg";
+}
+
+bool cachedJpegAt(const std::string& photoPath, int px, const std::string& path, std::string& bytes)
+{
+    const bool kept = keepsShareJpeg(px);
+    if (kept && readWholeFile(path, bytes, maxCachedJpegBytes) && !bytes.empty()) return true;
 
     Image probe;
     float aspect = 1.0f;
@@ -97,6 +105,45 @@ bool cachedJpeg(const std::string& photoPath, int px, std::string& bytes)
     float finalAspect = aspect;
     if (!decodePhoto(photoPath, width, height, image, finalAspect)) return false;
     if (!encodeJpeg(image, bytes)) return false;
-    storeCacheFile(path, bytes);
+    if (kept) storeCacheFile(path, bytes);
     return true;
+}
+
+HeldJpegs& heldJpegs()
+{
+    static HeldJpegs held;
+    return held;
+}
+
+} // namespace
+
+std::string shareCachePath(const std::string& photoPath, int px)
+{
+    uint64_t key = 0;
+    return shareCacheKey(photoPath, px, key) ? shareCacheFile(key) : std::string();
+}
+
+bool keepsShareJpeg(int px)
+{
+    return px == preparedFill || px == detailFill;
+}
+
+bool cachedJpeg(const std::string& photoPath, int px, std::string& bytes)
+{
+    uint64_t key = 0;
+    return shareCacheKey(photoPath, px, key) && cachedJpegAt(photoPath, px, shareCacheFile(key), bytes);
+}
+
+std::shared_ptr<const std::string> servedJpeg(const std::string& photoPath, int px)
+{
+    uint64_t key = 0;
+    if (!shareCacheKey(photoPath, px, key)) return nullptr;
+    const bool kept = keepsShareJpeg(px);
+    if (kept) {
+        if (std::shared_ptr<const std::string> held = heldJpegs().find(key)) return held;
+    }
+    auto bytes = std::make_shared<std::string>();
+    if (!cachedJpegAt(photoPath, px, shareCacheFile(key), *bytes)) return nullptr;
+    if (kept) heldJpegs().hold(key, bytes);
+    return bytes;
 }

@@ -1,12 +1,15 @@
-// The share cache: JPEGs of shared photos scaled to a short side the headset asks for, made once
-// per photo, size and stamp and kept under cacheDir() + "/share". Files are never pruned.
+// The share cache: JPEGs of shared photos scaled to the two short sides the headset asks for, made
+// once per photo, size and stamp and kept under cacheDir() + "/share". Files are never pruned.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The short side the preparer makes ahead of time: the headset's thumbnail size.
 inline constexpr int preparedFill = 244;
+// The short side of the headset's detail images.
+inline constexpr int detailFill = 976;
 // Every cached JPEG is encoded at this quality.
 inline constexpr int shareJpegQuality = 88;
 // A cache file larger than this is not read (it is made again instead).
@@ -24,7 +27,17 @@ std::string shareCacheFolder();
 // "<path>|<size>|<lastWrite>|<px>" and ".jpg"; empty when the photo cannot be examined.
 std::string shareCachePath(const std::string& photoPath, int px);
 
-// Any thread but the main one (it decodes). The photo as a JPEG of short side px, from the cache
-// when a whole file is there, else made, stored (through a unique temporary file moved into place)
-// and returned. False when the photo cannot be read, decoded or encoded.
+// Any thread. Whether JPEGs of that short side are kept: only the headset's two sizes are, so no
+// peer can fill the disk by asking for every other size.
+bool keepsShareJpeg(int px);
+
+// Any thread but the main one (it decodes). The photo as a JPEG of short side px. A kept size comes
+// from the cache when a whole file is there, else it is made, stored (through a unique temporary
+// file moved into place) and returned; any other size is made and returned without being stored.
+// False when the photo cannot be read, decoded or encoded.
 bool cachedJpeg(const std::string& photoPath, int px, std::string& bytes);
+
+// Any thread but the main one. As cachedJpeg, for a reply: a kept size is also held in memory
+// (HeldJpegs), so a repeated request costs one look-up of the photo and no file read. Null when
+// the photo cannot be read, decoded or encoded.
+std::shared_ptr<const std::string> servedJpeg(const std::string& photoPath, int px);

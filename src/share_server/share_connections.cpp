@@ -1,6 +1,8 @@
-// The connection life cycle: accepting private peers up to the cap, one thread per connection,
-// closing and marking each connection under the mutex, and joining finished threads.
+// The connection life cycle: private peers up to the cap, a fair share per peer once it is full,
+// one thread per live connection, reused for the next connection and joined at the stop.
 #include "share_server/share_server.h"
+
+#include <utility>
 
 #include "foundation/plain_http.h"
 #include "foundation/url.h"
@@ -24,51 +26,104 @@ void ShareServer::acceptLoop()
             if (isResourceShortage(error)) std::this_thread::sleep_for(std::chrono::milliseconds(acceptBackoffMs));
             continue;
         }
-        if (!isPrivatePeer(peer) || liveConnections.load() > maxShareConnections - 1) {
-            closeSocket(socket);
-            continue;
-        }
-        liveConnections.fetch_add(1);
-        startConnection(socket);
+        if (!isPrivatePeer(peer) || !startConnection(socket, peer)) closeSocket(socket);
     }
 }
 
-bool ShareServer::startConnection(int socket)
+namespace {
+
+// Connections the peer holds, counting one handed over and not one already cut.
+int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& connections, uint32_t peer)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    SizedThread thread;
-    if (!thread.start(connectionStackBytes, [this, socket, done] { serveConnection(socket, done); })) {
-        // No thread for it: the connection is dropped and its slot given back.
-        closeSocket(socket);
+    int32_t count = 0;
+    for (const ShareConnection& connection : connections) {
+        if (connection.socket != invalidSocketHandle && !connection.cut && connection.peer == peer) ++count;
+        if (connection.nextSocket != invalidSocketHandle && connection.nextPeer == peer) ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool ShareServer::startConnection(int socket, uint32_t peer)
+{
+    std::unique_lock<std::mutex> lock(connectionsMutex);
+    if (liveConnections.load() > maxShareConnections - 1) return takeFairShare(socket, peer);
+    ShareConnection* idle = nullptr;
+    ShareConnection* unstarted = nullptr;
+    for (ShareConnection& connection : connections) {
+        if (connection.socket != invalidSocketHandle) continue;
+        if (connection.thread.joinable()) {
+            idle = &connection;
+            break;
+        }
+        if (unstarted == nullptr) unstarted = &connection;
+    }
+    // A thread that finished a connection takes the next one; a new thread only when none waits.
+    ShareConnection* chosen = idle != nullptr ? idle : unstarted;
+    if (chosen == nullptr) return false;
+    chosen->socket = socket;
+    chosen->peer = peer;
+    liveConnections.fetch_add(1);
+    if (chosen == idle) {
+        lock.unlock();
+        idle->wake.notify_one();
+        return true;
+    }
+    // The new thread waits for the mutex before it looks at its connection.
+    if (!chosen->thread.start(connectionStackBytes, [this, chosen] { connectionLoop(*chosen); })) {
+        chosen->socket = invalidSocketHandle;
         liveConnections.fetch_sub(1);
         return false;
     }
-    std::lock_guard<std::mutex> lock(connectionsMutex);
-    reapConnections();
-    connections.push_back(ShareConnection{std::move(thread), std::move(done), socket});
     return true;
 }
 
-void ShareServer::serveConnection(int socket, std::shared_ptr<std::atomic<bool>> done)
+bool ShareServer::takeFairShare(int socket, uint32_t peer)
 {
-    handleRequest(socket);
-    {
-        std::lock_guard<std::mutex> lock(connectionsMutex);
-        closeSocket(socket);
-        done->store(true);
+    if (connectionsOf(connections, peer) >= maxConnectionsPerPeer) return false;
+    ShareConnection* victim = nullptr;
+    int32_t most = maxConnectionsPerPeer;
+    for (ShareConnection& connection : connections) {
+        if (connection.socket == invalidSocketHandle || connection.cut) continue;
+        if (connection.nextSocket != invalidSocketHandle) continue;
+        const int32_t held = connectionsOf(connections, connection.peer);
+        if (held > most) {
+            most = held;
+            victim = &connection;
+        }
     }
-    liveConnections.fetch_sub(1);
+    if (victim == nullptr) return false;
+    // Its thread ends the cut connection at once and then serves this one: the count stays.
+    victim->cut = true;
+    shutdownSocket(victim->socket);
+    victim->nextSocket = socket;
+    victim->nextPeer = peer;
+    return true;
 }
 
-void ShareServer::reapConnections()
+void ShareServer::connectionLoop(ShareConnection& connection)
 {
-    for (std::size_t i = 0; i < connections.size();) {
-        if (connections[i].done->load()) {
-            connections[i].thread.join();
-            connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    std::unique_lock<std::mutex> lock(connectionsMutex);
+    for (;;) {
+        connection.wake.wait(lock,
+                             [&] { return connection.socket != invalidSocketHandle || !running.load(); });
+        if (connection.socket == invalidSocketHandle) return;
+        const int socket = connection.socket;
+        lock.unlock();
+        handleRequest(socket);
+        lock.lock();
+        // Closed under the mutex, so the stop never shuts down a handle that was already closed
+        // (and perhaps given to someone else).
+        closeSocket(socket);
+        connection.cut = false;
+        if (connection.nextSocket != invalidSocketHandle) {
+            connection.socket = std::exchange(connection.nextSocket, invalidSocketHandle);
+            connection.peer = connection.nextPeer;
+            continue;
         }
+        connection.socket = invalidSocketHandle;
+        liveConnections.fetch_sub(1);
     }
 }
 

@@ -44,19 +44,20 @@ void collectionFileRoute(const RouteCall& call, const std::string& folder, const
         return;
     }
     const std::string photo = folder + "/" + relative;
-    if (!resolvesInside(folder, photo)) {
-        sendReply(call.socket, 404, plainTextType, "not found");
-        return;
-    }
+    // A link leading out of the folder is refused as a missing file is.
+    const bool inside = resolvesInside(folder, photo);
     const int64_t fill = readDecimal(queryParam(call.request.query, "fill"), 0);
     if (fill < 1) {
-        sendFile(call.socket, photo, imageMimeType(photo), -1, -1);
+        if (inside)
+            sendFile(call.socket, photo, imageMimeType(photo), -1, -1);
+        else
+            sendReply(call.socket, 404, plainTextType, "not found");
         return;
     }
     const int px = static_cast<int>(fill < minFill ? minFill : fill > maxFill ? maxFill : fill);
-    std::string jpeg;
-    if (cachedJpeg(photo, px, jpeg))
-        sendReply(call.socket, 200, "image/jpeg", jpeg);
+    const std::shared_ptr<const std::string> jpeg = inside ? servedJpeg(photo, px) : nullptr;
+    if (jpeg)
+        sendReply(call.socket, 200, "image/jpeg", *jpeg);
     else
         sendReply(call.socket, 404, plainTextType, "couldn't read that photo");
 }
@@ -153,13 +154,25 @@ bool matches(const ShareRoute& route, const std::string& path)
 
 } // namespace
 
+std::vector<std::string> fetchablePhotos(const std::string& folder)
+{
+    std::vector<std::string> photos;
+    const std::string realFolder = resolvedPath(folder);
+    for (std::string& path : listImagesRecursive(folder)) {
+        const std::string_view relative = std::string_view(path).substr(folder.size() + 1);
+        if (isFetchableName(relative) && resolvesInsideResolved(realFolder, path))
+            photos.push_back(std::move(path));
+    }
+    return photos;
+}
+
 std::string collectionsListing(const std::string& root)
 {
     std::string listing;
     for (const std::string& name : listSubfolders(root)) {
         if (!isFetchableName(name) || isIndexFolderName(root, name)) continue;
         const std::string folder = root + "/" + name;
-        listing += name + "\t" + std::to_string(listImagesRecursive(folder).size()) + "\t" +
+        listing += name + "\t" + std::to_string(fetchablePhotos(folder).size()) + "\t" +
                    (readMusicSource(folder).empty() ? "0" : "1") + "\n";
     }
     return listing;
@@ -168,10 +181,8 @@ std::string collectionsListing(const std::string& root)
 std::string photoListing(const std::string& folder)
 {
     std::string listing;
-    const std::string realFolder = resolvedPath(folder);
-    for (const std::string& path : listImagesRecursive(folder)) {
+    for (const std::string& path : fetchablePhotos(folder)) {
         const std::string relative = path.substr(folder.size() + 1);
-        if (!isFetchableName(relative) || !resolvesInsideResolved(realFolder, path)) continue;
         uint64_t size = 0;
         int64_t lastWrite = 0;
         fileStat(path, size, lastWrite); // both stay 0 when the file cannot be examined

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "share_server/request_head.h"
 
@@ -24,6 +25,10 @@ struct ShareRoute
 
 // Any thread. Answers the request by the first route whose path matches; 404 "unknown" when none does.
 void dispatchRoute(const RouteCall& call);
+
+// Any thread. The pictures below a collection folder that a client can fetch back, in the order
+// listImagesRecursive gives: names it could not ask for again and links leading out are left out.
+std::vector<std::string> fetchablePhotos(const std::string& folder);
 
 // Any thread. The bodies of the listing routes; names a client could not ask for again are left out.
 std::string collectionsListing(const std::string& root);

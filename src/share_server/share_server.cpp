@@ -66,14 +66,18 @@ void ShareServer::stop()
     }
     rootChanged.notify_all();
     if (preparerThread.joinable()) preparerThread.join();
-    std::vector<ShareConnection> ending;
     {
+        // A connection still served ends at once; an idle thread sees running false and ends.
         std::lock_guard<std::mutex> lock(connectionsMutex);
-        for (ShareConnection& connection : connections)
-            if (!connection.done->load()) shutdownSocket(connection.socket);
-        ending.swap(connections);
+        for (ShareConnection& connection : connections) {
+            if (connection.socket != invalidSocketHandle) shutdownSocket(connection.socket);
+            // A connection handed over and not yet served belongs to no thread yet.
+            closeSocket(connection.nextSocket);
+            connection.nextSocket = invalidSocketHandle;
+            connection.wake.notify_one();
+        }
     }
-    for (ShareConnection& connection : ending)
+    for (ShareConnection& connection : connections)
         if (connection.thread.joinable()) connection.thread.join();
     logLine("Sharing stopped after %d requests", static_cast<int>(requestCount.load()));
 }

@@ -3,16 +3,16 @@
 //
 // Index of the implementation files:
 //   share_server.cpp      start, stop, the root and the address text
-//   share_connections.cpp accepting, the connection cap, the head's deadline, reaping
+//   share_connections.cpp accepting, the connection caps, the connection threads, the head's deadline
 //   discovery.cpp         the discovery responder
 //   share_routes.cpp      handleRequest and the route table
 //   photo_preparer.cpp    the preparer and its batch workers
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +25,15 @@
 // The port both the TCP listener and the discovery socket use unless a test chooses another.
 inline constexpr uint16_t sharePort = 8770;
 inline constexpr int shareListenBacklog = 32;
-// Connection threads alive at once; a connection beyond them is closed unanswered.
+// Connections served at once; a connection beyond them is closed unanswered.
 inline constexpr int32_t maxShareConnections = 24;
+// A peer address's fair share of the connections. While the server is full, a connection from a
+// peer holding less than this takes the place of one held by the peer holding the most beyond it,
+// which is shut down: one peer holding idle sockets cannot keep the others out, and a peer alone
+// may still use every connection. A headset opens at most ten at a time (six photo loader
+// workers, the keep job, a track stream with its listing, and a stream being let go), so it always
+// gets each of them.
+inline constexpr int32_t maxConnectionsPerPeer = 12;
 // The address shown to the user is looked up again at most this often.
 inline constexpr double addressRefreshSeconds = 10.0;
 // Out of descriptors, the accept thread waits this long before trying again.
@@ -37,16 +44,21 @@ inline constexpr long maxDiscoveryBytes = 63;
 inline constexpr double preparerPassSeconds = 600.0;
 // Photos of one preparer batch are made by this many workers.
 inline constexpr int preparerWorkers = 3;
-// Stack of each connection thread: ample for the decoders, and small enough that the stacks of all
-// 24 stay in the C library's cache of stacks, so a thread per connection costs no fresh mapping.
+// Stack of each connection thread: ample for the decoders.
 inline constexpr std::size_t connectionStackBytes = 1024 * 1024;
 
-// One connection thread not yet joined.
+// One connection thread. It is started for the first connection that finds no idle thread, serves
+// one connection at a time and then waits for the next, until the server stops. Every member but
+// the thread is guarded by ShareServer::connectionsMutex.
 struct ShareConnection
 {
-    SizedThread thread;                      // runs serveConnection
-    std::shared_ptr<std::atomic<bool>> done; // set by the thread once its socket is closed
-    int socket = -1;                         // the connection's socket
+    SizedThread thread;           // runs connectionLoop; joinable once started, until the stop
+    std::condition_variable wake; // a connection was handed over, or the server stops
+    int socket = -1;              // the connection being served; -1 while the thread waits
+    uint32_t peer = 0;            // its peer address (host byte order)
+    bool cut = false;             // it was shut down to make room for another peer's connection
+    int nextSocket = -1;          // the connection that takes its place once it has ended
+    uint32_t nextPeer = 0;        // that connection's peer address
 };
 
 class ShareServer
@@ -83,9 +95,9 @@ class ShareServer
     std::thread acceptThread;                 // runs acceptLoop
     std::thread discoveryThread;              // runs discoveryLoop
     std::mutex connectionsMutex;              // guards connections and each connection's close
-    std::vector<ShareConnection> connections; // connection threads not yet joined
+    std::array<ShareConnection, maxShareConnections> connections; // the connection threads
     std::atomic<bool> running{false};         // from a successful start until the next stop
-    std::atomic<int32_t> liveConnections{0};  // connection threads alive, at most 24
+    std::atomic<int32_t> liveConnections{0};  // connections being served, at most 24
     std::atomic<int32_t> requestCount{0};     // GET requests since the object was made
     int listenSocket = -1;                    // the TCP listener; -1 until a start succeeds
     int discoverySocket = -1;                 // the UDP socket; -1 until a start succeeds
@@ -97,10 +109,15 @@ class ShareServer
 
   private:
     void acceptLoop();
-    void serveConnection(int socket, std::shared_ptr<std::atomic<bool>> done);
-    bool startConnection(int socket);
-    // The caller holds connectionsMutex.
-    void reapConnections();
+    void connectionLoop(ShareConnection& connection);
+    // Hands the connection to an idle connection thread, or starts one, or (the server being full)
+    // puts it in the place of a connection of a peer beyond its fair share; false when it is
+    // refused (the caller closes the socket).
+    bool startConnection(int socket, uint32_t peer);
+    // The caller holds connectionsMutex. While the server is full: cuts a connection of the peer
+    // holding the most beyond its share and hands the socket over to its thread; false when every
+    // peer holding connections is within its share, or the asking peer is not.
+    bool takeFairShare(int socket, uint32_t peer);
     void discoveryLoop();
     void preparerLoop();
     void prepareWorker(const std::string& batchRoot, std::atomic<uint64_t>& next, const std::vector<std::string>& photos);

@@ -16,22 +16,20 @@ std::string trackListUrl(const std::string& baseUrl, const std::string& folder)
     return baseUrl + "/nuvra/tracks?folder=" + urlEncode(folder, false);
 }
 
-// The album's track listing as (size text, path) pairs; false when the PC did not give it.
-bool fetchTrackList(const std::string& baseUrl, const std::string& folder,
-                    std::vector<std::pair<std::string, std::string>>& tracks)
+// The album's track listing, (size text TAB path) lines read in place with tabLineAt; false when
+// the PC did not give it.
+bool fetchTrackList(const std::string& baseUrl, const std::string& folder, std::string& listing)
 {
-    std::string listing;
     uint32_t status = 0;
-    if (!plainHttpGet(trackListUrl(baseUrl, folder), listing, status)) return false;
-    tracks = splitTabLines(listing);
-    return true;
+    return plainHttpGet(trackListUrl(baseUrl, folder), listing, status);
 }
 
-int64_t totalSize(const std::vector<std::pair<std::string, std::string>>& tracks)
+int64_t totalSize(std::string_view listing)
 {
     int64_t bytes = 0;
-    for (const auto& track : tracks)
-        bytes = addSizes(bytes, listedSize(track.first));
+    forEachTabLine(listing, [&](std::string_view sizeText, std::string_view, std::size_t) {
+        bytes = addSizes(bytes, listedSize(sizeText));
+    });
     return bytes;
 }
 
@@ -50,10 +48,10 @@ void KeepStore::measureAlbumsJob(const std::string& baseUrl, const std::vector<s
     int64_t bytes = 0;
     for (const std::string& folder : folders) {
         if (!isKeepableFolder(folder) || !keptAlbumFolder(folder).empty()) continue;
-        std::vector<std::pair<std::string, std::string>> tracks;
-        if (!fetchTrackList(baseUrl, folder, tracks)) continue;
+        std::string listing;
+        if (!fetchTrackList(baseUrl, folder, listing)) continue;
         ++albums;
-        bytes = addSizes(bytes, totalSize(tracks));
+        bytes = addSizes(bytes, totalSize(listing));
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (measureKey != key) return;
@@ -79,18 +77,19 @@ void KeepStore::keepMusicJob(const std::string& baseUrl, const std::vector<std::
             jobText = "Music: " + formatCount(i) + " of " + formatCount(count) + " albums";
         }
         if (!isKeepableFolder(folder) || !keptAlbumFolder(folder).empty()) continue;
-        std::vector<std::pair<std::string, std::string>> tracks;
-        if (!fetchTrackList(baseUrl, folder, tracks)) continue;
+        std::string listing;
+        if (!fetchTrackList(baseUrl, folder, listing)) continue;
         // An album's whole size counts, tracks already present included; a capped sum never fits.
-        if (freeBytes() - totalSize(tracks) < keepReserveBytes) {
+        if (freeBytes() - totalSize(listing) < keepReserveBytes) {
             setResult("Stopped: the headset is nearly full (" + formatCount(kept) + " albums kept)", true);
             return;
         }
         const std::string albumFolder = root + "/music/" + keptAlbumId(folder);
         bool complete = true;
-        for (const auto& [sizeText, path] : tracks) {
-            if (!isSafeRelativePath(path)) continue;
-            const std::string file = albumFolder + "/" + path;
+        std::string_view sizeText, path;
+        for (std::size_t at = 0, next = 0; at < listing.size(); at = next) {
+            if (!tabLineAt(listing, at, next, sizeText, path) || !isSafeRelativePath(path)) continue;
+            const std::string file = albumFolder + "/" + std::string(path);
             const int64_t size = listedSize(sizeText);
             if (!hasFileOfSize(file, size)) {
                 makeDirectories(parentPath(file));

@@ -8,7 +8,6 @@
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/text.h"
-#include "music/text_lines.h"
 #include "platform/entry_removal.h"
 
 std::string keptAlbumId(std::string_view pcFolder)
@@ -31,15 +30,27 @@ bool isSafeName(std::string_view name)
     return true;
 }
 
+bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::string_view& before,
+               std::string_view& after)
+{
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    next = end + 1;
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return false;
+    before = line.substr(0, tab);
+    after = line.substr(tab + 1);
+    return true;
+}
+
 std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (std::string_view line : splitAtLineFeeds(text)) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t tab = line.find('\t');
-        if (tab != std::string_view::npos)
-            pairs.emplace_back(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
-    }
+    forEachTabLine(text, [&](std::string_view before, std::string_view after, std::size_t) {
+        pairs.emplace_back(std::string(before), std::string(after));
+    });
     return pairs;
 }
 
@@ -66,8 +77,16 @@ std::string keptListText(const std::vector<std::pair<std::string, std::string>>&
 {
     std::string text;
     for (const auto& [path, signature] : entries)
-        text += path + "\t" + signature + "\n";
+        appendKeptLine(text, path, signature);
     return text;
+}
+
+void appendKeptLine(std::string& text, std::string_view path, std::string_view signature)
+{
+    text += path;
+    text += '\t';
+    text += signature;
+    text += '\n';
 }
 
 bool removeTree(const std::string& folder)

@@ -28,6 +28,22 @@ bool isSafeName(std::string_view name);
 // TAB and the text after it.
 std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text);
 
+// Any thread. One line of splitTabLines read in place: the line of text that begins at position at
+// (a line's start); next is where the following line begins. False when the line holds no TAB;
+// otherwise before and after point into text. A PC's listing is read this way, so a job holds the
+// listing and positions in it, never a copy of every line.
+bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::string_view& before,
+               std::string_view& after);
+
+// Any thread. Calls visit(before, after, lineStart) for each line that splitTabLines gives, in order,
+// with views into text.
+template <typename Visit> void forEachTabLine(std::string_view text, Visit&& visit)
+{
+    std::string_view before, after;
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next)
+        if (tabLineAt(text, at, next, before, after)) visit(before, after, at);
+}
+
 // Any thread. The leading decimal digits of a listing's size field, capped at the largest int64_t;
 // 0 when it does not begin with a digit (a sign included).
 int64_t listedSize(std::string_view text);
@@ -40,6 +56,9 @@ bool hasFileOfSize(const std::string& file, int64_t size);
 
 // Any thread. The kept list's text: one "path TAB signature LF" line per entry, in order.
 std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Any thread. Appends one kept list line: path, TAB, signature, LF.
+void appendKeptLine(std::string& text, std::string_view path, std::string_view signature);
 
 // Any thread. Deletes the visible tree under the folder: each file (a link to a file or a folder
 // removed as the link itself, never followed), each visible subfolder in turn, then the folder; a

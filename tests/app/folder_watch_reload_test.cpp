@@ -23,6 +23,7 @@ TEST_F(FolderWatchReload, OnlyRelevantChangesCount)
     const std::string photos = home.path + "/Pictures/Nuvra";
     fs::create_directories(photos + "/Trip");
     fs::create_directories(photos + "/gone.2023");
+    fs::create_directories(photos + "/Gone");
     App app;
     app.scene.settings.photoFolder = photos;
     app.startFolderWatch();
@@ -46,6 +47,7 @@ TEST_F(FolderWatchReload, OnlyRelevantChangesCount)
         {"a new folder with a dot", [&] { fs::create_directory(photos + "/2024.06"); }, true},
         {"a removed folder with a dot", [&] { fs::remove(photos + "/gone.2023"); }, false},
         {"a removed folder without one", [&] { fs::remove_all(photos + "/Summer"); }, true},
+        {"a removed empty folder without one", [&] { fs::remove(photos + "/Gone"); }, true},
     };
     for (const Case& c : cases) {
         c.change();
@@ -53,6 +55,23 @@ TEST_F(FolderWatchReload, OnlyRelevantChangesCount)
         EXPECT_FALSE(app.pollFolderWatch()) << c.what << ": reported once";
     }
     EXPECT_TRUE(isRelevantFolderChange(photos, FolderChange{{}, false, true})) << "lost changes count";
+}
+
+TEST_F(FolderWatchReload, PicturesAddedBehindALinkMadeWhileRunningCount)
+{
+    const std::string photos = home.path + "/Pictures/Nuvra";
+    fs::create_directories(photos + "/Trip");
+    TempFolder dropped;
+    dropped.write("a.jpg");
+    App app;
+    app.scene.settings.photoFolder = photos;
+    app.startFolderWatch();
+    ASSERT_FALSE(app.pollFolderWatch());
+
+    fs::create_directory_symlink(dropped.path, photos + "/Holiday"); // what a dropped folder becomes
+    EXPECT_TRUE(app.pollFolderWatch());
+    dropped.write("b.jpg");
+    EXPECT_TRUE(app.pollFolderWatch());
 }
 
 TEST_F(FolderWatchReload, ALinkLoopEndsTheStart)

@@ -1,6 +1,7 @@
 // The App's half of the panel's requests, run on a real App with a fake zenity on PATH: the photo
 // folder picker moving the watch, cancelling, adding images, a new collection named through the
-// prompt, the copy job's progress and result, and the sharing toggle's plain answer.
+// prompt (refused while a copy runs, the window following its size meanwhile), the copy job's
+// progress and result.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,7 +57,7 @@ TEST_F(PanelRequests, AChosenFolderBecomesThePhotoFolderAndTheWatchMoves)
     EXPECT_EQ(app.scene.settings.photoFolder, chosen);
     EXPECT_EQ(app.scene.settings.collection, "");
     ASSERT_EQ(zenity.calls().size(), 1u);
-    EXPECT_EQ(zenity.calls()[0].back(), "--filename=" + photos + "/");
+    EXPECT_EQ(zenity.calls()[0][3], "--filename=" + photos + "/");
 
     std::ofstream(photos + "/Trip/old.jpg") << "x";
     EXPECT_FALSE(app.pollFolderWatch());
@@ -142,6 +143,71 @@ TEST_F(PanelRequests, ANewCollectionIsNamedThroughThePromptMadeOpenedAndFilled)
         EXPECT_EQ(app.scene.statusText, "Added 2 images to Trip 2");
         EXPECT_EQ(readWholeFile(photos + "/Trip 2/a.jpg"), "a");
         EXPECT_EQ(readWholeFile(photos + "/Trip 2/b.png"), "b");
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(PanelRequests, ANewCollectionIsRefusedBeforeAnythingIsMadeWhileACopyRuns)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    FakeZenity zenity;
+    TempFolder from;
+    zenity.answer(from.write("Holiday/a.jpg", "a") + "\n", 0);
+    {
+        App app;
+        app.scene.settings.photoFolder = photos;
+        app.scene.settings.collection = "Trip";
+        app.copyBusy = true; // another job's thread is still copying
+        SDL_Event enter{};   // would take the suggested name, were the prompt shown
+        enter.type = SDL_KEYDOWN;
+        enter.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&enter);
+
+        PanelActions actions;
+        actions.newCollection = true;
+        app.runPanelActions(actions);
+        EXPECT_EQ(app.scene.statusText, "Still copying images; try again when that's done");
+        EXPECT_TRUE(zenity.calls().empty()) << "no picker opens";
+        EXPECT_FALSE(fs::exists(photos + "/Holiday"));
+        EXPECT_EQ(app.scene.settings.collection, "Trip");
+        EXPECT_FALSE(app.copyThread.joinable());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(PanelRequests, TheWindowFollowsItsSizeWhileThePromptIsOpen)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    FakeZenity zenity;
+    TempFolder from;
+    zenity.answer(from.write("Holiday pics/a.jpg", "a") + "\n", 0);
+    {
+        App app;
+        app.scene.settings.photoFolder = photos;
+        app.window = SDL_CreateWindow("Nuvra", 0, 0, 640, 400, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(app.window, nullptr) << SDL_GetError();
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        app.inputTarget.resize = [&sizes](int32_t width, int32_t height) {
+            sizes.emplace_back(width, height);
+        };
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event maximised{};
+        maximised.type = SDL_WINDOWEVENT;
+        maximised.window.windowID = SDL_GetWindowID(app.window);
+        maximised.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        maximised.window.data1 = 1920;
+        maximised.window.data2 = 1080;
+        SDL_PushEvent(&maximised);
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&escape);
+
+        PanelActions actions;
+        actions.newCollection = true;
+        app.runPanelActions(actions);
+        EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{1920, 1080}}));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

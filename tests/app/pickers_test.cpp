@@ -18,7 +18,7 @@ TEST(Pickers, AFolderComesBackOnlyWhenItExists)
     EXPECT_EQ(pickers.pickFolder("Choose the folder of photos for Nuvra", photos.path), photos.path);
     const std::vector<std::string> expected = {"--file-selection", "--directory",
                                                "--title=Choose the folder of photos for Nuvra",
-                                               "--filename=" + photos.path + "/"};
+                                               "--filename=" + photos.path + "/", "--modal"};
     ASSERT_EQ(zenity.calls().size(), 1u);
     EXPECT_EQ(zenity.calls()[0], expected);
 
@@ -46,7 +46,7 @@ TEST(Pickers, OnlyExistingPicturesComeBackInTheOrderGiven)
     const auto calls = zenity.calls();
     ASSERT_EQ(calls.size(), 1u);
     const std::vector<std::string>& arguments = calls[0];
-    ASSERT_EQ(arguments.size(), 6u);
+    ASSERT_EQ(arguments.size(), 7u);
     EXPECT_EQ(arguments[1], "--multiple");
     EXPECT_EQ(arguments[2], "--separator=\n");
     EXPECT_EQ(arguments[3], "--title=Choose images for a new nuvra");
@@ -55,6 +55,7 @@ TEST(Pickers, OnlyExistingPicturesComeBackInTheOrderGiven)
         << arguments[4];
     EXPECT_NE(arguments[4].find(" *.[jJ][xX][rR]"), std::string::npos);
     EXPECT_EQ(arguments[5], "--file-filter=All files | *");
+    EXPECT_EQ(arguments[6], "--modal");
 
     zenity.answer(bar + "\n", 1);
     EXPECT_TRUE(pickers.pickImages("t").empty());
@@ -90,13 +91,33 @@ TEST(Pickers, TheNamePromptsQuestionThroughTheTextEntryComesBackAsThePromptWould
     };
     for (const auto& c : cases) {
         zenity.answer(c.output, c.status);
-        EXPECT_EQ(askTextThroughPickers(&pickers, "New nuvra", "Name the new nuvra:", "Holiday pics"), c.answer)
+        EXPECT_EQ(askTextThroughPickers(&pickers, "New nuvra", "Name the new nuvra:", "Holiday pics"),
+                  c.answer)
             << c.output;
     }
     const auto calls = zenity.calls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0], (std::vector<std::string>{"--entry", "--title=New nuvra", "--text=Name the new nuvra:",
-                                                  "--entry-text=Holiday pics"}));
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"--entry", "--title=New nuvra",
+                                                  "--text=Name the new nuvra:", "--entry-text=Holiday pics",
+                                                  "--modal"}));
+}
+
+TEST(Pickers, EveryDialogIsModalAndAttachedToTheOwnersWindow)
+{
+    FakeZenity zenity;
+    TempFolder photos;
+    Pickers pickers;
+    pickers.ownerWindow = 0x2a00007;
+    pickers.pickFolder("t", photos.path);
+    pickers.pickImages("t");
+    askTextThroughPickers(&pickers, "New nuvra", "Name the new nuvra:", "");
+    const auto calls = zenity.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (const std::vector<std::string>& arguments : calls) {
+        ASSERT_GE(arguments.size(), 2u);
+        EXPECT_EQ(arguments[arguments.size() - 2], "--modal") << arguments[0];
+        EXPECT_EQ(arguments.back(), "--attach=44040199") << arguments[0];
+    }
 }
 
 TEST(Pickers, CollectionFolderExistsForAnyEntryOfThatName)

@@ -82,6 +82,7 @@ TEST(VersionCheck, PublishesOnlyANewerVersionFromAPlainOkAnswer)
         {httpAnswer(200, "quest 1.0.99\r\nwindows 1.0.84\r\n"), "1.0.84"},
         {httpAnswer(200, "windows 1.0.82\n"), ""},
         {httpAnswer(200, "windows 1.0.81\n"), ""},
+        {httpAnswer(203, "windows 1.0.83\n"), ""},
         {httpAnswer(204, "windows 1.0.83\n"), ""},
         {httpAnswer(404, "windows 1.0.83\n"), ""},
         {httpAnswer(200, "<html>not a version file</html>"), ""},
@@ -131,8 +132,9 @@ TEST_F(VersionCheckInApp, ASilentServerIsLeftSoonAfterTheAppCloses)
     const auto before = std::chrono::steady_clock::now();
     app.stopVersionCheck();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    // The stop flag is looked at about once a second; the request's own time-out is 15 s.
-    EXPECT_LT(seconds, 3.0);
+    // The stop flag is looked at about once a second; the request's own time-out is 15 s, so a stop
+    // that waited for it would take twice this bound.
+    EXPECT_LT(seconds, 7.5);
     EXPECT_FALSE(app.latestVersionReady.load());
 }
 

@@ -161,6 +161,8 @@ TEST(Files, PictureExtensions)
         {"x.avif", true},       {"x.jxr", true},      {"c.jpg.txt", false}, {"d.raw", false},
         {"e", false},           {".jpg.bak", false},  {"f.jp", false},      {"g.jpgg", false},
         {"dir.jpg/e", false},   {"dir/photo.jpg", true}, {"", false},
+        // A Mac's metadata companion is never a picture; a folder named so may hold pictures.
+        {"._IMG_1.jpg", false}, {"dir/._a.png", false}, {"._/a.jpg", true}, {"_.jpg", true},
     };
     for (const auto& [name, isPicture] : cases) {
         EXPECT_EQ(isImageFile(name), isPicture) << name;

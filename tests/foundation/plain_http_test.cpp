@@ -360,7 +360,8 @@ TEST(PlainHttpGet, ACancelledRequestEndsAtOnceAndLaterOnesNeverConnect)
     const auto before = std::chrono::steady_clock::now();
     cancel.cancel();
     request.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // Half the time the server holds on: a request that ignored the cancel would take all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(holdOpenMs / 2));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(body.empty());
 

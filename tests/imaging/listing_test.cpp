@@ -19,6 +19,7 @@
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
 #include "loader_test_support.h"
+#include "support/allocation_watch.h"
 #include "support/loopback_http_server.h"
 
 using namespace loadertest;
@@ -295,6 +296,39 @@ TEST(Listing, SharedCollectionIsListedFromItsComputer)
     int64_t time = 0;
     ASSERT_TRUE(fileStat(thumbCellPath(cellsFolder(), "Trips", "x/y.jpg", 120, 5), size, time));
     EXPECT_EQ(size, cellFileSize);
+}
+
+TEST(Listing, ASharedListingIsOrderedInPlaceWhateverItsLinesHold)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 2 MiB of lines whose names hold a control byte, around one picture: the listing job holds the
+    // reply and little beside it, never a record per line.
+    std::string listing;
+    for (int i = 0; i < 256 * 1024; ++i)
+        listing += "\t\t\x01\n";
+    listing += "44\t9\ta.jpg\n";
+    for (int i = 0; i < 256 * 1024; ++i)
+        listing += "\t\t\x01\n";
+    const std::string jpeg = makeJpeg(64, 48, 30, 160, 60);
+    LoopbackHttpServer server(answerByPath([&](const std::string& path, int& status, std::string& body) {
+        status = 200;
+        body = path == "/nuvra/c/Many/list" ? listing : jpeg;
+    }));
+    const std::string source = server.baseUrl() + "/nuvra/c/Many";
+    PhotoLoader loader(6);
+    std::vector<ThumbnailResult> results;
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        ASSERT_TRUE(loadCompletely(loader, source, results));
+        held = watch.mostBytesHeld();
+    }
+    EXPECT_EQ(loader.total.load(), 1);
+    EXPECT_EQ(loader.overLimit.load(), 0);
+    EXPECT_EQ(sourcesByIndex(results), (std::map<int, std::string>{{0, source + "/file/a.jpg"}}));
+    // The reply on both ends of the connection (the receiving copy growing by doubling) and one
+    // thumbnail's decoding; a record per line would be many times the listing.
+    EXPECT_LT(held, int64_t(6 * listing.size()));
 }
 
 TEST(Listing, AListingOvertakenByANewerLoadCommitsNothing)

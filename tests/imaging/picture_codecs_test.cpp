@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "support/allocation_watch.h"
+
 namespace {
 
 struct CodecFixture
@@ -320,6 +322,36 @@ TEST(PictureCodecs, HeadersClaimingTooManyPixelsAreRefused)
         EXPECT_FALSE(decodePhoto(path, 244, 244, out, aspect));
     }
     EXPECT_GE(tried, 7);
+}
+
+namespace {
+
+// Bytes from pairs of hexadecimal digits.
+Bytes fromHex(std::string_view hex)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
+} // namespace
+
+TEST(PictureCodecs, NoAllocationExceedsWhatTheFileCanHold)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 41 bytes: a PNG header, then an eXIf chunk whose length field claims 0x78000009 bytes.
+    const Bytes claimsTwoGigabytes =
+        fromHex("89504e470d0a1a0a0000000d4948445200000020000000180802000000143168"
+                "637800000965584966");
+    ASSERT_EQ(claimsTwoGigabytes.size(), 41u);
+    AllocationWatch watch;
+    PictureInfo info;
+    EXPECT_FALSE(readPictureInfo(PictureKind::png, view(claimsTwoGigabytes), info));
+    Image out;
+    EXPECT_FALSE(decodePicture(PictureKind::png, view(claimsTwoGigabytes), 32, 24, out));
+    // libpng's own state takes a few kilobytes; nothing the file claims is allocated.
+    EXPECT_LT(watch.largestBlock(), std::size_t(64 * 1024));
 }
 
 TEST(PictureCodecs, SizeLimits)

@@ -21,6 +21,8 @@
 #include "imaging/thumb_cells.h"
 #include "imaging/thumbnails.h"
 #include "loader_test_support.h"
+#include "support/ended_process.h"
+#include "support/temp_folder.h"
 
 using namespace loadertest;
 
@@ -169,13 +171,11 @@ TEST(ThumbCells, CellsAreWrittenOnceEvenByWritersAtTheSameTime)
 {
     std::string folder = makeTestFolder("write-once");
     std::string path = folder + "/same.cell";
-    // A bad file under the cell's name stays as it is.
-    ASSERT_TRUE(writeBytes(path, "not a cell"));
+    // A good cell under the name stays as it is.
+    const std::string good = cellBytes("NVC1", 2.0f, cellFileSize);
+    ASSERT_TRUE(writeBytes(path, good));
     EXPECT_FALSE(writeThumbCell(path, filledPicture(244, 244, 1, 2, 3), 1.0f, 0.0f));
-    uint64_t size = 0;
-    int64_t time = 0;
-    ASSERT_TRUE(fileStat(path, size, time));
-    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(readWholeFile(path), good);
     EXPECT_FALSE(writeThumbCell(folder + "/small.cell", filledPicture(100, 100, 1, 2, 3), 1.0f, 0.0f));
 
     // Eight writers of one new cell: exactly one stores it, whole, and no temporary file remains.
@@ -196,6 +196,35 @@ TEST(ThumbCells, CellsAreWrittenOnceEvenByWritersAtTheSameTime)
     float key = 0.0f;
     EXPECT_TRUE(readThumbCell(shared, picture, aspect, key));
     EXPECT_EQ(filesIn(folder), 2u);
+}
+
+TEST(ThumbCells, ACellThatDoesNotReadIsReplacedWhenItsPictureIsDecoded)
+{
+    // What a power cut leaves of a cell moved into place before it reached the disk, and others.
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"half", cellBytes("NVC1", 1.5f, cellFileSize / 2)},
+        {"zeros", std::string(cellFileSize, '\0')},
+        {"aspect 0", cellBytes("NVC1", 0.0f, cellFileSize)},
+        {"one byte long", cellBytes("NVC1", 1.5f, cellFileSize + 1)},
+    };
+    std::string folder = makeTestFolder("broken-cells");
+    for (const auto& c : cases) {
+        const std::string path = folder + "/broken.cell";
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        EXPECT_TRUE(writeThumbCell(path, filledPicture(244, 244, 7, 8, 9), 1.25f, 0.5f)) << c.what;
+        Image picture;
+        float aspect = 0.0f;
+        float key = 0.0f;
+        ASSERT_TRUE(readThumbCell(path, picture, aspect, key)) << c.what;
+        EXPECT_EQ(aspect, 1.25f) << c.what;
+        EXPECT_EQ(picture.pixels[0], 7) << c.what;
+        EXPECT_EQ(filesIn(folder), 1u) << c.what; // no temporary file left
+    }
 }
 
 TEST(ThumbCells, TrimRemovesTheOldestCellsOnlyAboveTheLimit)
@@ -223,6 +252,32 @@ TEST(ThumbCells, TrimRemovesTheOldestCellsOnlyAboveTheLimit)
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
     }
+}
+
+TEST(ThumbCells, PostedCacheTrimRemovesOnlyTheTemporariesOfARunThatEnded)
+{
+    std::string folder = cellsFolder();
+    std::filesystem::create_directories(folder);
+    // A killed run's half-written cell, and one this process is writing now.
+    const std::string dead =
+        folder + "/.0123456789abcdef.cell.tmp-" + std::to_string(endedProcessId()) + "-3-0a1b2c3d";
+    makeSparseFile(dead, cellFileSize / 2, 1000);
+    const std::string live =
+        folder + "/.fedcba9876543210.cell.tmp-" + std::to_string(getpid()) + "-3-0a1b2c3d";
+    makeSparseFile(live, cellFileSize / 2, 1000);
+
+    PhotoLoader loader(2);
+    loader.postCacheTrim();
+    bool removed = pollUntil([&] { return !std::filesystem::exists(dead); });
+    ASSERT_TRUE(waitForIdleWorkers(loader));
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(std::filesystem::exists(live));
+    std::filesystem::remove(live);
+    std::ifstream log(logFilePath(), std::ios::binary);
+    std::stringstream logText;
+    logText << log.rdbuf();
+    EXPECT_NE(logText.str().find("  Thumbnail cache: removed 1 unfinished thumbnails of an earlier run\n"),
+              std::string::npos);
 }
 
 TEST(ThumbnailPieces, TileFramesThePictureAndClipsAtRightAndBottom)

@@ -117,7 +117,7 @@ TEST(ThumbnailJob, APictureEditedInPlaceAtTheSameSizeGetsANewCell)
     EXPECT_EQ(sizeOf(cellOf("Edited", "turned.bmp", path)), cellFileSize);
 }
 
-TEST(ThumbnailJob, UnusableCellsAreDecodedAroundAndLeftAsTheyAre)
+TEST(ThumbnailJob, UnusableCellsAreDecodedAroundAndReplacedForTheNextLoad)
 {
     struct Case
     {
@@ -126,7 +126,9 @@ TEST(ThumbnailJob, UnusableCellsAreDecodedAroundAndLeftAsTheyAre)
     };
     std::string badAspect(cellFileSize, '\0');
     badAspect.replace(0, 4, "NVC1");
+    // What a power cut leaves of a cell moved into place before it reached the disk, among others.
     const Case cases[] = {{"too short to count as cached", "NVC1 short"},
+                          {"empty", ""},
                           {"right size, aspect 0", badAspect}};
     int round = 0;
     for (const Case& c : cases) {
@@ -143,7 +145,14 @@ TEST(ThumbnailJob, UnusableCellsAreDecodedAroundAndLeftAsTheyAre)
         ASSERT_EQ(results.size(), 1u) << c.what;
         EXPECT_EQ(loader.fromCache.load(), 0) << c.what;
         EXPECT_FLOAT_EQ(results[0].aspect, 1.0f);
-        EXPECT_EQ(sizeOf(cell), c.cell.size()) << c.what;
+        EXPECT_EQ(sizeOf(cell), cellFileSize) << c.what;
+
+        // The next load reads the new cell instead of decoding the picture again.
+        PhotoLoader again(6);
+        results.clear();
+        ASSERT_TRUE(loadCompletely(again, folder, results)) << c.what;
+        ASSERT_EQ(results.size(), 1u) << c.what;
+        EXPECT_EQ(again.fromCache.load(), 1) << c.what;
     }
 }
 

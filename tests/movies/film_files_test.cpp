@@ -50,6 +50,11 @@ TEST(FilmFiles, ChoosesTheLargestVideoAndTheRightPoster)
         {{{"big.png", 90 * KB}, {"Cover.PNG", 1}, {"front.webp", 2}, {"z.jpg", 99 * KB}}, "", "front.webp"},
         {{{"x.bmp", 20480}, {"y.gif", 99 * KB}, {"notes.txt", 99 * KB}}, "", ""}, // not above the size
         {{{"one.MP4", 5 * MB}, {"two.avi", 5 * MB}, {".mkv", 9 * MB}}, "one.MP4", ""},
+        // A Mac's companions hold neither a film nor a picture, whatever their size.
+        {{{"._Heat.mkv", 9 * MB}, {"Heat.mkv", 5 * MB}, {"._Heat.jpg", 99 * KB}, {"Heat.jpg", 30 * KB}},
+         "Heat.mkv",
+         "Heat.jpg"},
+        {{{"._Up.mkv", 4 * KB}, {"._poster.jpg", 4 * KB}, {"._Up.png", 30 * KB}}, "", ""},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -72,6 +77,7 @@ TEST(FilmFiles, ExtensionsAndPosterNames)
     EXPECT_TRUE(isVideoFile("Film.M2TS"));
     EXPECT_TRUE(isVideoFile("a.ts"));
     EXPECT_FALSE(isVideoFile(".mkv"));
+    EXPECT_FALSE(isVideoFile("._Heat.mkv"));
     EXPECT_FALSE(isVideoFile("film.mkv.txt"));
     const std::pair<std::string, std::string> cases[] = {
         {"/f/Poster.JPEG", ".jpg"}, {"/f/a.jpg", ".jpg"}, {"/f/a.PNG", ".png"},

@@ -40,6 +40,20 @@ TEST(FilmIndex, OldColumnsAreReadByNameAndWrittenInTheFixedOrder)
               "Short.png,,,,,,/films/Short\r\n");
 }
 
+TEST(FilmIndex, AWideHeaderIsReadOnceAndARepeatedNameByItsFirstColumn)
+{
+    // "file", "title" and 20,000 nameless columns with a second "title" and "video" at the end, then
+    // 20,000 short rows and one full one: each line is read as far as its own bytes go.
+    std::string text = "file,title" + std::string(20000, ',') + "Title,video\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "f" + std::to_string(i) + ".png,T\r\n";
+    text += "last.png,First" + std::string(20000, ',') + "Second,/films/Last\r\n";
+    const std::vector<FilmIndexRow> rows = readFilmIndexRows(text, defaultColumns());
+    ASSERT_EQ(rows.size(), 20001u);
+    EXPECT_EQ(rows[19999], (FilmIndexRow{"f19999.png", "T", "", "", "", "", ""}));
+    EXPECT_EQ(rows[20000], (FilmIndexRow{"last.png", "First", "", "", "", "", "/films/Last"}));
+}
+
 TEST(FilmIndex, ColumnValuesByExactName)
 {
     const std::vector<std::string> header = {"file", "title"};

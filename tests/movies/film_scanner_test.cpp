@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/files.h"
 #include "movies/film_scan_support.h"
 #include "movies/movie_marker.h"
+#include "music/scan_marker.h"
 #include "support/jpeg_bytes.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
@@ -19,6 +25,8 @@ namespace {
 
 const std::string byteOrderMark = "\xEF\xBB\xBF";
 const std::string indexHeader = "file,title,year,decade,director,kind,video\r\n";
+// Set as the test program starts.
+const auto processStart = std::chrono::steady_clock::now();
 
 class FilmScan : public ::testing::Test
 {
@@ -111,6 +119,103 @@ TEST_F(FilmScan, FilesPostersAndTitleCardsAndWritesTheIndex)
     EXPECT_EQ(status.alreadyThere, 4);
     EXPECT_EQ(scanner.indexVersion.load(), written);
     EXPECT_EQ(folderContents(collection), contents);
+}
+
+TEST_F(FilmScan, ARescanAfterTheIndexIsLostUsesEveryStoredPictureAgain)
+{
+    folder.write("Films/Heat (1995)/poster.jpg", makeJpeg(40, 60, 200, 30, 30));
+    folder.write("Films/Alien (1979)/cover.png", "the bytes of Alien's poster");
+    std::filesystem::create_directories(source + "/Up (2009)");
+    folder.write("Nuvra/Films/Up.png", "the user's own picture");
+
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    ASSERT_EQ(scanner.status().added, 3);
+    const auto contents = folderContents(collection);
+    const std::vector<std::string> rows = sortedIndexRows(contents.at("_nuvra.csv"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alien.png,Alien,1979,1970s,,Film," + source + "/Alien (1979)",
+                                              "Heat.jpg,Heat,1995,1990s,,Film," + source + "/Heat (1995)",
+                                              "Up 2.png,Up,2009,2000s,,Film," + source + "/Up (2009)"}));
+
+    // Without its index every film is new again, and each finds its own picture; the user's file
+    // under a film's name keeps it from being taken.
+    std::filesystem::remove(collection + "/_nuvra.csv");
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    const ScanStatus status = scanner.status();
+    EXPECT_EQ(status.added, 3);
+    EXPECT_EQ(status.titleCards, 1);
+    EXPECT_EQ(status.withoutArt, 0);
+    // The same pictures, byte for byte, and the same rows (written in the order the films ended).
+    auto after = folderContents(collection);
+    EXPECT_EQ(sortedIndexRows(after.at("_nuvra.csv")), rows);
+    after.erase("_nuvra.csv");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after) {
+        names.push_back(name);
+        EXPECT_TRUE(contents.count(name) && contents.at(name) == bytes) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Alien.png", "Heat.jpg", "Up 2.png", "Up.png", "_nuvra.ini"}));
+}
+
+TEST_F(FilmScan, TheFirstScanOfAProcessHoldsItsFirstIndexWriteBack)
+{
+    // The clock counts from its first reading in the process; a test program running every test
+    // in one process (not one process per test, as ctest runs them) may have read it long before.
+    if (std::chrono::steady_clock::now() - processStart > std::chrono::seconds(10))
+        GTEST_SKIP() << "the process has run too long for its first scan to be this one";
+    for (const char* film : {"One (2001)", "Two (2002)", "Three (2003)"})
+        std::filesystem::create_directories(source + "/" + film);
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().added, 3);
+    EXPECT_EQ(scanner.indexVersion.load(), 1); // the final forced write alone
+    EXPECT_EQ(sortedIndexRows(readWholeFile(collection + "/_nuvra.csv")).size(), 3u);
+}
+
+TEST_F(FilmScan, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
+{
+    enum class End { finished, stoppedByTheUser, closedByTheProgram };
+    for (End end : {End::finished, End::stoppedByTheUser, End::closedByTheProgram}) {
+        std::filesystem::remove_all(collection);
+        ASSERT_TRUE(writeMovieIni(collection, source));
+        std::filesystem::create_directories(source + "/One (2001)");
+        std::filesystem::create_directories(source + "/Two (2002)");
+        const std::string mark = collection + "/" + std::string(scanMarkerName);
+        auto scanner = std::make_unique<FilmScanner>();
+        std::atomic<bool> markedWhileRunning{false};
+        std::atomic<bool> entered{false};
+        std::atomic<bool> heldTooLong{false};
+        FilmScanner* held = scanner.get();
+        scanner->beforeEachFilm = [&](const FilmJob&) {
+            markedWhileRunning = std::filesystem::exists(mark);
+            entered = true;
+            if (end == End::stoppedByTheUser) held->requestStop();
+            if (end != End::closedByTheProgram) return;
+            // Held until the program's close has begun, so the scan cannot end on its own first.
+            int step = 0;
+            for (; step < 6000 && !held->closing.load(); ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (step == 6000) heldTooLong = true;
+        };
+        ASSERT_TRUE(scanner->start(collection));
+        if (end == End::closedByTheProgram) {
+            // Closed once a film is in hand, so the scan is surely under way.
+            for (int step = 0; step < 6000 && !entered.load(); ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(entered.load());
+            scanner.reset();
+        } else {
+            ASSERT_TRUE(waitForScan(*scanner));
+        }
+        const int label = static_cast<int>(end);
+        EXPECT_FALSE(heldTooLong.load()) << label;
+        EXPECT_TRUE(markedWhileRunning.load()) << label;
+        EXPECT_EQ(std::filesystem::exists(mark), end == End::closedByTheProgram) << label;
+    }
+    EXPECT_FALSE(isImageFile(scanMarkerName));
 }
 
 TEST_F(FilmScan, AStopDropsTheQueuedFilms)

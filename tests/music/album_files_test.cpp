@@ -15,7 +15,7 @@ TEST(AlbumFiles, ScoresCoverNames)
         {"front.jpg", 4},          {"Front and Back.jpg", 4}, {"cover.jpg", 3},     {"Folder.PNG", 3},
         {"AlbumArt_Large.jpg", 2}, {"scan01.jpg", 1},         {"Back Cover.jpg", 0}, {"CD.jpg", 0},
         {"disc1.png", 0},          {"small.jpg", 0},          {"AlbumArtSmall.jpg", 0}, {"cover.tif", 0},
-        {"cover", 0},              {"photo.webp", 1},
+        {"cover", 0},              {"photo.webp", 1},         {"._cover.jpg", 0},   {"._front.png", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(coverScore(c.name), c.score) << c.name;
 }
@@ -81,6 +81,9 @@ TEST(AlbumFiles, ListsAlbumTracksWithDiscFoldersOneLevelDeep)
     album.write("Disc 2/A.flac");
     album.write("Disc 2/deeper/x.flac");
     album.write("Scans/hidden.mp3");
+    // A Mac's companions sort first but are no tracks.
+    album.write("._01.MP3", "\x00\x05\x16\x07");
+    album.write("Disc 2/._A.flac", "\x00\x05\x16\x07");
     const std::vector<std::string> expected = {"01.MP3", "02.flac", "Disc 2/A.flac", "Disc 2/b.flac"};
     EXPECT_EQ(listAlbumTracks(album.path), expected);
 

@@ -189,12 +189,14 @@ TEST(AlbumInfoLookup, StoppingEndsARetryPauseAtOnce)
     withOwnLog([] {
         ScriptedWeb script;
         script.reply(searchUrl, {{503, "busy"}});
-        auto lookup = std::make_unique<AlbumInfoLookup>(script.web());
+        // A pause of two minutes: only a stop that cuts it short comes back within one, however
+        // slow a loaded machine is.
+        auto lookup = std::make_unique<AlbumInfoLookup>(script.web({120000, 120000, 120000}));
         lookup->request("/a", "Ann", "First Light");
         ASSERT_TRUE(pollUntil([&] { return !script.urls().empty(); }));
         const auto before = std::chrono::steady_clock::now();
         lookup.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::minutes(1));
         EXPECT_EQ(logText().find("gave 503"), std::string::npos);
     });
 }

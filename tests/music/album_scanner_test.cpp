@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
 #include "music/album_index.h"
 #include "music/scan_fixtures.h"
+#include "music/scan_marker.h"
+#include "music/tag_bytes.h"
 
 namespace {
 
@@ -231,16 +235,92 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     const std::set<std::string> expected = {library.source + "/One|One.png", library.source + "/Two|Two.jpg"};
     EXPECT_EQ(written, expected);
 
-    // Lost again: a new scan finds the stored cover identical and gives its row back under its own
-    // name; the title card is drawn again under the next free name (parent folder and album).
+    // Lost again: a new scan finds the stored cover and the stored title card identical to what it
+    // would write and gives their rows back under their own names, with no second picture.
     std::filesystem::remove(indexPath);
+    const std::string card = readWholeFile(library.collection + "/One.png");
     AlbumScanner second;
     ASSERT_TRUE(second.start(library.collection));
     waitForScan(second);
     EXPECT_EQ(second.status().added, 2);
     EXPECT_EQ(second.status().alreadyThere, 0);
-    const std::set<std::string> recovered = {library.source + "/One|Music - One.png", library.source + "/Two|Two.jpg"};
-    EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), recovered);
+    EXPECT_EQ(second.status().titleCards, 1);
+    EXPECT_EQ(audioAndFile(readWholeFile(indexPath)), expected);
+    EXPECT_EQ(readWholeFile(library.collection + "/One.png"), card);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(library.collection))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"One.png", "Two.jpg", "_nuvra.csv", "_nuvra.ini"}));
+}
+
+TEST(AlbumScanner, TwoAlbumsWithTheSameCardEachGetTheirOwnBackAfterTheIndexIsLost)
+{
+    // Untagged albums of one name get the same card: the second is filed under its parent's name.
+    MusicLibrary library;
+    library.add("A/Greatest Hits/t.mp3");
+    library.add("B/Greatest Hits/t.mp3");
+    const std::string indexPath = library.collection + "/_nuvra.csv";
+    const std::string a = library.source + "/A/Greatest Hits|", b = library.source + "/B/Greatest Hits|";
+    // Which of the two gets the plain name in the first scan depends on the workers' timing.
+    const std::set<std::string> layouts[] = {{a + "Greatest Hits.png", b + "B - Greatest Hits.png"},
+                                             {a + "A - Greatest Hits.png", b + "Greatest Hits.png"}};
+    std::set<std::string> first;
+    for (int scan = 0; scan < 3; ++scan) {
+        // The first scan fills the empty collection, the later ones run after the index was lost.
+        std::filesystem::remove(indexPath);
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << scan;
+        waitForScan(scanner);
+        EXPECT_EQ(scanner.status().added, 2) << scan;
+        EXPECT_EQ(scanner.status().titleCards, 2) << scan;
+        const std::set<std::string> rows = audioAndFile(readWholeFile(indexPath));
+        if (scan == 0) {
+            first = rows;
+            EXPECT_TRUE(rows == layouts[0] || rows == layouts[1]);
+        }
+        EXPECT_EQ(rows, first) << scan;
+        // Two cards, "_nuvra.csv" and "_nuvra.ini".
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(library.collection), {}), 4) << scan;
+    }
+}
+
+TEST(AlbumScanner, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
+{
+    enum class End { finished, stoppedByTheUser, closedByTheProgram };
+    for (End end : {End::finished, End::stoppedByTheUser, End::closedByTheProgram}) {
+        MusicLibrary library;
+        library.add("One/t.mp3");
+        library.add("Two/t.mp3");
+        const std::string mark = library.collection + "/" + std::string(scanMarkerName);
+        auto scanner = std::make_unique<AlbumScanner>();
+        std::atomic<bool> markedWhileRunning{false};
+        std::atomic<bool> entered{false};
+        std::atomic<bool> heldTooLong{false};
+        AlbumScanner* held = scanner.get();
+        scanner->beforeEachAlbum = [&](const AlbumJob&) {
+            markedWhileRunning = std::filesystem::exists(mark);
+            entered = true;
+            if (end == End::stoppedByTheUser) held->requestStop();
+            if (end != End::closedByTheProgram) return;
+            // Held until the program's close has begun, so the scan cannot end on its own first.
+            int step = 0;
+            for (; step < 6000 && !held->closing.load(); ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (step == 6000) heldTooLong = true;
+        };
+        ASSERT_TRUE(scanner->start(library.collection));
+        if (end == End::closedByTheProgram) {
+            // Closed once an album is in hand, so the scan is surely under way.
+            EXPECT_TRUE(pollUntil([&] { return entered.load(); }));
+            scanner.reset();
+        } else {
+            waitForScan(*scanner);
+        }
+        const int label = static_cast<int>(end);
+        EXPECT_FALSE(heldTooLong.load()) << label;
+        EXPECT_TRUE(markedWhileRunning.load()) << label;
+        EXPECT_EQ(std::filesystem::exists(mark), end == End::closedByTheProgram) << label;
+    }
 }
 
 TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)
@@ -291,14 +371,99 @@ TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
         {"X", "1983", "", "Middle"},   {"X", "1984", "", "Latest"},  {"X", "1990", "", "Latest"},
         {"Solo", "2001", "", "Only one"}, {"Pair", "1994", "", "Same year"}, {"PAIR", "1994", "", "Same year"},
         {"Pair", "1994a", "kept", "kept"}, {"", "1994", "kept too", "kept too"},
+        // 101/300 is above one third and 200/300 is two thirds: the bounds are 0.34 and 0.67.
+        {"Bounds", "1700", "", "Earliest"}, {"Bounds", "1801", "", "Early"},
+        {"Bounds", "1900", "", "Middle"},   {"Bounds", "2000", "", "Latest"},
     };
     for (const auto& c : cases) rows.push_back({"f", "t", c.artist, c.year, "", "", "", c.oldCareer, "a"});
     computeCareers(columns, rows);
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][7], cases[i].career) << i;
 
+    // A row read from an index may end before the career column; it gets its career all the same.
+    std::vector<AlbumIndexRow> shortRows = {{"f", "t", "Alone", "1999"}};
+    computeCareers(columns, shortRows);
+    ASSERT_EQ(shortRows[0].size(), 8u);
+    EXPECT_EQ(shortRows[0][7], "Only one");
+
     const std::string text = albumIndexText(columns, {{"a,b.jpg", "Say \"hi\"", " pad ", "", "", "", "", "", "/m/a"}});
     EXPECT_EQ(text, "\xEF\xBB\xBF" "file,title,artist,year,decade,genre,kind,career,audio\r\n"
                     "\"a,b.jpg\",\"Say \"\"hi\"\"\",\" pad \",,,,,,/m/a\r\n");
+}
+
+TEST(AlbumScanner, AMacsCompanionFilesAreNeitherTracksNorCovers)
+{
+    // Music copied from a Mac to a shared drive: each file has a "._" companion of Finder data
+    // that sorts first. The album is read from its real first track.
+    const std::string appleDouble =
+        std::string("\x00\x05\x16\x07\x00\x02\x00\x00", 8) + std::string(4088, '\0');
+    MusicLibrary library;
+    library.add("Blue/._01 So What.mp3", appleDouble);
+    library.add("Blue/01 So What.mp3", id3Tag(3, 0,
+                                              id3Frame(3, "TALB", id3Text("Kind of Blue")) +
+                                                  id3Frame(3, "TPE1", id3Text("Miles Davis")) +
+                                                  id3Frame(3, "TCON", id3Text("Jazz"))) +
+                                           "\xFF\xFB" + std::string(400, 'a'));
+    library.add("Blue/._cover.jpg", appleDouble);
+    // A folder that holds nothing but companions is no album.
+    library.add("Ghost/._01.mp3", appleDouble);
+
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const std::vector<std::string> lines = crlfLines(indexOf(library));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Blue.png,Kind of Blue,Miles Davis,,,Jazz,Studio,," + library.source + "/Blue");
+    EXPECT_EQ(scanner.status().titleCards, 1);
+    EXPECT_EQ(readWholeFile(library.source + "/Blue/._01 So What.mp3"), appleDouble);
+}
+
+TEST(AlbumIndex, AWideHeaderCostsRowsNothingBeyondTheirOwnValues)
+{
+    // "file" and 10,000 nameless columns, then 1,000 rows of one value: every row holds that value
+    // alone, and the write fills the rest of each line with empty values.
+    std::string text = "\xEF\xBB\xBF"
+                       "file" +
+                       std::string(10000, ',') + "\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "p" + std::to_string(i) + ".png\r\n";
+    text += "last.png,,\" \",,\r\n   \r\n";
+    std::vector<std::string> columns;
+    std::vector<AlbumIndexRow> rows;
+    readAlbumIndexText(text, columns, rows);
+    ASSERT_EQ(columns.size(), 10001u);
+    EXPECT_EQ(columns[0], "file");
+    EXPECT_EQ(columns[10000], "");
+    ASSERT_EQ(rows.size(), 1001u);
+    std::size_t values = 0;
+    for (const AlbumIndexRow& row : rows)
+        values += row.size();
+    EXPECT_EQ(values, 1001u);
+    EXPECT_EQ(rows[999], AlbumIndexRow{"p999.png"});
+    EXPECT_EQ(rows[1000], AlbumIndexRow{"last.png"}); // a quoted blank is trimmed to nothing
+    EXPECT_EQ(indexValue(rows[0], 0), "p0.png");
+    EXPECT_EQ(indexValue(rows[0], 10000), "");
+
+    const std::vector<std::string> narrow = {"file", "title", "audio"};
+    EXPECT_EQ(albumIndexText(narrow, {{"a.png"}, {}, {"b.png", "B", "/m/b"}}),
+              "\xEF\xBB\xBF"
+              "file,title,audio\r\na.png,,\r\n,,\r\nb.png,B,/m/b\r\n");
+}
+
+TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
+{
+    MusicLibrary library;
+    library.add("B/t.mp3");
+    // Hand-edited: the last "audio" column (any case) names the album, the first names nothing here.
+    const std::string oldIndex =
+        "file,audio,Audio,FILE\r\nold.png,/elsewhere/B," + library.source + "/B,B.png\r\n";
+    library.root.write("Collection/_nuvra.csv", oldIndex);
+    library.root.write("Collection/B.png", "the album's picture");
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    EXPECT_EQ(scanner.status().alreadyThere, 1);
+    EXPECT_EQ(scanner.status().added, 0);
+    EXPECT_EQ(indexOf(library), oldIndex);
 }
 
 TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)

@@ -31,6 +31,47 @@ TEST(AlbumTitles, TrackTitlesLoseTheirNumbersAndAlbumTitlesTheirEditionNotes)
     for (const auto& c : albums) EXPECT_EQ(cleanAlbumTitle(c.album), c.clean) << c.album;
 }
 
+TEST(AlbumTitles, GroupsEndAtTheFirstClosingBracketAndNotesNeedADigitOrAWord)
+{
+    std::string manyOpen;
+    for (int i = 0; i < 500; ++i)
+        manyOpen += "(1";
+    const struct
+    {
+        std::string album;
+        std::string clean;
+    } albums[] = {
+        {"Title (live (2004) x", "Title  x"},       // a "(" inside a group: the group runs to the first ")"
+        {"A (cd) B (cdx) C (xcd)", "A  B (cdx) C"}, // "cd" counts only where a word ends after it
+        {"A (CD_x)", "A (CD_x)"},                   // "_" goes on a word
+        {"A (REMASTERED) (Live)", "A  (Live)"},
+        {"[a(1]b)", "b)"}, // square groups go first, taking the "(" with them
+        {"A [x", "A [x"},  // unclosed groups stay
+        {"A (1", "A (1"},
+        {"(a)(b1)(c)", "(a)(c)"},
+        {std::string(1024, '('), std::string(1024, '(')},
+        {std::string(1024, '['), std::string(1024, '[')},
+        {"x " + manyOpen + ")", "x"},
+    };
+    for (const auto& c : albums)
+        EXPECT_EQ(cleanAlbumTitle(c.album), c.clean) << c.album;
+
+    const struct
+    {
+        std::string path;
+        std::string title;
+    } tracks[] = {
+        {" 12 .flac", " 12 "}, // nothing but the number: the name stays, blanks and all
+        {"1-2-3 x.mp3", "3 x"},
+        {"1- 2 x.mp3", "2 x"}, // "-" needs a digit after it to join two numbers
+        {"01 ._) - title.wav", "- title"},
+        {"Song 1.mp3", "Song 1"},
+        {std::string(1000, ' ') + "x", "x"},
+    };
+    for (const auto& c : tracks)
+        EXPECT_EQ(trackTitleFromFileName(c.path), c.title) << c.path;
+}
+
 TEST(AlbumTitles, LongTitlesAreCutBeforeTheirPatternsOnACharacterBoundary)
 {
     // One long group would take the pattern matcher's recursion past the stack.

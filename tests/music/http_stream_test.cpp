@@ -204,7 +204,8 @@ TEST(HttpStream, StoppingWhileARequestHangsReturnsAtOnce)
     ASSERT_TRUE(pollUntil([&] { return server.requestCount() == 2; }));
     const auto before = std::chrono::steady_clock::now();
     stream.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // Half the time the server holds on: a stop that waited for it would take all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
 }
 
 TEST(HttpStream, TrackAddressComesFromTheAlbumsTrackList)

@@ -39,7 +39,9 @@ TEST(MusicFiles, ExtensionsAndTheAudioAndDiscTests)
     EXPECT_EQ(lowerExtension("README"), "");
     for (const char* name : {"a.flac", "b.MP3", "c.m4a", "d.wav", "e.ogg", "f.aac", "g.wma", "h.opus", "i.aiff", "j.ape", "k.WV"})
         EXPECT_TRUE(isAudioFile(name)) << name;
-    for (const char* name : {"a.jpg", "flac", "a.flac.txt", "a.mp4"}) EXPECT_FALSE(isAudioFile(name)) << name;
+    // A Mac's "._" companion of a track holds no sound.
+    for (const char* name : {"a.jpg", "flac", "a.flac.txt", "a.mp4", "._01.mp3", "CD1/._b.FLAC"})
+        EXPECT_FALSE(isAudioFile(name)) << name;
     for (const char* name : {"CD1", "cd 2", "Disc 2", "disk 03", "DISC\t4 bonus"}) EXPECT_TRUE(isDiscFolder(name)) << name;
     for (const char* name : {"CD-1", "Disc", "Discography 1", "My CD1", "cd"}) EXPECT_FALSE(isDiscFolder(name)) << name;
 }

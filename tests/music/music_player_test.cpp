@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "music/output_device.h"
+#include "music/player_audio.h"
 #include "music/player_tracks.h"
 #include "music/range_answers.h"
 #include "music/sound_files.h"
+#include "support/alsa_errors.h"
+#include "support/allocation_watch.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
@@ -26,7 +29,9 @@ int countOf(const std::string& text, const std::string& part)
 TEST(PlayerTracks, LooseFilesComeFirstThenDiscOrAllSubfolders)
 {
     TempFolder album;
-    for (const char* name : {"B.flac", "a.mp3", "cover.jpg", "CD2/02.flac", "CD2/01.flac", "Scans/x.mp3"}) album.write(name);
+    for (const char* name :
+         {"B.flac", "a.mp3", "._a.mp3", "cover.jpg", "CD2/02.flac", "CD2/01.flac", "Scans/x.mp3"})
+        album.write(name);
     EXPECT_EQ(listPlayableTracks(album.path),
               (std::vector<std::string>{"a.mp3", "B.flac", "CD2/01.flac", "CD2/02.flac"}));
     TempFolder live;
@@ -35,6 +40,7 @@ TEST(PlayerTracks, LooseFilesComeFirstThenDiscOrAllSubfolders)
 
     const struct { const char* name; bool playable; } cases[] = {
         {"song.FLAC", true}, {"a.mp3", true}, {"x.wav", true}, {"song.m4a", false}, {"song.ogg", false}, {"song", false},
+        {"._a.mp3", false},  {"CD1/._b.flac", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isPlayableAudio(c.name), c.playable) << c.name;
 }
@@ -44,6 +50,25 @@ TEST(PlayerTracks, PcListingKeepsPlayablePathsWithoutControlBytes)
     EXPECT_EQ(readTrackListing("123\tdisc 1/01 Intro.flac\n123\t01.flac\r\nno tab.flac\n9\tcover.jpg\n"
                                "5\ta\x01" "b.mp3\n7\tlast.mp3"),
               (std::vector<std::string>{"disc 1/01 Intro.flac", "last.mp3"}));
+}
+
+TEST(PlayerTracks, APcListingIsReadInPlace)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 1 MiB of lines holding only a TAB, then one track: only the track's path is copied.
+    std::string listing;
+    for (int i = 0; i < 512 * 1024; ++i)
+        listing += "\t\n";
+    listing += "7\tlast.mp3";
+    std::vector<std::string> tracks;
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        tracks = readTrackListing(listing);
+        held = watch.mostBytesHeld();
+    }
+    EXPECT_EQ(tracks, std::vector<std::string>{"last.mp3"});
+    EXPECT_LT(held, int64_t(4096));
 }
 
 TEST(OutputDevice, HeadsetAndDesktopRules)
@@ -83,6 +108,34 @@ bool tickUntil(MusicPlayer& player, const std::function<bool()>& ready)
 } // namespace
 
 // The tests that read the log run in a child process (withOwnLog), each with its own player.
+TEST(PlayerOnNullDevice, TheAudioLibrariesTalkToTheLogNotToStderr)
+{
+    withOwnLog([] {
+        MusicPlayer player{AudioBackends::nullOnly};
+        const std::string printed =
+            stderrDuring([] { EXPECT_TRUE(openMissingAlsaDevice("nuvra-no-such-pcm")); });
+        EXPECT_EQ(printed, "");
+        EXPECT_NE(logText().find("Audio: ALSA "), std::string::npos);
+        EXPECT_NE(logText().find("nuvra-no-such-pcm"), std::string::npos);
+
+        // ALSA says the same at every device it tries: the log takes a bounded share of it.
+        for (int i = 0; i < 50; ++i)
+            openMissingAlsaDevice("nuvra-no-such-pcm");
+        EXPECT_EQ(countOf(logText(), "Audio: ALSA "), 12);
+        EXPECT_EQ(countOf(logText(), "Audio: further ALSA messages are left out"), 1);
+
+        // The audio library's own errors and warnings are kept; its commentary is not.
+        ma_log* log = ma_context_get_log(&player.audio->context);
+        ASSERT_NE(log, nullptr);
+        ma_log_post(log, MA_LOG_LEVEL_ERROR, "[ALSA] Failed to open the device.\n");
+        ma_log_post(log, MA_LOG_LEVEL_WARNING, "[PulseAudio] Failed to connect.");
+        ma_log_post(log, MA_LOG_LEVEL_INFO, "Attempting to initialize the null backend...\n");
+        EXPECT_NE(logText().find("  Audio: [ALSA] Failed to open the device.\n"), std::string::npos);
+        EXPECT_NE(logText().find("  Audio: [PulseAudio] Failed to connect.\n"), std::string::npos);
+        EXPECT_EQ(logText().find("Attempting"), std::string::npos);
+    });
+}
+
 TEST(PlayerOnNullDevice, PlaysSkipsWhatWontPlayMovesOnAndClearsAfterTheLast)
 {
     withOwnLog([] {

@@ -54,3 +54,16 @@ TEST(TrackDuration, ReadsEachContainersHeader)
     for (const auto& c : cases) EXPECT_EQ(audioDurationSeconds(folder.write(c.name, c.bytes)), c.seconds) << c.name;
     EXPECT_EQ(audioDurationSeconds(folder / "missing.flac"), 0);
 }
+
+TEST(TrackDuration, OpenFileIsReadAsTheFormatItsExtensionNames)
+{
+    TempFolder folder;
+    FILE* file = std::fopen(folder.write("stream.bin", "fLaC" + flacBlock(0, flacStreamInfo(44100, 10000000), true)).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(audioDurationSeconds(file, ".flac"), 226);
+    EXPECT_EQ(audioDurationSeconds(file, ".wav"), 0);
+    EXPECT_EQ(audioDurationSeconds(file, ".mp3"), 0);
+    EXPECT_EQ(audioDurationSeconds(file, ".flac"), 226); // the earlier reads left no state behind
+    std::fclose(file);
+    EXPECT_EQ(audioDurationSeconds(nullptr, ".flac"), 0);
+}

@@ -64,6 +64,11 @@ TEST_F(PanelDrawTest, TabsShrinkToSeventyUnitsAndCloseOnlyWhileTwoOrMoreAreOpen)
     EXPECT_FALSE(actions.openTab);
     EXPECT_EQ(actions.tab, "Collection 1");
 
+    // A press on the current tab away from its close box (238 + 70 - 24 on) does nothing.
+    press(250, 30, 800, 800);
+    EXPECT_FALSE(actions.openTab);
+    EXPECT_FALSE(actions.closeTab);
+
     // The last remaining tab has no close box; pressing the current tab does nothing.
     model.tabs = {"Garden"};
     model.collection = "Garden";

@@ -1,11 +1,16 @@
-// Tests of the moves that never clobber by accident and of whole-file writes through a temporary file.
+// Tests of the moves that never clobber by accident, of whole-file writes through a temporary file,
+// and of the removal of temporary files a killed writer left.
 #include "platform/file_moves.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <thread>
 
+#include "platform/process_exists.h"
+#include "support/ended_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -98,4 +103,80 @@ TEST(FileMoves, ConcurrentWritersGetTheirOwnTemporaryFiles)
     int moved = 0;
     for (const std::string& path : paths) moved += moveNoReplace(path, folder / "cell") ? 1 : 0;
     EXPECT_EQ(moved, 1);
+}
+
+TEST(LeftoverTemporaries, NamesAreTakenApartFromTheEnd)
+{
+    const struct
+    {
+        std::string name;
+        bool temporary;
+        long pid;
+    } cases[] = {
+        {".Album 100.png.tmp-4242-7-0a1b2c3d", true, 4242},
+        {".0123456789abcdef.cell.tmp-1-0-ffffffff", true, 1},
+        {".a.tmp-9.tmp-12-3-00000000", true, 12}, // the target's own name may hold the marker
+        {".png.tmp-12-3-0a1b2c3d", true, 12},
+        {".tmp-12-3-0a1b2c3d", false, 0},            // no target name
+        {"a.tmp-12-3-0a1b2c3d", false, 0},           // not hidden
+        {".a.tmp-12-3-0A1B2C3D", false, 0},          // written in lower case only
+        {".a.tmp-12-3-0a1b2c3", false, 0},           // seven digits
+        {".a.tmp-12-0a1b2c3d", false, 0},            // no count
+        {".a.tmp--3-0a1b2c3d", false, 0},            // no process id
+        {".a.tmp-12345678901-3-0a1b2c3d", false, 0}, // no process has eleven digits
+        {".a.tmp", false, 0},
+        {".a.part", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        long pid = 0;
+        EXPECT_EQ(isTemporaryFileName(c.name, pid), c.temporary) << c.name;
+        EXPECT_EQ(pid, c.pid) << c.name;
+    }
+    TempFolder folder;
+    std::string own;
+    FILE* file = createTempFileBeside(folder / "Album.png", own);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    long pid = 0;
+    EXPECT_TRUE(isTemporaryFileName(std::filesystem::path(own).filename().string(), pid)) << own;
+    EXPECT_EQ(pid, static_cast<long>(getpid()));
+}
+
+TEST(LeftoverTemporaries, OnlyFilesOfAWriterThatNoLongerRunsAreRemoved)
+{
+    const long ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string dead = ".Album 100.png.tmp-" + std::to_string(ended) + "-4-0a1b2c3d";
+    TempFolder folder;
+    folder.write(dead, "half a picture");
+    folder.write(".Album 7.png.tmp-" + std::to_string(ended) + "-5-00ff00ff", "");
+    folder.write(".init.png.tmp-1-0-00000000", "the first process always runs");
+    folder.write("Album 100.png", "a whole picture");
+    folder.write("sub/" + dead, "not this folder's");
+    std::filesystem::create_directory(folder / ".Gone.tmp-" + std::to_string(ended) + "-1-00000000");
+    std::filesystem::create_symlink(folder / "Album 100.png",
+                                    folder / ".Link.png.tmp-" + std::to_string(ended) + "-2-00000000");
+    std::string own;
+    FILE* file = createTempFileBeside(folder / "Album 8.png", own); // a write in progress in this process
+    ASSERT_NE(file, nullptr);
+
+    EXPECT_EQ(removeDeadTemporaries(folder.path), 2);
+    std::fclose(file);
+    const std::string ownName = std::filesystem::path(own).filename().string();
+    EXPECT_EQ(namesIn(folder.path),
+              (std::set<std::string>{".init.png.tmp-1-0-00000000", "Album 100.png", "sub",
+                                     ".Gone.tmp-" + std::to_string(ended) + "-1-00000000",
+                                     ".Link.png.tmp-" + std::to_string(ended) + "-2-00000000", ownName}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "sub/" + dead));
+    EXPECT_EQ(removeDeadTemporaries(folder / "missing"), 0);
+}
+
+TEST(LeftoverTemporaries, ALiveProcessIsOneThatExists)
+{
+    EXPECT_TRUE(processExists(getpid()));
+    EXPECT_TRUE(processExists(1)); // another user's process counts
+    EXPECT_FALSE(processExists(endedProcessId()));
+    for (long impossible : {0L, -1L, 1L << 40})
+        EXPECT_FALSE(processExists(impossible)) << impossible;
 }

@@ -1,7 +1,8 @@
 // Tests of copying a picture under a free name: the first free name is taken, nothing is ever
-// replaced, and a named pipe is refused at once instead of waiting for a writer.
+// replaced, the copy keeps its time and readers, and a named pipe is refused at once.
 #include "platform/folder_links.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,36 @@ TEST(CopyUnderFreeName, TakesTheFirstFreeNameAndReplacesNothing)
     // Every name taken: nothing is copied and nothing is left behind.
     EXPECT_EQ(copyFileUnderFreeName(source, targets), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "to"), {}), 3);
+}
+
+TEST(CopyUnderFreeName, KeepsTheSourcesLastWriteTimeAndReadPermissions)
+{
+    struct Case
+    {
+        mode_t source;
+        mode_t copy;
+    };
+    // Read bits as the source has them; the owner may always write the copy.
+    const Case cases[] = {{0644, 0644}, {0600, 0600}, {0440, 0640}, {0604, 0604}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string source = folder.write("from/IMG_1.jpg", "picture");
+        folder.write("to/IMG_1.jpg", "another picture of that name");
+        const timespec taken[2] = {{0, UTIME_OMIT}, {1262304000, 123456700}}; // 2010-01-01, with a fraction
+        ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), taken, 0), 0);
+        ASSERT_EQ(chmod(source.c_str(), c.source), 0);
+
+        const std::string copy =
+            copyFileUnderFreeName(source, {folder / "to/IMG_1.jpg", folder / "to/IMG_1 (2).jpg"});
+        ASSERT_EQ(copy, folder / "to/IMG_1 (2).jpg");
+        struct stat info
+        {
+        };
+        ASSERT_EQ(stat(copy.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtim.tv_sec, taken[1].tv_sec) << std::oct << c.source;
+        EXPECT_EQ(info.st_mtim.tv_nsec, taken[1].tv_nsec) << std::oct << c.source;
+        EXPECT_EQ(info.st_mode & 0777, c.copy) << std::oct << c.source;
+    }
 }
 
 TEST(CopyUnderFreeName, RefusesANamedPipeWithoutWaiting)

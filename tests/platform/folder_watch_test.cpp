@@ -1,5 +1,5 @@
-// Tests of the inotify tree watch in a temporary folder: changes anywhere below the root, folders
-// made and moved in after the start, moved-out folders dropped, and links that loop.
+// Tests of the inotify tree watch in a temporary folder: changes anywhere below the root, folders and
+// links made or moved in after the start, folders moved out and links removed, links that loop.
 #include "platform/folder_watch.h"
 
 #include <unistd.h>
@@ -79,6 +79,45 @@ TEST(FolderWatch, FollowsLinksWatchingEachFolderOnce)
 
     linked.write("c.jpg");
     EXPECT_TRUE(reports(watch.poll(), "linked/c.jpg"));
+}
+
+TEST(FolderWatch, FollowsLinksMadeOrMovedInAfterTheStartAndDropsThemWithTheLink)
+{
+    TempFolder root;
+    TempFolder outside;
+    root.write("trip/a.jpg");
+    outside.write("summer/deep/a.jpg");
+    outside.write("winter/a.jpg");
+    FolderWatch watch;
+    ASSERT_TRUE(watch.start(root.path));
+    ASSERT_EQ(watch.watchedFolders(), 2u);
+
+    fs::create_directory_symlink(outside / "summer", root / "summer");
+    fs::create_directory_symlink(outside / "winter", outside / "winter link");
+    fs::rename(outside / "winter link", root / "winter");
+    fs::create_directory_symlink(root.path, root / "trip/loop");      // leads back to the root
+    fs::create_directory_symlink(outside / "summer", root / "again"); // a second way to one folder
+    std::vector<FolderChange> changes = watch.poll();
+    EXPECT_TRUE(reports(changes, "summer"));
+    EXPECT_TRUE(reports(changes, "winter"));
+    EXPECT_EQ(watch.watchedFolders(), 5u); // root, trip, summer, summer/deep, winter
+
+    outside.write("summer/deep/b.jpg");
+    outside.write("winter/b.jpg");
+    changes = watch.poll();
+    EXPECT_TRUE(reports(changes, "summer/deep/b.jpg"));
+    EXPECT_TRUE(reports(changes, "winter/b.jpg"));
+
+    // With its first link gone the folder is still reached through the second.
+    fs::remove(root / "summer");
+    fs::remove(root / "winter");
+    EXPECT_TRUE(reports(watch.poll(), "summer"));
+    EXPECT_EQ(watch.watchedFolders(), 4u); // root, trip, again, again/deep
+    outside.write("summer/deep/c.jpg");
+    outside.write("winter/c.jpg");
+    changes = watch.poll();
+    EXPECT_TRUE(reports(changes, "again/deep/c.jpg"));
+    EXPECT_FALSE(reports(changes, "winter/c.jpg"));
 }
 
 TEST(FolderWatch, AFolderThatCannotBeWatchedGivesNoWatch)

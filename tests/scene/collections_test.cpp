@@ -2,6 +2,7 @@
 // with its fallbacks, index checks and first-time scans, switching with remembered cameras, the
 // recent list, forgetting, and start-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +14,13 @@
 
 #include "foundation/paths.h"
 #include "imaging/photo_loader.h"
+#include "movies/film_scanner.h"
+#include "music/album_scanner.h"
+#include "music/scan_marker.h"
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
+#include "support/ended_process.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
@@ -287,6 +292,62 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
     EXPECT_EQ(scene.scannedSources.size(), 2u);
 }
 
+TEST_F(CollectionsHome, AScanCutShortResumesAtTheNextOpenWithOnePictureAndOneRowPerItem)
+{
+    home.write("albums/One/t.mp3", "not really audio");
+    home.write("albums/Two/t.mp3", "not really audio");
+    std::filesystem::create_directories(home.path + "/films/Alien (1979)");
+    std::filesystem::create_directories(home.path + "/films/Heat (1995)");
+    makeCollection("Music");
+    makeCollection("Films");
+    home.write("pics/Music/_nuvra.ini", "kind=music\r\nsource=" + home.path + "/albums\r\n");
+    home.write("pics/Films/_nuvra.ini", "kind=movies\r\nsource=" + home.path + "/films\r\n");
+    {
+        // A first scan of each, then what a kill leaves: every picture stored, the index written
+        // once with only its first row, and the scan's mark.
+        AlbumScanner albums;
+        FilmScanner films;
+        ASSERT_TRUE(albums.start(photoFolder + "/Music"));
+        ASSERT_TRUE(films.start(photoFolder + "/Films"));
+        for (int i = 0; i < 6000 && (albums.running.load() || films.running.load()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(albums.running.load() || films.running.load());
+    }
+    for (const char* name : {"Music", "Films"}) {
+        const std::string folder = photoFolder + "/" + name;
+        const std::string index = readWholeFile(folder + "/_nuvra.csv");
+        const std::size_t secondRow = index.find("\r\n", index.find("\r\n") + 2) + 2;
+        home.write(std::string("pics/") + name + "/_nuvra.csv", index.substr(0, secondRow));
+        home.write(std::string("pics/") + name + "/" + std::string(scanMarkerName), "");
+    }
+
+    Scene scene(nullptr, nullptr);
+    for (const char* name : {"Music", "Films"}) {
+        openOn(scene, name);
+        for (int i = 0; i < 6000 && (scene.albumScanner.running.load() || scene.filmScanner.running.load()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(scene.albumScanner.running.load() || scene.filmScanner.running.load()) << name;
+
+        const std::string folder = photoFolder + "/" + name;
+        std::vector<std::string> pictures;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string file = entry.path().filename().string();
+            if (file != "_nuvra.csv" && file != "_nuvra.ini") pictures.push_back(file);
+        }
+        std::sort(pictures.begin(), pictures.end());
+        std::vector<std::string> indexed;
+        std::string index = readWholeFile(folder + "/_nuvra.csv");
+        for (std::size_t start = index.find("\r\n") + 2; start < index.size(); start = index.find("\r\n", start) + 2)
+            indexed.push_back(index.substr(start, index.find(',', start) - start));
+        std::sort(indexed.begin(), indexed.end());
+        const std::vector<std::string> expected =
+            std::string(name) == "Music" ? std::vector<std::string>{"One.png", "Two.png"}
+                                         : std::vector<std::string>{"Alien.png", "Heat.png"};
+        EXPECT_EQ(pictures, expected) << name; // the mark is gone with the finished scan
+        EXPECT_EQ(indexed, expected) << name;
+    }
+}
+
 TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
 {
     makeCollection("Trips");
@@ -297,6 +358,25 @@ TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
     EXPECT_EQ(loader.generation.load(), before + 1);
     openOn(scene, "Trips"); // a reopen loads again
     EXPECT_EQ(loader.generation.load(), before + 2);
+}
+
+TEST_F(CollectionsHome, OpeningRemovesWhatAKilledRunWasWritingThere)
+{
+    // A title card and an index a killed scan was writing, and a copy this process is making.
+    const std::string ended = std::to_string(endedProcessId());
+    const std::string dead[] = {".Album 100.png.tmp-" + ended + "-7-0a1b2c3d",
+                                "._nuvra.csv.tmp-" + ended + "-8-0a1b2c3d"};
+    const std::string live = ".IMG_1.jpg.tmp-" + std::to_string(getpid()) + "-9-0a1b2c3d";
+    for (const std::string& name : dead) home.write("pics/Albums/" + name, "half");
+    home.write("pics/Albums/" + live, "half");
+    home.write("pics/Albums/Album 99.png", "whole");
+
+    Scene scene(nullptr, nullptr);
+    openOn(scene, "Albums");
+    for (const std::string& name : dead)
+        EXPECT_FALSE(std::filesystem::exists(photoFolder + "/Albums/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + live));
+    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/Album 99.png"));
 }
 
 TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)

@@ -106,14 +106,17 @@ TEST_F(ApplyPanelActions, AppliesEachRequestInItsFixedOrder)
 
 TEST_F(ApplyPanelActions, RemovingAKeptCollectionWantsASecondPressWithinSixSeconds)
 {
+    // The first press is on "PC · Trip" at 100 s; the second comes on the collection open then.
     const struct
     {
         double secondPress;
+        const char* collection;
         const char* status;
     } cases[] = {
-        {105, "Taking Trip off this headset"},
-        {106, "Taking Trip off this headset"},
-        {107, "Press Sure? to take Trip off this headset"},
+        {105, "PC \xC2\xB7 Trip", "Taking Trip off this headset"},
+        {106, "PC \xC2\xB7 Trip", "Taking Trip off this headset"},
+        {107, "PC \xC2\xB7 Trip", "Press Sure? to take Trip off this headset"},
+        {105, "PC \xC2\xB7 Beach", "Press Sure? to take Beach off this headset"},
     };
     for (const auto& c : cases) {
         Scene scene(nullptr, nullptr);
@@ -122,8 +125,9 @@ TEST_F(ApplyPanelActions, RemovingAKeptCollectionWantsASecondPressWithinSixSecon
         remove.removeKept = true;
         scene.now = 100;
         scene.applyPanelActions(remove);
+        scene.settings.collection = c.collection;
         scene.now = c.secondPress;
         scene.applyPanelActions(remove);
-        EXPECT_EQ(scene.statusText, c.status) << c.secondPress;
+        EXPECT_EQ(scene.statusText, c.status) << c.secondPress << " " << c.collection;
     }
 }

@@ -272,3 +272,23 @@ TEST(PanelModelFill, AlbumCardFactsSkipUnknownValues)
         EXPECT_EQ(model.playingIndex, -1);
     }
 }
+
+TEST(PanelModelFill, TheScanLineCountsNewAlbumsInTheSingularOnlyForOne)
+{
+    const std::pair<int32_t, std::string> cases[] = {
+        {0, "3 folders, 0 new albums"}, {1, "3 folders, 1 new album"}, {2, "3 folders, 2 new albums"}};
+    for (const auto& [added, line] : cases) {
+        Scene scene(nullptr, nullptr);
+        scene.settings.photoFolder = "/photos";
+        scene.musicFolder = "/music";
+        scene.albumScanner.collectionFolder = scene.collectionSource();
+        ScanStatus status;
+        status.running = true;
+        status.folders = 3;
+        status.added = added;
+        scene.albumScanner.setStatus(status);
+        const PanelModel model = scene.buildPanelModel(0);
+        EXPECT_TRUE(model.scanning) << added;
+        EXPECT_EQ(model.scanText, line);
+    }
+}

@@ -1,10 +1,11 @@
 // The share cache: the size rule, names, hits, remaking an empty file, many makers of one file,
-// and the preparer making every shared photo's thumbnail JPEG ahead of time.
+// the JPEGs held in memory for replies, the preparer making every shared photo's thumbnail JPEG
+// ahead of time, and clearing a killed run's leftovers.
 #include "share_server/share_cache.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,9 +15,12 @@
 
 #include "foundation/files.h"
 #include "foundation/paths.h"
+#include "share_server/held_jpegs.h"
 #include "share_server/share_exchange.h"
 #include "share_server/share_server.h"
+#include "support/ended_process.h"
 #include "support/jpeg_bytes.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -123,6 +127,48 @@ TEST_F(ShareCache, EightMakersOfOnePhotoLeaveOneWholeFile)
     for (const std::string& result : results) EXPECT_EQ(result, stored);
 }
 
+TEST(HeldJpegs, DropsTheLeastRecentlyFoundToStayWithinTheBudget)
+{
+    HeldJpegs held(10);
+    const auto bytes = [](std::size_t size) { return std::make_shared<const std::string>(size, 'j'); };
+    held.hold(1, bytes(4));
+    held.hold(2, bytes(4));
+    ASSERT_NE(held.find(1), nullptr); // 1 is now the most recently found
+    held.hold(3, bytes(4));           // 2 goes to make room
+    EXPECT_NE(held.find(1), nullptr);
+    EXPECT_EQ(held.find(2), nullptr);
+    EXPECT_NE(held.find(3), nullptr);
+    EXPECT_EQ(held.heldBytes(), 8u);
+    held.hold(3, bytes(6)); // holding a key again replaces it
+    EXPECT_EQ(held.find(3)->size(), 6u);
+    EXPECT_EQ(held.heldBytes(), 10u);
+    held.hold(4, bytes(11)); // more than the whole budget is never held
+    EXPECT_EQ(held.find(4), nullptr);
+    EXPECT_EQ(held.heldBytes(), 10u);
+}
+
+TEST_F(ShareCache, RepliesHoldTheKeptSizesInMemory)
+{
+    const std::shared_ptr<const std::string> first = servedJpeg(photo, preparedFill);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(readWholeFile(shareCachePath(photo, preparedFill)), *first);
+    // The next reply reads no file: what the file now holds does not matter.
+    writeWholeFile(shareCachePath(photo, preparedFill), "changed on disk");
+    EXPECT_EQ(*servedJpeg(photo, preparedFill), *first);
+    // A photo edited in place is a new key: it is made again.
+    photos.write("Trip/a.jpg", makeJpeg(300, 600, 30, 120, 200));
+    const std::shared_ptr<const std::string> edited = servedJpeg(photo, preparedFill);
+    ASSERT_NE(edited, nullptr);
+    int width = 0, height = 0;
+    ASSERT_TRUE(jpegSize(*edited, width, height));
+    EXPECT_EQ(width, 244);
+    EXPECT_EQ(height, 488);
+    // Other sizes are neither stored nor held.
+    ASSERT_NE(servedJpeg(photo, 500), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(shareCachePath(photo, 500)));
+    EXPECT_EQ(servedJpeg(photos / "Trip/missing.jpg", preparedFill), nullptr);
+}
+
 TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
 {
     photos.write("Trip/sub/b.jpg", makeJpeg(300, 400, 10, 10, 10));
@@ -131,9 +177,9 @@ TEST_F(ShareCache, ThePreparerMakesEverySharedPhotoOnce)
     ShareServer server;
     server.port = 0; // any free port: only the preparer matters here
     ASSERT_TRUE(server.start(photos.path));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 4 && server.toPrepare.load() == 0))
-        poll(nullptr, 0, 1);
+    pollWhileProgressing<uint32_t>(
+        [&] { return server.prepared.load() == 4 && server.toPrepare.load() == 0; },
+        [&] { return server.prepared.load(); });
     EXPECT_EQ(server.prepared.load(), 4u);
     EXPECT_EQ(server.toPrepare.load(), 0u);
     server.stop();
@@ -150,15 +196,31 @@ TEST_F(ShareCache, ANewRootWakesThePreparerAtOnce)
     server.port = 0;
     ASSERT_TRUE(server.start(first.path));
     // The first pass tries its one photo; then the preparer waits ten minutes, or for a new root.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && !(server.prepared.load() == 1 && server.toPrepare.load() == 0))
-        poll(nullptr, 0, 1);
+    pollUntilDone([&] { return server.prepared.load() == 1 && server.toPrepare.load() == 0; });
     ASSERT_EQ(server.prepared.load(), 1u);
     server.setRoot(photos.path);
     const std::string cached = shareCachePath(photo, preparedFill);
-    while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(cached)) poll(nullptr, 0, 1);
+    pollUntilDone([&] { return std::filesystem::exists(cached); });
     EXPECT_TRUE(std::filesystem::exists(cached));
     server.stop();
+}
+
+TEST_F(ShareCache, StartingRemovesOnlyWhatAKilledRunWasStoring)
+{
+    std::filesystem::create_directories(shareCacheFolder());
+    const std::string dead =
+        shareCacheFolder() + "/.0123456789abcdef.jpg.tmp-" + std::to_string(endedProcessId()) + "-5-0a1b2c3d";
+    const std::string live =
+        shareCacheFolder() + "/.fedcba9876543210.jpg.tmp-" + std::to_string(getpid()) + "-6-0a1b2c3d";
+    writeWholeFile(dead, "half a JPEG");
+    writeWholeFile(live, "a JPEG being stored");
+    TempFolder empty;
+    ShareServer server;
+    server.port = 0;
+    ASSERT_TRUE(server.start(empty.path));
+    EXPECT_TRUE(pollUntilDone([&] { return !std::filesystem::exists(dead); }));
+    server.stop();
+    EXPECT_TRUE(std::filesystem::exists(live));
 }
 
 } // namespace

@@ -123,10 +123,12 @@ TEST_F(ShareRoutes, EveryRouteAnswersWithItsStatusTypeAndBody)
         {getRequest("/nuvra/c/Trip/file/sub/b.PNG"), 200, "image/png", photo},
         {getRequest("/nuvra/c/Trip/file/notes.txt"), 403, text, "not a photo"},
         {getRequest("/nuvra/c/Trip/file/missing.jpg"), 404, text, "not found"},
+        {getRequest("/nuvra/c/Trip/file/missing.jpg?fill=244"), 404, text, "couldn't read that photo"},
         {getRequest("/nuvra/c/Trip/file/pipe.jpg"), 404, text, "not found"},
         {getRequest("/nuvra/c/Trip/file/pipe.jpg?fill=244"), 404, text, "couldn't read that photo"},
         {getRequest("/nuvra/c/Trip/file/link.jpg"), 404, text, "not found"},
-        {getRequest("/nuvra/c/Trip/file/link.jpg?fill=244"), 404, text, "not found"},
+        // A link leading out of the folder is a photo the server cannot read, as a missing one is.
+        {getRequest("/nuvra/c/Trip/file/link.jpg?fill=244"), 404, text, "couldn't read that photo"},
         {getRequest("/nuvra/c/Trip/list/../file/a.jpg"), 404, text, "unknown"},
         {getRequest("/nuvra/c/Trip/file/../secret.jpg"), 403, text, "not a photo"},
         {getRequest("/nuvra/c/Trip/file/..%2F..%2Fsecret.jpg"), 403, text, "not a photo"},
@@ -180,17 +182,16 @@ TEST_F(ShareRoutes, EveryRouteAnswersWithItsStatusTypeAndBody)
 
 TEST_F(ShareRoutes, ListingsLeaveOutWhatCannotBeFetchedBack)
 {
-    const std::vector<std::string> collections =
-        sortedLines(exchangeOverSocketPair(server, getRequest("/nuvra/collections")).body);
-    const std::string tripCount = std::to_string(listImagesRecursive(shared / "Trip").size());
-    EXPECT_EQ(collections,
-              (std::vector<std::string>{"Holiday 2023\t1\t0", "Music\t0\t1", "Trip\t" + tripCount + "\t0"}));
-
     std::vector<std::string> names;
     for (const std::string& line : sortedLines(exchangeOverSocketPair(server, getRequest("/nuvra/c/Trip/list")).body))
         names.push_back(line.substr(line.rfind('\t') + 1));
     // "what?.jpg" and "back\slash.jpg" could not be asked for again, link.jpg leads out of the folder.
     EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "sub/b.PNG"}));
+
+    // The collections count what the collection's own list gives, and nothing it leaves out.
+    const std::vector<std::string> collections =
+        sortedLines(exchangeOverSocketPair(server, getRequest("/nuvra/collections")).body);
+    EXPECT_EQ(collections, (std::vector<std::string>{"Holiday 2023\t1\t0", "Music\t0\t1", "Trip\t2\t0"}));
 }
 
 TEST_F(ShareRoutes, ScaledPhotosHaveTheAskedShortSide)
@@ -230,6 +231,9 @@ TEST_F(ShareRoutes, TrackRangesAnswerByTheTable)
         {"01.flac", "Range: bytes=100-199", 206, "bytes 100-199/1000", 100, 100},
         {"01.flac", "Range: bytes=900-5000", 206, "bytes 900-999/1000", 900, 100},
         {"01.flac", "Range: bytes=999-999", 206, "bytes 999-999/1000", 999, 1},
+        // An end at the file's size, or far past it, is cut to the last byte.
+        {"01.flac", "Range: bytes=0-1000", 206, "bytes 0-999/1000", 0, 1000},
+        {"01.flac", "Range: bytes=0-999999", 206, "bytes 0-999/1000", 0, 1000},
         {"01.flac", "Range: bytes=1000-", 416, "", 0, 0},
         {"01.flac", "Range: bytes=500-100", 416, "", 0, 0},
         {"01.flac", "Range: bytes=99999999999999999999999-", 416, "", 0, 0},

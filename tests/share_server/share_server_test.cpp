@@ -11,16 +11,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "foundation/log.h"
 #include "share_server/lan_address.h"
+#include "share_server/share_cache.h"
 #include "share_server/share_exchange.h"
+#include "support/jpeg_bytes.h"
 #include "support/loopback_http_server.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -37,15 +42,29 @@ sockaddr_in loopbackAddress(int port)
     return address;
 }
 
-int connectLoopback(int port)
+// A connection to the server from the loopback source address (any of 127.0.0.0/8).
+int connectLoopback(int port, const char* source = "127.0.0.1")
 {
     const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
     const sockaddr_in address = loopbackAddress(port);
-    if (connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (bind(client, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(client);
         return -1;
     }
     return client;
+}
+
+// Whether the server has closed the connection without sending anything; never waits.
+bool closedUnanswered(int client)
+{
+    pollfd waiting{client, POLLIN, 0};
+    if (poll(&waiting, 1, 0) != 1) return false;
+    char byte = 0;
+    return recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 // Everything the peer sends until it closes, or until nothing came for replyWaitMs.
@@ -77,15 +96,10 @@ ParsedReply fetch(int port, const std::string& request)
     return parseReply(reply);
 }
 
-// Polls the condition every millisecond for at most five seconds.
+// Polls the condition about every millisecond, at most maxQuietPolls times.
 bool eventually(const std::function<bool()>& condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        poll(nullptr, 0, 1);
-    }
-    return condition();
+    return pollUntilDone(condition);
 }
 
 int openDescriptors()
@@ -157,7 +171,8 @@ TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
     ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == 1; }));
     const auto before = std::chrono::steady_clock::now();
     server.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    // Half the head's deadline: a stop that waited for the idle client would take all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(headDeadlineMs / 2));
     EXPECT_FALSE(server.running.load());
     EXPECT_EQ(server.liveConnections.load(), 0);
     bool closed = false;
@@ -171,7 +186,8 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
 {
     ASSERT_TRUE(server.start(root.path));
     std::vector<int> held;
-    for (int i = 0; i < maxShareConnections; ++i) held.push_back(connectLoopback(port));
+    for (int i = 0; i < maxShareConnections; ++i)
+        held.push_back(connectLoopback(port));
     ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections; }));
     const int extra = connectLoopback(port);
     ASSERT_GE(extra, 0);
@@ -187,6 +203,104 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
     server.stop();
     for (int client : held) close(client);
+}
+
+TEST_F(ShareServerOnLoopback, AThreadThatFinishedAConnectionTakesTheNext)
+{
+    ASSERT_TRUE(server.start(root.path));
+    // A connection is closed and its thread marked idle in one step, so each of these finds it.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
+    int started = 0;
+    {
+        std::lock_guard<std::mutex> lock(server.connectionsMutex);
+        for (const ShareConnection& connection : server.connections)
+            started += connection.thread.joinable() ? 1 : 0;
+    }
+    EXPECT_EQ(started, 1);
+    server.stop();
+    EXPECT_EQ(server.liveConnections.load(), 0);
+}
+
+TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
+{
+    // A headset's own connections at once (loader workers, keep job, track stream) fit one share,
+    // and two peers' shares fit the cap.
+    static_assert(maxConnectionsPerPeer >= 10 && 2 * maxConnectionsPerPeer <= maxShareConnections);
+    ASSERT_TRUE(server.start(root.path));
+    constexpr int idleCount = 40;
+    std::vector<int> idle;
+    for (int i = 0; i < idleCount; ++i)
+        idle.push_back(connectLoopback(port, "127.0.0.1"));
+    const auto closedCount = [&] {
+        int count = 0;
+        for (int client : idle)
+            count += closedUnanswered(client) ? 1 : 0;
+        return count;
+    };
+    // Alone, the peer may hold every connection; the sockets beyond the cap are closed at once.
+    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxShareConnections; }));
+
+    // Another peer meanwhile gets a whole share, each connection in the place of an idle socket of
+    // the first peer beyond its share.
+    std::vector<int> other;
+    for (int i = 0; i < maxConnectionsPerPeer; ++i)
+        other.push_back(connectLoopback(port, "127.0.0.2"));
+    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxConnectionsPerPeer; }));
+
+    // Peers within their share are never cut: a third peer now finds the server full and is refused.
+    const int third = connectLoopback(port, "127.0.0.3");
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(third, closed), "");
+    EXPECT_TRUE(closed);
+    close(third);
+    EXPECT_EQ(closedCount(), idleCount - maxConnectionsPerPeer);
+
+    // Every request of the second peer is answered.
+    for (int client : other) {
+        ASSERT_GE(client, 0);
+        sendAllBytes(client, getRequest("/nuvra/hello"));
+    }
+    for (int client : other) {
+        const ParsedReply reply = parseReply(readUntilClosed(client, closed));
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "Nuvra\t" + computerName());
+        close(client);
+    }
+    server.stop();
+    for (int client : idle)
+        close(client);
+}
+
+TEST_F(ShareServerOnLoopback, OnlyTheHeadsetsTwoSizesAreKeptInTheCache)
+{
+    const std::string photo = root.write("Trip/a.jpg", makeJpeg(400, 300, 30, 120, 200));
+    ASSERT_TRUE(server.start(root.path));
+    ASSERT_TRUE(eventually([&] { return server.prepared.load() == 1 && server.toPrepare.load() == 0; }));
+    struct FillCase
+    {
+        std::string fill;
+        int shortSide;
+    };
+    const std::vector<FillCase> cases = {{"1800", 1800}, {"1801", 1801}, {"5000", 2048},
+                                         {"500", 500},   {"1", 32},      {"976", 976},
+                                         {"244", 244},   {"976", 976},   {"33", 33}};
+    for (const FillCase& fillCase : cases) {
+        SCOPED_TRACE(fillCase.fill);
+        const ParsedReply reply = fetch(port, getRequest("/nuvra/c/Trip/file/a.jpg?fill=" + fillCase.fill));
+        ASSERT_EQ(reply.status, 200);
+        int width = 0, height = 0;
+        ASSERT_TRUE(jpegSize(reply.body, width, height));
+        EXPECT_EQ(height, fillCase.shortSide);
+    }
+    server.stop();
+    std::vector<std::string> stored;
+    for (const auto& entry : std::filesystem::directory_iterator(shareCacheFolder()))
+        stored.push_back(entry.path().string());
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::string> kept = {shareCachePath(photo, preparedFill), shareCachePath(photo, detailFill)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(stored, kept);
 }
 
 TEST_F(ShareServerOnLoopback, APortInUseFailsTheStartWithoutLeakingSockets)

@@ -12,6 +12,7 @@
 #include "foundation/files.h"
 #include "sharing/keep_fixture.h"
 #include "sharing/keep_routines.h"
+#include "support/allocation_watch.h"
 #include "support/jpeg_bytes.h"
 
 namespace {
@@ -223,6 +224,68 @@ TEST_F(KeepJobs, UnsafeListedPathsAreIgnoredAndOversizedPhotosFail)
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"_nuvra_kept.tsv", "big.jpg", "ok.jpg"}));
+}
+
+TEST_F(KeepJobs, APhotoShorterThanListedFailsAndNothingOfItIsKept)
+{
+    // The PC answers whole (its Content-Length matches), but with fewer bytes than its list says.
+    LoopbackHttpServer pc(answerByPath([&](const std::string& path, int& status, std::string& body) {
+        status = 200;
+        if (path == "/nuvra/c/Cut/list")
+            body = "5\t5\tshort.jpg\n";
+        else if (path == "/nuvra/c/Cut/file/short.jpg")
+            body = "ab";
+        else
+            status = 404;
+    }));
+    store->keepCollection(pc.baseUrl(), "Cut");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(resultText(), "Kept Cut: 0 new photos (1 failed)");
+    const std::string kept = store->collectionFolder("Cut");
+    EXPECT_EQ(readWholeFile(kept + "/_nuvra_kept.tsv"), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"_nuvra_kept.tsv"});
+}
+
+TEST_F(KeepJobs, AListingIsReadInPlaceWhateverItsLinesHold)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 1 MiB of lines holding only a TAB around two photos, one of them already kept: the keep holds
+    // the reply and a position per photo, never a copy of every line.
+    std::string listing;
+    for (int i = 0; i < 256 * 1024; ++i)
+        listing += "\t\n";
+    listing += "1\t5\tok.jpg\n2\t6\there.jpg\n";
+    for (int i = 0; i < 256 * 1024; ++i)
+        listing += "\t\n";
+    LoopbackHttpServer pc(answerByPath([&](const std::string& path, int& status, std::string& body) {
+        status = 200;
+        if (path == "/nuvra/c/Odd/list")
+            body = listing;
+        else if (path == "/nuvra/c/Odd/file/ok.jpg")
+            body = "y";
+        else
+            status = 404;
+    }));
+    const std::string kept = store->collectionFolder("Odd");
+    device.write("photos/Odd/here.jpg", "hh");
+    device.write("photos/Odd/_nuvra_kept.tsv", "gone.jpg\t3|3\nhere.jpg\t1|1\nhere.jpg\t2|6\n");
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        store->keepCollection(pc.baseUrl(), "Odd");
+        ASSERT_TRUE(finish());
+        held = watch.mostBytesHeld();
+    }
+    EXPECT_EQ(resultText(), "Kept Odd: 1 new photos");
+    EXPECT_EQ(readWholeFile(kept + "/ok.jpg"), "y");
+    // The kept photo's last line in the old list holds its signature; it comes first in the new list.
+    EXPECT_EQ(readWholeFile(kept + "/_nuvra_kept.tsv"), "here.jpg\t2|6\nok.jpg\t1|5\n");
+    // The reply on both ends of the connection, the receiving copy growing by doubling; a record
+    // per line would be many times the listing.
+    EXPECT_LT(held, int64_t(6 * listing.size()));
 }
 
 TEST_F(KeepJobs, ChangeCountRisesAtTheFirstFiftyFirstAndHundredFirstPhotoAndAtTheEnd)

@@ -6,31 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <poll.h>
-
 #include "share_server/share_server.h"
 #include "sharing/keep_store.h"
 #include "support/loopback_http_server.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
 inline constexpr int64_t gibibyte = int64_t{1} << 30;
 
-// Polls the condition every millisecond for at most ten seconds.
+// Polls the condition about every millisecond, at most maxQuietPolls times.
 inline bool eventually(const std::function<bool()>& condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        poll(nullptr, 0, 1);
-    }
-    return condition();
+    return pollUntilDone(condition);
 }
 
 class KeepJobs : public ::testing::Test
@@ -48,10 +41,17 @@ class KeepJobs : public ::testing::Test
     }
     void TearDown() override { store.reset(); }
 
-    // Waits until every posted job has run; false when that took more than ten seconds.
+    // Waits until every posted job has run, for as long as the store makes progress: false only when
+    // maxQuietPolls polls in a row saw it busy with nothing done, whatever the jobs' length.
     bool finish()
     {
-        return eventually([this] { return !store->status().busy; });
+        return pollWhileProgressing<std::string>([this] { return !store->status().busy; },
+                                                 [this] {
+                                                     const KeepStatus status = store->status();
+                                                     return std::to_string(status.bytesDone) + "|" +
+                                                            std::to_string(store->changeCount.load()) + "|" +
+                                                            status.jobText + "|" + status.resultText;
+                                                 });
     }
     std::string resultText() const { return store->status().resultText; }
 
