@@ -10,10 +10,10 @@
 
 #include "graphics/d2d_canvas.h"
 #include "graphics/draw_context.h"
-#include "panel/panel_actions.h"
 #include "panel/panel_drawing.h"
-#include "panel/panel_model.h"
-#include "panel/panel_state.h"
+#include "panel_records/panel_actions.h"
+#include "panel_records/panel_model.h"
+#include "panel_records/panel_state.h"
 #include "scene/scene.h"
 
 namespace {

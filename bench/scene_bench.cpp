@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/image.h"
 #include "imaging/photo_loader.h"
-#include "scene/layout_generator.h"
+#include "layouts/layout_generator.h"
 #include "scene/scene.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/files.h"
 #include "foundation/paths.h"
 #include "panel/panel_drawing.h"
-#include "panel/panel_model.h"
+#include "panel_records/panel_model.h"
 
 namespace {
 

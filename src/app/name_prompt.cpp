@@ -13,7 +13,7 @@
 #include "app/prompt_editor.h"
 #include "graphics/d2d_canvas.h"
 #include "graphics/draw_context.h"
-#include "panel/panel_colours.h"
+#include "panel_records/panel_colours.h"
 
 namespace {
 

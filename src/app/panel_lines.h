@@ -6,7 +6,7 @@
 #include <string>
 
 #include "headset/headset.h"
-#include "panel/panel_model.h"
+#include "panel_records/panel_model.h"
 
 // What the sharing line is made from, read from the sharing server on the main thread.
 struct SharingSnapshot

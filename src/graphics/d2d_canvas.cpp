@@ -8,8 +8,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphics/display_text.h"
-#include "graphics/font_families.h"
+#include "foundation/display_text.h"
+#include "imaging/font_families.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <array>
 #include <cstddef>
 
-#include "graphics/canvas2d.h"
 #include "graphics/draw_context.h"
 #include "graphics/font_table.h"
 #include "graphics/square_pictures.h"
 #include "graphics/text_layout_cache.h"
+#include "panel_records/canvas2d.h"
 
 // Longer texts are cut (at a character) before shaping: far beyond any line the panel can show.
 inline constexpr std::size_t maxCanvasTextBytes = 4096;

@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-#include "graphics/colour.h"
+#include "panel_records/colour.h"
 
 // A rectangle in whole device pixels, columns x0..x1-1 and rows y0..y1-1.
 struct PixelBox

@@ -26,8 +26,8 @@
 #include <epoxy/gl.h>
 
 #include "graphics/draw_context.h"
-#include "graphics/gpu_sink.h"
 #include "graphics/view_target.h"
+#include "imaging/gpu_sink.h"
 #include "scene/frame.h"
 #include "scene/inst.h"
 

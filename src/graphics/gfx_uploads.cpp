@@ -7,8 +7,8 @@
 
 #include "foundation/log.h"
 #include "imaging/image.h"
+#include "layouts/layout_generator.h"
 #include "scene/inst.h"
-#include "scene/layout_generator.h"
 
 namespace {
 constexpr float pi = 3.14159265358979f;

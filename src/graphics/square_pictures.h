@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "graphics/canvas2d.h"
-#include "graphics/colour.h"
+#include "panel_records/canvas2d.h"
+#include "panel_records/colour.h"
 
 // Pictures kept before the cache is emptied whole: a few per shape and panel scale, with room for
 // the pixel phases a scrolling panel passes through.

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/image.h"
 #include "imaging/photo.h"
 

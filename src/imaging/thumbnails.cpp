@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/display_text.h"
+#include "foundation/display_text.h"
 #include "imaging/photo_loader.h"
 #include "imaging/rgb_rows.h"
 

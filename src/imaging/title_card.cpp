@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "graphics/display_text.h"
-#include "graphics/font_families.h"
+#include "foundation/display_text.h"
+#include "imaging/font_families.h"
 #include "platform/file_moves.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the safe picture names. All pure text work on UTF-8 bytes; nothing here touches the disk.
 #include "movies/film_names.h"
 
+#include "foundation/display_text.h"
 #include "foundation/hash.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // first found deciding, and a scan for the first year.
 #include "music/album_classification.h"
 
+#include "foundation/display_text.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 
 #include <regex>
 #include <vector>

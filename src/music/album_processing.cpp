@@ -2,11 +2,11 @@
 // title card), its file name in the collection folder, and the index row handed to the scanner.
 #include "music/album_scanner.h"
 
+#include "foundation/display_text.h"
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 #include "imaging/title_card.h"
 #include "music/album_classification.h"
 #include "music/album_files.h"

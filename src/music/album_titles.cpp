@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "foundation/display_text.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // ID3 text decoding, UTF-16 conversion, unsynchronisation, ID3v1 genre names and tag text cleaning.
 #include "music/tag_text.h"
 
+#include "foundation/display_text.h"
 #include "foundation/text.h"
-#include "graphics/display_text.h"
 
 #include <array>
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "graphics/canvas2d.h"
-#include "panel/panel_colours.h"
-#include "panel/panel_state.h"
-#include "panel/panel_text.h"
+#include "panel_records/canvas2d.h"
+#include "panel_records/panel_colours.h"
+#include "panel_records/panel_state.h"
+#include "panel_records/panel_text.h"
 
 namespace {
 

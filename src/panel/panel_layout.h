@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/colour.h"
-#include "graphics/rect.h"
 #include "panel/panel_controls.h"
+#include "panel_records/colour.h"
+#include "panel_records/rect.h"
 
 class PanelState;
 struct PanelActions;

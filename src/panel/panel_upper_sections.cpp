@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "foundation/text.h"
-#include "graphics/canvas2d.h"
-#include "panel/panel_actions.h"
-#include "panel/panel_colours.h"
 #include "panel/panel_layout.h"
-#include "panel/panel_model.h"
-#include "panel/panel_state.h"
-#include "panel/panel_text.h"
-#include "scene/settings.h"
-#include "scene/settings_table.h"
+#include "panel_records/canvas2d.h"
+#include "panel_records/panel_actions.h"
+#include "panel_records/panel_colours.h"
+#include "panel_records/panel_model.h"
+#include "panel_records/panel_state.h"
+#include "panel_records/panel_text.h"
+#include "settings/settings.h"
+#include "settings/settings_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // applied to column vectors. Pure functions, no state.
 #pragma once
 
-#include "scene/vector_types.h"
+#include "layouts/vector_types.h"
 
 // The up direction of the world.
 inline constexpr Float3 worldUp{0.0f, 1.0f, 0.0f};

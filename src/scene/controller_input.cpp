@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "scene/camera_math.h"
-#include "scene/layout_table.h"
 #include "scene/scene.h"
+#include "settings/layout_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/photo_loader.h"
 #include "scene/camera_math.h"
 #include "scene/scene.h"

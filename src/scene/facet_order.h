@@ -2,7 +2,7 @@
 // value first, ties by the value with ASCII letters folded.
 #pragma once
 
-#include "panel/facets.h"
+#include "panel_records/facets.h"
 
 // Any thread. True when a goes before b: the higher count first; equal counts by the ASCII-folded
 // values compared byte by byte as unsigned, a proper prefix first. Values that differ only in ASCII

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/vector_types.h"
+#include "layouts/vector_types.h"
 
 // "Scene" fields are filled once per frame by the Scene; "renderer" fields by Gfx::drawView per view
 // (the Scene leaves them 0).

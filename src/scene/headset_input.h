@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "scene/vector_types.h"
+#include "layouts/vector_types.h"
 
 // One located eye. An eye the runtime could not locate holds the identity pose and a 90-degree view.
 struct EyePose

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene/vector_types.h"
+#include "layouts/vector_types.h"
 
 // The Scene always holds, and the renderer's storage buffer always has room for, this many records.
 inline constexpr int32_t maxInstances = 20000;

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "foundation/text.h"
-#include "graphics/gpu_sink.h"
-#include "panel/panel_actions.h"
+#include "imaging/gpu_sink.h"
+#include "panel_records/panel_actions.h"
 #include "scene/collection_list.h"
 #include "scene/scene.h"
 

@@ -1,5 +1,5 @@
 // The Scene's side of drawing the panel: filling a PanelModel from the Scene and the services it
-// owns, and drawing the headset panel with it. Apart from its caches nothing here changes.
+// owns. Apart from its caches nothing here changes.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -7,10 +7,9 @@
 
 #include "foundation/text.h"
 #include "imaging/photo_loader.h"
-#include "panel/panel_actions.h"
-#include "panel/panel_drawing.h"
-#include "panel/panel_model.h"
-#include "panel/panel_text.h"
+#include "panel_records/panel_actions.h"
+#include "panel_records/panel_model.h"
+#include "panel_records/panel_text.h"
 #include "scene/collection_list.h"
 #include "scene/scene.h"
 
@@ -20,7 +19,6 @@ constexpr double statusFadeSeconds = 0.3;
 constexpr double bytesPerGigabyte = 1073741824.0;
 // Keep texts are formatted into buffers of this many bytes.
 constexpr size_t keepTextBufferBytes = 160;
-constexpr float headsetPanelPixelsWide = 560, headsetPanelPixelsHigh = 1040, headsetPanelScale = 2;
 
 // Compass heading of a view direction: 0 along -z, 90 along +x, always in [0, 360).
 float compassHeading(const Float3& forward)
@@ -281,12 +279,4 @@ PanelModel Scene::buildPanelModel(double now)
     model.linkLabel = linkLabel;
     model.version = version;
     return model;
-}
-
-void Scene::drawHeadsetPanel(Canvas2D* canvas, PanelActions& actions)
-{
-    PanelModel model = buildPanelModel(now);
-    model.statusText.clear();
-    drawPanel(headsetPanel, canvas, headsetPanelPixelsWide, headsetPanelPixelsHigh, headsetPanelScale, *this,
-              model, actions);
 }

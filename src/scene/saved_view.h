@@ -2,7 +2,7 @@
 // Copies of the Scene's camera position, headset rig yaw and window yaw and pitch.
 #pragma once
 
-#include "scene/vector_types.h"
+#include "layouts/vector_types.h"
 
 struct SavedView
 {

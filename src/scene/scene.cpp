@@ -2,7 +2,7 @@
 // notice of a newer version.
 #include "scene/scene.h"
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/photo_loader.h"
 
 namespace {

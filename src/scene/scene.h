@@ -16,28 +16,28 @@
 
 #include "imaging/image.h"
 #include "imaging/photo.h"
+#include "layouts/layout_generator.h"
+#include "layouts/vector_types.h"
 #include "movies/film_scanner.h"
 #include "music/album_info_lookup.h"
 #include "music/album_scanner.h"
 #include "music/music_player.h"
-#include "panel/facets.h"
-#include "panel/panel_state.h"
+#include "panel_records/facets.h"
+#include "panel_records/panel_state.h"
 #include "scene/album_list_entry.h"
+#include "scene/aligned_allocator.h"
 #include "scene/draw_order_sort.h"
 #include "scene/drift_waves.h"
-#include "scene/aligned_allocator.h"
 #include "scene/frame.h"
 #include "scene/hand_state.h"
 #include "scene/headset_input.h"
 #include "scene/inst.h"
-#include "scene/layout_generator.h"
 #include "scene/move_keys.h"
 #include "scene/nearest_search.h"
 #include "scene/saved_view.h"
-#include "scene/settings.h"
 #include "scene/tag_table.h"
-#include "scene/vector_types.h"
 #include "scene/when_taken_index.h"
+#include "settings/settings.h"
 #include "sharing/keep_store.h"
 
 class Canvas2D;
@@ -117,7 +117,8 @@ class Scene
 
     // The panel. filterFacets brings the facet cache up to date (the reference lasts until the next
     // call); buildPanelModel copies what a panel draw shows (now: the clock the status fades by);
-    // drawHeadsetPanel draws the headset panel into a canvas already aimed at its texture;
+    // drawHeadsetPanel draws the headset panel into a canvas already aimed at its texture (defined
+    // with the panel's drawing, which lies above the Scene and reads it; nothing here calls it);
     // applyPanelActions carries out the Scene's half of what one draw asked for, in a fixed order.
     const std::vector<FacetColumn>& filterFacets();
     PanelModel buildPanelModel(double now);

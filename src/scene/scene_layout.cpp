@@ -5,7 +5,7 @@
 #include <cmath>
 #include <span>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "scene/scene.h"
 
 namespace {

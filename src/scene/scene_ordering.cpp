@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "foundation/text.h"
-#include "scene/item_hash.h"
-#include "scene/mulberry32.h"
+#include "layouts/item_hash.h"
+#include "layouts/mulberry32.h"
 
 namespace {
 

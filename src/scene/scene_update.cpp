@@ -5,12 +5,12 @@
 #include <span>
 
 #include "foundation/log.h"
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumbnails.h"
-#include "scene/layout_table.h"
 #include "scene/scene.h"
 #include "scene/update_rules.h"
+#include "settings/layout_table.h"
 
 namespace {
 

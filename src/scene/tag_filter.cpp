@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "foundation/text.h"
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "foundation/text.h"
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 
 namespace {
 

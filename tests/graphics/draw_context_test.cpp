@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graphics/canvas_fixture.h"
-#include "graphics/rect.h"
+#include "panel_records/rect.h"
 
 TEST(DrawContextTest, BeginsOnlyOnAnArgb32SurfaceAndOnlyOnce)
 {

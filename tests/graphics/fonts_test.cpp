@@ -6,8 +6,8 @@
 #include <string>
 
 #include "graphics/d2d_canvas.h"
-#include "graphics/font_families.h"
 #include "graphics/font_table.h"
+#include "imaging/font_families.h"
 
 TEST(FontFamiliesTest, OnlyExactFamiliesCountAsInstalled)
 {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scene/layout_generator.h"
+#include "layouts/layout_generator.h"
 
 namespace {
 // The level-0 pixels of one cell-sized square of a texture array slice.

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "graphics/gfx.h"
-#include "scene/layout_generator.h"
+#include "layouts/layout_generator.h"
 
 TEST(GfxMotes, FirstPositionsComeFromTheSeededTwister)
 {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "scene/layout_generator.h"
+#include "layouts/layout_generator.h"
 
 namespace {
 constexpr int viewWidth = 64;

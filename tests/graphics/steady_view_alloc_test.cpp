@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/layout_generator.h"
+#include "layouts/layout_generator.h"
 #include "support/allocation_counter.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/panel_colours.h"
-#include "panel/panel_state.h"
-#include "panel/recording_canvas.h"
+#include "panel_records/panel_colours.h"
+#include "panel_records/panel_state.h"
+#include "panel_records/recording_canvas.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_actions.h"
 #include "panel/panel_drawing.h"
-#include "panel/panel_model.h"
-#include "panel/panel_state.h"
-#include "panel/recording_canvas.h"
+#include "panel_records/panel_actions.h"
+#include "panel_records/panel_model.h"
+#include "panel_records/panel_state.h"
+#include "panel_records/recording_canvas.h"
 #include "scene/scene.h"
 
 class PanelDrawTest : public ::testing::Test

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "panel/panel_colours.h"
 #include "panel/panel_draw_fixture.h"
+#include "panel_records/panel_colours.h"
 
 TEST_F(PanelDrawTest, PanelHeightFollowsItsContentWithinTheWindow)
 {

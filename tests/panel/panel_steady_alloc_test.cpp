@@ -2,11 +2,11 @@
 // and album card, and the headset panel, drawn again from the same model.
 #include <gtest/gtest.h>
 
-#include "graphics/canvas2d.h"
-#include "panel/panel_actions.h"
 #include "panel/panel_drawing.h"
-#include "panel/panel_model.h"
-#include "panel/panel_state.h"
+#include "panel_records/canvas2d.h"
+#include "panel_records/panel_actions.h"
+#include "panel_records/panel_model.h"
+#include "panel_records/panel_state.h"
 #include "scene/scene.h"
 #include "support/allocation_counter.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "layouts/mulberry32.h"
 #include "scene/exif_fixtures.h"
-#include "scene/mulberry32.h"
 
 namespace {
 

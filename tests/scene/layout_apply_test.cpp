@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/item_hash.h"
+#include "layouts/item_hash.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
 #include "support/temp_home.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "panel/panel_actions.h"
+#include "panel_records/panel_actions.h"
 #include "scene/scene.h"
 #include "support/temp_home.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "panel/panel_model.h"
+#include "panel_records/panel_model.h"
 #include "scene/camera_math.h"
 #include "scene/collection_list.h"
 #include "scene/scene.h"

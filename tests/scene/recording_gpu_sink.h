@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/image.h"
+#include "layouts/layout_generator.h"
 #include "scene/inst.h"
-#include "scene/layout_generator.h"
 
 class RecordingGpuSink : public GpuSink
 {

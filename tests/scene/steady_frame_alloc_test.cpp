@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/gpu_sink.h"
+#include "imaging/gpu_sink.h"
 #include "imaging/image.h"
 #include "scene/camera_math.h"
 #include "scene/scene.h"
