@@ -383,6 +383,10 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
             }
             caretOn = true;
             answer = session.handle(event);
+            // Whatever else is queued already is handled before the next drawing: a drag or a burst
+            // of typing is laid out and drawn once, not once per event.
+            while (answer == Answer::open && SDL_PollEvent(&event))
+                answer = session.handle(event);
         }
         if (!textInputWasOn) SDL_StopTextInput();
     }
