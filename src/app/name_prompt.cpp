@@ -96,9 +96,10 @@ void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& ed
     const float textX = textLeft(prompt);
     canvas.pushClip(editBox.x0 + 2, editBox.y0 + 2, editBox.x1 - 2, editBox.y1 - 2);
     if (editor.hasSelection()) {
-        const float from = canvas.measureText(editor.text.substr(0, editor.selectionStart()), promptFont);
-        const float to = canvas.measureText(editor.text.substr(0, editor.selectionEnd()), promptFont);
-        canvas.fillRect(textX + from, editBox.y0 + 5, textX + to, editBox.y1 - 5, selectionFill);
+        // The caret is one end of the selection and is measured already; only the anchor is left.
+        const float anchorX = canvas.measureText(editor.text.substr(0, editor.anchor), promptFont);
+        canvas.fillRect(textX + std::min(caretX, anchorX), editBox.y0 + 5, textX + std::max(caretX, anchorX),
+                        editBox.y1 - 5, selectionFill);
     }
     canvas.drawText(editor.text, promptFont, textX, editBox.y0 + 6, editBox.x1 + 4096, editBox.y1, panelText,
                     alignLeading);
