@@ -167,31 +167,23 @@ std::string desktopClipboardText()
     return text;
 }
 
-void toClipboard(const std::string& text, const PromptTies& ties)
-{
-    if (ties.writeClipboard)
-        ties.writeClipboard(text);
-    else
-        SDL_SetClipboardText(text.c_str());
-}
-
 // Like an edit box, copying or cutting nothing leaves the clipboard as it was.
-void copySelection(const PromptEditor& editor, const PromptTies& ties)
+void copySelection(const PromptEditor& editor)
 {
-    if (editor.hasSelection()) toClipboard(editor.selectedText(), ties);
+    if (editor.hasSelection()) SDL_SetClipboardText(editor.selectedText().c_str());
 }
 
-void cutSelection(PromptEditor& editor, const PromptTies& ties)
+void cutSelection(PromptEditor& editor)
 {
-    if (editor.hasSelection()) toClipboard(editor.cut(), ties);
+    if (editor.hasSelection()) SDL_SetClipboardText(editor.cut().c_str());
 }
 
-void paste(PromptEditor& editor, const PromptTies& ties)
+void paste(PromptEditor& editor)
 {
-    editor.paste(ties.readClipboard ? ties.readClipboard() : desktopClipboardText());
+    editor.paste(desktopClipboardText());
 }
 
-Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies& ties)
+Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor)
 {
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
     const bool control = (key.mod & KMOD_CTRL) != 0;
@@ -206,15 +198,15 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies&
         break;
     case SDLK_DELETE:
         if (shift)
-            cutSelection(editor, ties);
+            cutSelection(editor);
         else
             editor.deleteForward();
         break;
     case SDLK_INSERT:
         if (control)
-            copySelection(editor, ties);
+            copySelection(editor);
         else if (shift)
-            paste(editor, ties);
+            paste(editor);
         break;
     case SDLK_LEFT:
         editor.left(shift);
@@ -232,13 +224,13 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies&
         if (control) editor.selectAll();
         break;
     case SDLK_c:
-        if (control) copySelection(editor, ties);
+        if (control) copySelection(editor);
         break;
     case SDLK_x:
-        if (control) cutSelection(editor, ties);
+        if (control) cutSelection(editor);
         break;
     case SDLK_v:
-        if (control) paste(editor, ties);
+        if (control) paste(editor);
         break;
     default:
         break;
@@ -315,7 +307,7 @@ struct PromptSession
             return windowChanged(event);
         // The prompt is modal: whichever window the keyboard was on, typing goes to the prompt.
         case SDL_KEYDOWN:
-            return keyPressed(event.key.keysym, editor, ties);
+            return keyPressed(event.key.keysym, editor);
         case SDL_TEXTINPUT:
             editor.insert(event.text.text);
             break;
