@@ -96,9 +96,10 @@ void draw(PromptWindow& prompt, const std::string& label, const PromptEditor& ed
     const float textX = textLeft(prompt);
     canvas.pushClip(editBox.x0 + 2, editBox.y0 + 2, editBox.x1 - 2, editBox.y1 - 2);
     if (editor.hasSelection()) {
-        const float from = canvas.measureText(editor.text.substr(0, editor.selectionStart()), promptFont);
-        const float to = canvas.measureText(editor.text.substr(0, editor.selectionEnd()), promptFont);
-        canvas.fillRect(textX + from, editBox.y0 + 5, textX + to, editBox.y1 - 5, selectionFill);
+        // The caret is one end of the selection and is measured already; only the anchor is left.
+        const float anchorX = canvas.measureText(editor.text.substr(0, editor.anchor), promptFont);
+        canvas.fillRect(textX + std::min(caretX, anchorX), editBox.y0 + 5, textX + std::max(caretX, anchorX),
+                        editBox.y1 - 5, selectionFill);
     }
     canvas.drawText(editor.text, promptFont, textX, editBox.y0 + 6, editBox.x1 + 4096, editBox.y1, panelText,
                     alignLeading);
@@ -166,31 +167,23 @@ std::string desktopClipboardText()
     return text;
 }
 
-void toClipboard(const std::string& text, const PromptTies& ties)
-{
-    if (ties.writeClipboard)
-        ties.writeClipboard(text);
-    else
-        SDL_SetClipboardText(text.c_str());
-}
-
 // Like an edit box, copying or cutting nothing leaves the clipboard as it was.
-void copySelection(const PromptEditor& editor, const PromptTies& ties)
+void copySelection(const PromptEditor& editor)
 {
-    if (editor.hasSelection()) toClipboard(editor.selectedText(), ties);
+    if (editor.hasSelection()) SDL_SetClipboardText(editor.selectedText().c_str());
 }
 
-void cutSelection(PromptEditor& editor, const PromptTies& ties)
+void cutSelection(PromptEditor& editor)
 {
-    if (editor.hasSelection()) toClipboard(editor.cut(), ties);
+    if (editor.hasSelection()) SDL_SetClipboardText(editor.cut().c_str());
 }
 
-void paste(PromptEditor& editor, const PromptTies& ties)
+void paste(PromptEditor& editor)
 {
-    editor.paste(ties.readClipboard ? ties.readClipboard() : desktopClipboardText());
+    editor.paste(desktopClipboardText());
 }
 
-Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies& ties)
+Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor)
 {
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
     const bool control = (key.mod & KMOD_CTRL) != 0;
@@ -205,15 +198,15 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies&
         break;
     case SDLK_DELETE:
         if (shift)
-            cutSelection(editor, ties);
+            cutSelection(editor);
         else
             editor.deleteForward();
         break;
     case SDLK_INSERT:
         if (control)
-            copySelection(editor, ties);
+            copySelection(editor);
         else if (shift)
-            paste(editor, ties);
+            paste(editor);
         break;
     case SDLK_LEFT:
         editor.left(shift);
@@ -231,13 +224,13 @@ Answer keyPressed(const SDL_Keysym& key, PromptEditor& editor, const PromptTies&
         if (control) editor.selectAll();
         break;
     case SDLK_c:
-        if (control) copySelection(editor, ties);
+        if (control) copySelection(editor);
         break;
     case SDLK_x:
-        if (control) cutSelection(editor, ties);
+        if (control) cutSelection(editor);
         break;
     case SDLK_v:
-        if (control) paste(editor, ties);
+        if (control) paste(editor);
         break;
     default:
         break;
@@ -314,7 +307,7 @@ struct PromptSession
             return windowChanged(event);
         // The prompt is modal: whichever window the keyboard was on, typing goes to the prompt.
         case SDL_KEYDOWN:
-            return keyPressed(event.key.keysym, editor, ties);
+            return keyPressed(event.key.keysym, editor);
         case SDL_TEXTINPUT:
             editor.insert(event.text.text);
             break;
@@ -383,6 +376,10 @@ std::string askText(SDL_Window* owner, const std::string& title, const std::stri
             }
             caretOn = true;
             answer = session.handle(event);
+            // Whatever else is queued already is handled before the next drawing: a drag or a burst
+            // of typing is laid out and drawn once, not once per event.
+            while (answer == Answer::open && SDL_PollEvent(&event))
+                answer = session.handle(event);
         }
         if (!textInputWasOn) SDL_StopTextInput();
     }

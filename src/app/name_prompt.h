@@ -10,13 +10,10 @@
 
 struct Pickers;
 
-// What the prompt reaches beyond its own window, as plain parameters so tests can stand in.
+// What the prompt reaches beyond its own window (the clipboard is SDL's), as plain parameters so
+// tests can stand in.
 struct PromptTies
 {
-    // The desktop clipboard's text (empty when it holds none) and putting text on it; SDL's
-    // clipboard when left empty.
-    std::function<std::string()> readClipboard;
-    std::function<void(const std::string&)> writeClipboard;
     // The owner window's own events while the prompt is open (size, exposure, focus, moves: all
     // but its close box), handed over as they come, as the main loop would handle them. Left
     // empty, they wait in the queue for the main loop.

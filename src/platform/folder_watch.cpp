@@ -107,16 +107,6 @@ void FolderWatch::watchTree(const std::string& relativePath, int32_t depth, Fold
     }
 }
 
-bool FolderWatch::isLinkToFolder(const std::string& relativePath) const
-{
-    const std::string path = fullPath(relativePath);
-    struct stat info
-    {
-    };
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool FolderWatch::watchesFolderAt(const std::string& relativePath) const
 {
     for (const auto& [watchDescriptor, folder] : folders)
@@ -176,12 +166,10 @@ std::vector<FolderChange> FolderWatch::poll()
             const bool isFolder = (event->mask & IN_ISDIR) != 0;
             const bool hidden = name.empty() || name[0] == '.';
             if (isFolder && (event->mask & IN_MOVED_FROM)) dropTree(relativePath);
-            if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !hidden)
-                watchTree(relativePath, depthOf(relativePath), nullptr);
-            // The kernel reports a link as the link, never as a folder: one that leads to a folder
-            // is followed as the start follows it, and dropped with the link.
-            if (!isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !hidden &&
-                isLinkToFolder(relativePath))
+            // The kernel reports a link as the link, never as a folder; watchTree's stat follows it,
+            // so a link that leads to a folder is watched as the start watches it, and any other
+            // name that is no folder is passed over there.
+            if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && !hidden)
                 watchTree(relativePath, depthOf(relativePath), nullptr);
             if (!isFolder && (event->mask & (IN_DELETE | IN_MOVED_FROM)) && watchesFolderAt(relativePath)) {
                 // Another way to that folder, passed over while the link held it, is watched now.

@@ -60,8 +60,6 @@ class FolderWatch
     // whole tree) it also goes through folders already watched, each once.
     void watchTree(const std::string& relativePath, int32_t depth, FolderIds* walked);
     void dropTree(const std::string& relativePath);
-    // The name is a symbolic link that leads to a folder now.
-    bool isLinkToFolder(const std::string& relativePath) const;
     // A folder is watched under exactly this name (a followed link, for one).
     bool watchesFolderAt(const std::string& relativePath) const;
     void forget(int watchDescriptor);

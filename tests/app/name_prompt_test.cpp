@@ -115,14 +115,12 @@ TEST_F(NamePrompt, AnswersFromTheKeysTypedIntoIt)
         SCOPED_TRACE(c.name);
         for (SDL_Event event : c.events)
             ASSERT_EQ(SDL_PushEvent(&event), 1);
-        std::string clipboard = c.clipboard;
-        PromptTies ties;
-        ties.readClipboard = [&clipboard] { return clipboard; };
-        ties.writeClipboard = [&clipboard](const std::string& copied) { clipboard = copied; };
-        EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr, nullptr,
-                          ties),
+        ASSERT_EQ(SDL_SetClipboardText(c.clipboard.c_str()), 0) << SDL_GetError();
+        EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "Holiday pics", 1.0f, nullptr),
                   c.answer);
-        EXPECT_EQ(clipboard, c.clipboardAfter);
+        char* clipboard = SDL_GetClipboardText();
+        EXPECT_STREQ(clipboard, c.clipboardAfter.c_str());
+        SDL_free(clipboard);
         SDL_PumpEvents();
         EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0)
             << "events left over";
@@ -139,24 +137,6 @@ TEST_F(NamePrompt, AQuitRequestCancelsAndStaysQueued)
     SDL_Event left[4];
     SDL_PumpEvents();
     EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
-
-TEST_F(NamePrompt, PastesAndCopiesThroughTheDesktopClipboard)
-{
-    ASSERT_EQ(SDL_SetClipboardText("Holiday"), 0) << SDL_GetError();
-    SDL_Event events[] = {control(SDLK_v), key(SDLK_RETURN)};
-    for (SDL_Event& event : events)
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "", 1.0f, nullptr), "Holiday");
-
-    SDL_Event copy[] = {control(SDLK_c), key(SDLK_ESCAPE)};
-    for (SDL_Event& event : copy)
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    EXPECT_EQ(askText(nullptr, "New nuvra", "Name the new nuvra:", "Trip", 1.0f, nullptr), "");
-    char* copied = SDL_GetClipboardText();
-    EXPECT_STREQ(copied, "Trip");
-    SDL_free(copied);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

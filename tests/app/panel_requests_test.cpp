@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/fake_zenity.h"
+#include "app/sdl_events.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -35,6 +36,14 @@ class PanelRequests : public SceneHome
             if (app.copyBusy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return !app.copyPending;
+    }
+
+    // The panel's "new collection" request, answered by whatever events are queued for the prompt.
+    static void askForNewCollection(App& app)
+    {
+        PanelActions actions;
+        actions.newCollection = true;
+        app.runPanelActions(actions);
     }
 
     std::string photos;
@@ -130,14 +139,8 @@ TEST_F(PanelRequests, ANewCollectionIsNamedThroughThePromptMadeOpenedAndFilled)
         typed.type = SDL_TEXTINPUT;
         std::strcpy(typed.text.text, "Trip");
         SDL_PushEvent(&typed);
-        SDL_Event enter{};
-        enter.type = SDL_KEYDOWN;
-        enter.key.keysym.sym = SDLK_RETURN;
-        SDL_PushEvent(&enter);
-
-        PanelActions actions;
-        actions.newCollection = true;
-        app.runPanelActions(actions);
+        pushKey(SDLK_RETURN);
+        askForNewCollection(app);
         EXPECT_EQ(app.scene.settings.collection, "Trip 2"); // "Trip" was taken
         ASSERT_TRUE(finishCopy(app));
         EXPECT_EQ(app.scene.statusText, "Added 2 images to Trip 2");
@@ -157,15 +160,9 @@ TEST_F(PanelRequests, ANewCollectionIsRefusedBeforeAnythingIsMadeWhileACopyRuns)
         App app;
         app.scene.settings.photoFolder = photos;
         app.scene.settings.collection = "Trip";
-        app.copyBusy = true; // another job's thread is still copying
-        SDL_Event enter{};   // would take the suggested name, were the prompt shown
-        enter.type = SDL_KEYDOWN;
-        enter.key.keysym.sym = SDLK_RETURN;
-        SDL_PushEvent(&enter);
-
-        PanelActions actions;
-        actions.newCollection = true;
-        app.runPanelActions(actions);
+        app.copyBusy = true;  // another job's thread is still copying
+        pushKey(SDLK_RETURN); // would take the suggested name, were the prompt shown
+        askForNewCollection(app);
         EXPECT_EQ(app.scene.statusText, "Still copying images; try again when that's done");
         EXPECT_TRUE(zenity.calls().empty()) << "no picker opens";
         EXPECT_FALSE(fs::exists(photos + "/Holiday"));
@@ -198,14 +195,8 @@ TEST_F(PanelRequests, TheWindowFollowsItsSizeWhileThePromptIsOpen)
         maximised.window.data1 = 1920;
         maximised.window.data2 = 1080;
         SDL_PushEvent(&maximised);
-        SDL_Event escape{};
-        escape.type = SDL_KEYDOWN;
-        escape.key.keysym.sym = SDLK_ESCAPE;
-        SDL_PushEvent(&escape);
-
-        PanelActions actions;
-        actions.newCollection = true;
-        app.runPanelActions(actions);
+        pushKey(SDLK_ESCAPE);
+        askForNewCollection(app);
         EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{1920, 1080}}));
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
