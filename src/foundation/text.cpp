@@ -38,9 +38,14 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Reads one character at i and advances past it. Well-formed sequences are those Unicode defines;
-// each maximal ill-formed prefix gives U+FFFD (and false), and reading resumes at the first byte that
-// could not continue it.
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+// Well-formed sequences are those Unicode defines.
 bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& cp)
 {
     unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -85,13 +90,6 @@ bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& cp)
     }
     return true;
 }
-
-bool isBlankByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-} // namespace
 
 std::u16string toWide(std::string_view text)
 {

@@ -12,6 +12,11 @@ std::u16string toWide(std::string_view text);
 // Any thread. UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. No byte-order mark.
 std::string toUtf8(std::u16string_view text);
 
+// Any thread. Reads the character at text[i] (i below text.size()) into cp and moves i past it; false,
+// with cp U+FFFD, for an ill-formed part, which i then passes as a whole ("maximal subpart": the
+// bytes up to the first that could not continue it), so each bad part gives one U+FFFD.
+bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& cp);
+
 // Any thread. True when the bytes are well-formed UTF-8 (an empty text is).
 bool isValidUtf8(std::string_view text);
 

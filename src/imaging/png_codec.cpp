@@ -30,20 +30,33 @@ struct PngReader
     }
 };
 
-// libpng stops reading once the image data is complete, so a file cut after that point would pass.
-// Every chunk must lie inside the file, up to the closing IEND.
-bool chunksAreWhole(ByteView bytes)
+// The length field of the chunk at chunk; its twelve bytes of length, type and check follow it.
+uint32_t chunkLength(const uint8_t* chunk)
+{
+    return (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
+}
+
+// Where the first chunk of the type starts, every chunk before it lying inside the file; 0 when the
+// file ends or a chunk runs past it first.
+std::size_t wholeChunksBefore(ByteView bytes, const char* type)
 {
     std::size_t at = 8;
     while (bytes.size() >= at + 12) {
         const uint8_t* chunk = bytes.data() + at;
-        uint32_t length =
-            (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
-        if (length > bytes.size() - at - 12) return false;
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+        if (std::memcmp(chunk + 4, type, 4) == 0) return at;
+        const uint32_t length = chunkLength(chunk);
+        if (length > bytes.size() - at - 12) return 0;
         at += 12 + std::size_t(length);
     }
-    return false;
+    return 0;
+}
+
+// libpng stops reading once the image data is complete, so a file cut after that point would pass.
+// Every chunk must lie inside the file, up to the closing IEND.
+bool chunksAreWhole(ByteView bytes)
+{
+    const std::size_t end = wholeChunksBefore(bytes, "IEND");
+    return end != 0 && chunkLength(bytes.data() + end) <= bytes.size() - end - 12;
 }
 
 // libpng reads every chunk before the image data to describe a picture, allocating what each one
@@ -51,16 +64,7 @@ bool chunksAreWhole(ByteView bytes)
 // first IDAT. A file that ends before its image data could not be described anyway.
 bool chunksBeforeImageDataAreWhole(ByteView bytes)
 {
-    std::size_t at = 8;
-    while (bytes.size() >= at + 12) {
-        const uint8_t* chunk = bytes.data() + at;
-        uint32_t length =
-            (uint32_t(chunk[0]) << 24) | (uint32_t(chunk[1]) << 16) | (uint32_t(chunk[2]) << 8) | chunk[3];
-        if (std::memcmp(chunk + 4, "IDAT", 4) == 0) return true;
-        if (length > bytes.size() - at - 12) return false;
-        at += 12 + std::size_t(length);
-    }
-    return false;
+    return wholeChunksBefore(bytes, "IDAT") != 0;
 }
 
 // The row reader's input: the file's bytes and how far libpng has read.

@@ -98,8 +98,7 @@ std::string FilmScanner::choosePictureName(const std::string& title, const std::
         std::string name = uniqueFileName(title, ext);
         const std::string path = joinPath(collectionFolder, name);
         if (!pathExists(path)) return name;
-        std::string stored;
-        if (readWholeFile(path, stored, maxPosterBytes) && stored == bytes) {
+        if (fileHoldsBytes(path, bytes)) {
             alreadyStored = true;
             return name;
         }

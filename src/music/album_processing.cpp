@@ -180,8 +180,7 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
         // Read without the mutex: a picture of up to 32 MiB would hold up the other workers and
         // the status the panel reads every frame. Pictures are written whole under a temporary
         // name, so the read sees a finished picture or none.
-        std::string existing;
-        if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
+        if (!fileHoldsBytes(joinPath(collectionFolder, file), picture)) continue;
         std::lock_guard<std::mutex> lock(mutex);
         scanStatus.alreadyThere += 1;
         return false;
@@ -205,8 +204,7 @@ bool AlbumScanner::reuseStoredPicture(std::vector<std::string> candidates, const
             std::lock_guard<std::mutex> lock(mutex);
             if (!usedFileNames.count(key) || indexedFileNames.count(key) || givenFileNames.count(key)) continue;
         }
-        std::string existing;
-        if (!readWholeFile(joinPath(collectionFolder, file), existing, maxPictureBytes) || existing != picture) continue;
+        if (!fileHoldsBytes(joinPath(collectionFolder, file), picture)) continue;
         std::lock_guard<std::mutex> lock(mutex);
         // Another worker may have taken it back meanwhile.
         if (!givenFileNames.insert(key).second) continue;

@@ -83,6 +83,15 @@ bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxByte
     return ok;
 }
 
+bool fileHoldsBytes(const std::string& path, std::string_view bytes)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != bytes.size())
+        return false;
+    std::string stored;
+    return readWholeFile(path, stored, bytes.size()) && stored == bytes;
+}
+
 bool readBytesAt(FILE* file, uint64_t offset, std::size_t count, std::string& bytes)
 {
     if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;

@@ -29,6 +29,10 @@ std::string parentPath(std::string_view path);
 // than maxBytes, or fewer bytes arrive; the file is closed in every case.
 bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
 
+// Any thread. The regular file at path holds exactly these bytes. Only a file of their size is read,
+// so a scanner asking whether a name already holds its picture reads no other picture.
+bool fileHoldsBytes(const std::string& path, std::string_view bytes);
+
 // Any thread. Seeks to the offset from the start and reads exactly count bytes into the bytes
 // (resized to count). False when the seek fails or fewer bytes arrive.
 bool readBytesAt(FILE* file, uint64_t offset, std::size_t count, std::string& bytes);

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/files.h"
@@ -18,6 +16,7 @@
 #include "movies/movie_marker.h"
 #include "music/scan_marker.h"
 #include "support/jpeg_bytes.h"
+#include "support/scan_ends.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
@@ -177,43 +176,24 @@ TEST_F(FilmScan, TheFirstScanOfAProcessHoldsItsFirstIndexWriteBack)
 
 TEST_F(FilmScan, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
 {
-    enum class End { finished, stoppedByTheUser, closedByTheProgram };
-    for (End end : {End::finished, End::stoppedByTheUser, End::closedByTheProgram}) {
+    for (ScanEnd end : {ScanEnd::finished, ScanEnd::stoppedByTheUser, ScanEnd::closedByTheProgram}) {
         std::filesystem::remove_all(collection);
         ASSERT_TRUE(writeMovieIni(collection, source));
         std::filesystem::create_directories(source + "/One (2001)");
         std::filesystem::create_directories(source + "/Two (2002)");
         const std::string mark = collection + "/" + std::string(scanMarkerName);
         auto scanner = std::make_unique<FilmScanner>();
-        std::atomic<bool> markedWhileRunning{false};
-        std::atomic<bool> entered{false};
-        std::atomic<bool> heldTooLong{false};
-        FilmScanner* held = scanner.get();
-        scanner->beforeEachFilm = [&](const FilmJob&) {
-            markedWhileRunning = std::filesystem::exists(mark);
-            entered = true;
-            if (end == End::stoppedByTheUser) held->requestStop();
-            if (end != End::closedByTheProgram) return;
-            // Held until the program's close has begun, so the scan cannot end on its own first.
-            int step = 0;
-            for (; step < 6000 && !held->closing.load(); ++step)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (step == 6000) heldTooLong = true;
-        };
+        ScanEndWatch watch;
+        scanner->beforeEachFilm = scanEndHook(end, *scanner, mark, watch);
         ASSERT_TRUE(scanner->start(collection));
-        if (end == End::closedByTheProgram) {
-            // Closed once a film is in hand, so the scan is surely under way.
-            for (int step = 0; step < 6000 && !entered.load(); ++step)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_TRUE(entered.load());
-            scanner.reset();
-        } else {
+        if (end == ScanEnd::closedByTheProgram)
+            closeDuringScan(scanner, watch);
+        else
             ASSERT_TRUE(waitForScan(*scanner));
-        }
         const int label = static_cast<int>(end);
-        EXPECT_FALSE(heldTooLong.load()) << label;
-        EXPECT_TRUE(markedWhileRunning.load()) << label;
-        EXPECT_EQ(std::filesystem::exists(mark), end == End::closedByTheProgram) << label;
+        EXPECT_FALSE(watch.heldTooLong.load()) << label;
+        EXPECT_TRUE(watch.markedWhileRunning.load()) << label;
+        EXPECT_EQ(std::filesystem::exists(mark), end == ScanEnd::closedByTheProgram) << label;
     }
     EXPECT_FALSE(isImageFile(scanMarkerName));
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "music/scan_fixtures.h"
 #include "music/scan_marker.h"
 #include "music/tag_bytes.h"
+#include "support/scan_ends.h"
 
 namespace {
 
@@ -286,40 +286,23 @@ TEST(AlbumScanner, TwoAlbumsWithTheSameCardEachGetTheirOwnBackAfterTheIndexIsLos
 
 TEST(AlbumScanner, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
 {
-    enum class End { finished, stoppedByTheUser, closedByTheProgram };
-    for (End end : {End::finished, End::stoppedByTheUser, End::closedByTheProgram}) {
+    for (ScanEnd end : {ScanEnd::finished, ScanEnd::stoppedByTheUser, ScanEnd::closedByTheProgram}) {
         MusicLibrary library;
         library.add("One/t.mp3");
         library.add("Two/t.mp3");
         const std::string mark = library.collection + "/" + std::string(scanMarkerName);
         auto scanner = std::make_unique<AlbumScanner>();
-        std::atomic<bool> markedWhileRunning{false};
-        std::atomic<bool> entered{false};
-        std::atomic<bool> heldTooLong{false};
-        AlbumScanner* held = scanner.get();
-        scanner->beforeEachAlbum = [&](const AlbumJob&) {
-            markedWhileRunning = std::filesystem::exists(mark);
-            entered = true;
-            if (end == End::stoppedByTheUser) held->requestStop();
-            if (end != End::closedByTheProgram) return;
-            // Held until the program's close has begun, so the scan cannot end on its own first.
-            int step = 0;
-            for (; step < 6000 && !held->closing.load(); ++step)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (step == 6000) heldTooLong = true;
-        };
+        ScanEndWatch watch;
+        scanner->beforeEachAlbum = scanEndHook(end, *scanner, mark, watch);
         ASSERT_TRUE(scanner->start(library.collection));
-        if (end == End::closedByTheProgram) {
-            // Closed once an album is in hand, so the scan is surely under way.
-            EXPECT_TRUE(pollUntil([&] { return entered.load(); }));
-            scanner.reset();
-        } else {
+        if (end == ScanEnd::closedByTheProgram)
+            closeDuringScan(scanner, watch);
+        else
             waitForScan(*scanner);
-        }
         const int label = static_cast<int>(end);
-        EXPECT_FALSE(heldTooLong.load()) << label;
-        EXPECT_TRUE(markedWhileRunning.load()) << label;
-        EXPECT_EQ(std::filesystem::exists(mark), end == End::closedByTheProgram) << label;
+        EXPECT_FALSE(watch.heldTooLong.load()) << label;
+        EXPECT_TRUE(watch.markedWhileRunning.load()) << label;
+        EXPECT_EQ(std::filesystem::exists(mark), end == ScanEnd::closedByTheProgram) << label;
     }
 }
 

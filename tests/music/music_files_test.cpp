@@ -78,3 +78,24 @@ TEST(MusicFiles, ReadsWholeFilesUpToALimitAndRangesExactly)
     std::fclose(file);
     EXPECT_EQ(readLe32(std::string("\x01\x02\x03\x84", 4), 0), 0x84030201u);
 }
+
+TEST(MusicFiles, TellsWhetherAFileHoldsExactlyGivenBytes)
+{
+    TempFolder folder;
+    const std::string path = folder.write("cover.jpg", "0123456789");
+    const struct
+    {
+        std::string bytes;
+        bool held;
+    } cases[] = {
+        {"0123456789", true},
+        {"0123456780", false}, // same size, one byte differs
+        {"012345678", false},  // a prefix of the file
+        {"01234567890", false}, // the file is a prefix of it
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileHoldsBytes(path, c.bytes), c.held) << c.bytes;
+    EXPECT_FALSE(fileHoldsBytes(folder / "missing.jpg", ""));
+    EXPECT_FALSE(fileHoldsBytes(folder.path, "")); // a folder holds no bytes
+}
