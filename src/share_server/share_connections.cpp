@@ -32,13 +32,22 @@ void ShareServer::acceptLoop()
 
 namespace {
 
+// Whether the connection was shut down to make room: it is exactly one with a successor waiting.
+bool isCut(const ShareConnection& connection)
+{
+    return connection.nextSocket != invalidSocketHandle;
+}
+
 // Connections the peer holds, counting one handed over and not one already cut.
 int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& connections, uint32_t peer)
 {
     int32_t count = 0;
     for (const ShareConnection& connection : connections) {
-        if (connection.socket != invalidSocketHandle && !connection.cut && connection.peer == peer) ++count;
-        if (connection.nextSocket != invalidSocketHandle && connection.nextPeer == peer) ++count;
+        if (isCut(connection)) {
+            if (connection.nextPeer == peer) ++count;
+        } else if (connection.socket != invalidSocketHandle && connection.peer == peer) {
+            ++count;
+        }
     }
     return count;
 }
@@ -85,8 +94,7 @@ bool ShareServer::takeFairShare(int socket, uint32_t peer)
     ShareConnection* victim = nullptr;
     int32_t most = maxConnectionsPerPeer;
     for (ShareConnection& connection : connections) {
-        if (connection.socket == invalidSocketHandle || connection.cut) continue;
-        if (connection.nextSocket != invalidSocketHandle) continue;
+        if (connection.socket == invalidSocketHandle || isCut(connection)) continue;
         const int32_t held = connectionsOf(connections, connection.peer);
         if (held > most) {
             most = held;
@@ -95,7 +103,6 @@ bool ShareServer::takeFairShare(int socket, uint32_t peer)
     }
     if (victim == nullptr) return false;
     // Its thread ends the cut connection at once and then serves this one: the count stays.
-    victim->cut = true;
     shutdownSocket(victim->socket);
     victim->nextSocket = socket;
     victim->nextPeer = peer;
@@ -116,7 +123,6 @@ void ShareServer::connectionLoop(ShareConnection& connection)
         // Closed under the mutex, so the stop never shuts down a handle that was already closed
         // (and perhaps given to someone else).
         closeSocket(socket);
-        connection.cut = false;
         if (connection.nextSocket != invalidSocketHandle) {
             connection.socket = std::exchange(connection.nextSocket, invalidSocketHandle);
             connection.peer = connection.nextPeer;

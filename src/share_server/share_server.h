@@ -56,8 +56,8 @@ struct ShareConnection
     std::condition_variable wake; // a connection was handed over, or the server stops
     int socket = -1;              // the connection being served; -1 while the thread waits
     uint32_t peer = 0;            // its peer address (host byte order)
-    bool cut = false;             // it was shut down to make room for another peer's connection
-    int nextSocket = -1;          // the connection that takes its place once it has ended
+    int nextSocket = -1;          // set when the connection was shut down to make room: the one
+                                  // that takes its place once it has ended
     uint32_t nextPeer = 0;        // that connection's peer address
 };
 
