@@ -57,7 +57,6 @@ int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& co
 bool ShareServer::startConnection(int socket, uint32_t peer)
 {
     std::unique_lock<std::mutex> lock(connectionsMutex);
-    if (liveConnections.load() > maxShareConnections - 1) return takeFairShare(socket, peer);
     ShareConnection* idle = nullptr;
     ShareConnection* unstarted = nullptr;
     for (ShareConnection& connection : connections) {
@@ -70,10 +69,10 @@ bool ShareServer::startConnection(int socket, uint32_t peer)
     }
     // A thread that finished a connection takes the next one; a new thread only when none waits.
     ShareConnection* chosen = idle != nullptr ? idle : unstarted;
-    if (chosen == nullptr) return false;
+    // Every slot serving a connection: the server is full.
+    if (chosen == nullptr) return takeFairShare(socket, peer);
     chosen->socket = socket;
     chosen->peer = peer;
-    liveConnections.fetch_add(1);
     if (chosen == idle) {
         lock.unlock();
         idle->wake.notify_one();
@@ -82,7 +81,6 @@ bool ShareServer::startConnection(int socket, uint32_t peer)
     // The new thread waits for the mutex before it looks at its connection.
     if (!chosen->thread.start(connectionStackBytes, [this, chosen] { connectionLoop(*chosen); })) {
         chosen->socket = invalidSocketHandle;
-        liveConnections.fetch_sub(1);
         return false;
     }
     return true;
@@ -102,11 +100,20 @@ bool ShareServer::takeFairShare(int socket, uint32_t peer)
         }
     }
     if (victim == nullptr) return false;
-    // Its thread ends the cut connection at once and then serves this one: the count stays.
+    // Its thread ends the cut connection at once and then serves this one: the slot stays taken.
     shutdownSocket(victim->socket);
     victim->nextSocket = socket;
     victim->nextPeer = peer;
     return true;
+}
+
+int32_t ShareServer::servedConnections()
+{
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    int32_t served = 0;
+    for (const ShareConnection& connection : connections)
+        if (connection.socket != invalidSocketHandle) ++served;
+    return served;
 }
 
 void ShareServer::connectionLoop(ShareConnection& connection)
@@ -129,7 +136,6 @@ void ShareServer::connectionLoop(ShareConnection& connection)
             continue;
         }
         connection.socket = invalidSocketHandle;
-        liveConnections.fetch_sub(1);
     }
 }
 

@@ -86,6 +86,8 @@ class ShareServer
     std::string addressText();
     // Any thread. Reads one request from a connected socket and answers it; the caller closes it.
     void handleRequest(int socket);
+    // Any thread. Connections being served now, at most 24: the slots holding a socket.
+    int32_t servedConnections();
 
     // Members in order.
     std::thread preparerThread;               // runs preparerLoop while the server runs
@@ -97,7 +99,6 @@ class ShareServer
     std::mutex connectionsMutex;              // guards connections and each connection's close
     std::array<ShareConnection, maxShareConnections> connections; // the connection threads
     std::atomic<bool> running{false};         // from a successful start until the next stop
-    std::atomic<int32_t> liveConnections{0};  // connections being served, at most 24
     std::atomic<int32_t> requestCount{0};     // GET requests since the object was made
     int listenSocket = -1;                    // the TCP listener; -1 until a start succeeds
     int discoverySocket = -1;                 // the UDP socket; -1 until a start succeeds

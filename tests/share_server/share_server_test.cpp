@@ -161,13 +161,13 @@ TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
     ASSERT_TRUE(server.start(root.path));
     const int idle = connectLoopback(port);
     ASSERT_GE(idle, 0);
-    ASSERT_TRUE(pollUntilDone([&] { return server.liveConnections.load() == 1; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == 1; }));
     const auto before = std::chrono::steady_clock::now();
     server.stop();
     // Half the head's deadline: a stop that waited for the idle client would take all of it.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(headDeadlineMs / 2));
     EXPECT_FALSE(server.running.load());
-    EXPECT_EQ(server.liveConnections.load(), 0);
+    EXPECT_EQ(server.servedConnections(), 0);
     bool closed = false;
     EXPECT_EQ(readUntilClosed(idle, closed), "");
     EXPECT_TRUE(closed);
@@ -181,7 +181,7 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     std::vector<int> held;
     for (int i = 0; i < maxShareConnections; ++i)
         held.push_back(connectLoopback(port));
-    ASSERT_TRUE(pollUntilDone([&] { return server.liveConnections.load() == maxShareConnections; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == maxShareConnections; }));
     const int extra = connectLoopback(port);
     ASSERT_GE(extra, 0);
     bool closed = false;
@@ -192,7 +192,7 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     // Once one held connection is answered, a new connection is served again.
     sendAllBytes(held[0], getRequest("/nuvra/hello"));
     EXPECT_EQ(parseReply(readUntilClosed(held[0], closed)).status, 200);
-    ASSERT_TRUE(pollUntilDone([&] { return server.liveConnections.load() == maxShareConnections - 1; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == maxShareConnections - 1; }));
     EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
     server.stop();
     for (int client : held) close(client);
@@ -212,7 +212,7 @@ TEST_F(ShareServerOnLoopback, AThreadThatFinishedAConnectionTakesTheNext)
     }
     EXPECT_EQ(started, 1);
     server.stop();
-    EXPECT_EQ(server.liveConnections.load(), 0);
+    EXPECT_EQ(server.servedConnections(), 0);
 }
 
 TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
