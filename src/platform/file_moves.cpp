@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -24,6 +25,7 @@ constexpr int maxTempNameAttempts = 64;
 constexpr std::string_view tempMarker = ".tmp-";
 // The random part of a temporary name: 8 hex digits.
 constexpr std::size_t tempRandomDigits = 8;
+constexpr uint64_t tempRandomMask = (uint64_t{1} << (4 * tempRandomDigits)) - 1;
 // More digits than any process id has: a longer run is no id.
 constexpr std::size_t maxPidDigits = 10;
 
@@ -48,8 +50,10 @@ int openUniqueTemp(const std::string& target, std::string& tempPath)
         // A hidden name keeps the half-written file out of every listing of visible files.
         char suffix[64];
         // The process id lets a later run tell a killed writer's leftovers from a live one's file.
-        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%lu-%08lx", static_cast<long>(getpid()),
-                      counter.fetch_add(1), static_cast<unsigned long>(random() & 0xFFFFFFFFu));
+        // Spelled with the constants isTemporaryFileName reads back, so the two cannot drift apart.
+        std::snprintf(suffix, sizeof suffix, "%.*s%ld-%lu-%0*llx", static_cast<int>(tempMarker.size()),
+                      tempMarker.data(), static_cast<long>(getpid()), counter.fetch_add(1),
+                      static_cast<int>(tempRandomDigits), static_cast<unsigned long long>(random() & tempRandomMask));
         tempPath = folderOf(target) + "." + nameOf(target) + suffix;
         int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;

@@ -70,7 +70,10 @@ void Scene::openCollection()
     if (dropMissingCollections(recent, collections)) storeRecentSetting();
 
     const std::string source = collectionSource();
-    removeDeadTemporaries(source); // pictures and indexes a killed run was writing: never whole
+    // Pictures and indexes a killed run was writing: never whole. Only a run that has ended leaves
+    // them, so one sweep per source and run finds them; a reload (on a schedule) would otherwise list
+    // a big folder again on the main thread each time.
+    if (sweptSources.insert(source).second) removeDeadTemporaries(source);
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);

@@ -267,6 +267,7 @@ class Scene
     bool albumScanWasRunning = false;               // the album scanner ran at the last update
     double albumScanEndedAt = -1e9;                 // when the album scanner was last seen to stop
     std::unordered_set<std::string> scannedSources; // sources given a first-time scan since start
+    std::unordered_set<std::string> sweptSources;   // sources cleared of dead temporaries since start
     bool canListen = false;                         // listening is offered for the open collection
     std::string listenNotice;                       // why listening is not offered
     std::unordered_map<std::string, int32_t> groupCounts; // items per value of the group column

@@ -32,13 +32,22 @@ void ShareServer::acceptLoop()
 
 namespace {
 
+// Whether the connection was shut down to make room: it is exactly one with a successor waiting.
+bool isCut(const ShareConnection& connection)
+{
+    return connection.nextSocket != invalidSocketHandle;
+}
+
 // Connections the peer holds, counting one handed over and not one already cut.
 int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& connections, uint32_t peer)
 {
     int32_t count = 0;
     for (const ShareConnection& connection : connections) {
-        if (connection.socket != invalidSocketHandle && !connection.cut && connection.peer == peer) ++count;
-        if (connection.nextSocket != invalidSocketHandle && connection.nextPeer == peer) ++count;
+        if (isCut(connection)) {
+            if (connection.nextPeer == peer) ++count;
+        } else if (connection.socket != invalidSocketHandle && connection.peer == peer) {
+            ++count;
+        }
     }
     return count;
 }
@@ -48,7 +57,6 @@ int32_t connectionsOf(const std::array<ShareConnection, maxShareConnections>& co
 bool ShareServer::startConnection(int socket, uint32_t peer)
 {
     std::unique_lock<std::mutex> lock(connectionsMutex);
-    if (liveConnections.load() > maxShareConnections - 1) return takeFairShare(socket, peer);
     ShareConnection* idle = nullptr;
     ShareConnection* unstarted = nullptr;
     for (ShareConnection& connection : connections) {
@@ -61,10 +69,10 @@ bool ShareServer::startConnection(int socket, uint32_t peer)
     }
     // A thread that finished a connection takes the next one; a new thread only when none waits.
     ShareConnection* chosen = idle != nullptr ? idle : unstarted;
-    if (chosen == nullptr) return false;
+    // Every slot serving a connection: the server is full.
+    if (chosen == nullptr) return takeFairShare(socket, peer);
     chosen->socket = socket;
     chosen->peer = peer;
-    liveConnections.fetch_add(1);
     if (chosen == idle) {
         lock.unlock();
         idle->wake.notify_one();
@@ -73,7 +81,6 @@ bool ShareServer::startConnection(int socket, uint32_t peer)
     // The new thread waits for the mutex before it looks at its connection.
     if (!chosen->thread.start(connectionStackBytes, [this, chosen] { connectionLoop(*chosen); })) {
         chosen->socket = invalidSocketHandle;
-        liveConnections.fetch_sub(1);
         return false;
     }
     return true;
@@ -85,8 +92,7 @@ bool ShareServer::takeFairShare(int socket, uint32_t peer)
     ShareConnection* victim = nullptr;
     int32_t most = maxConnectionsPerPeer;
     for (ShareConnection& connection : connections) {
-        if (connection.socket == invalidSocketHandle || connection.cut) continue;
-        if (connection.nextSocket != invalidSocketHandle) continue;
+        if (connection.socket == invalidSocketHandle || isCut(connection)) continue;
         const int32_t held = connectionsOf(connections, connection.peer);
         if (held > most) {
             most = held;
@@ -94,12 +100,20 @@ bool ShareServer::takeFairShare(int socket, uint32_t peer)
         }
     }
     if (victim == nullptr) return false;
-    // Its thread ends the cut connection at once and then serves this one: the count stays.
-    victim->cut = true;
+    // Its thread ends the cut connection at once and then serves this one: the slot stays taken.
     shutdownSocket(victim->socket);
     victim->nextSocket = socket;
     victim->nextPeer = peer;
     return true;
+}
+
+int32_t ShareServer::servedConnections()
+{
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    int32_t served = 0;
+    for (const ShareConnection& connection : connections)
+        if (connection.socket != invalidSocketHandle) ++served;
+    return served;
 }
 
 void ShareServer::connectionLoop(ShareConnection& connection)
@@ -116,14 +130,12 @@ void ShareServer::connectionLoop(ShareConnection& connection)
         // Closed under the mutex, so the stop never shuts down a handle that was already closed
         // (and perhaps given to someone else).
         closeSocket(socket);
-        connection.cut = false;
         if (connection.nextSocket != invalidSocketHandle) {
             connection.socket = std::exchange(connection.nextSocket, invalidSocketHandle);
             connection.peer = connection.nextPeer;
             continue;
         }
         connection.socket = invalidSocketHandle;
-        liveConnections.fetch_sub(1);
     }
 }
 

@@ -56,8 +56,8 @@ struct ShareConnection
     std::condition_variable wake; // a connection was handed over, or the server stops
     int socket = -1;              // the connection being served; -1 while the thread waits
     uint32_t peer = 0;            // its peer address (host byte order)
-    bool cut = false;             // it was shut down to make room for another peer's connection
-    int nextSocket = -1;          // the connection that takes its place once it has ended
+    int nextSocket = -1;          // set when the connection was shut down to make room: the one
+                                  // that takes its place once it has ended
     uint32_t nextPeer = 0;        // that connection's peer address
 };
 
@@ -86,6 +86,8 @@ class ShareServer
     std::string addressText();
     // Any thread. Reads one request from a connected socket and answers it; the caller closes it.
     void handleRequest(int socket);
+    // Any thread. Connections being served now, at most 24: the slots holding a socket.
+    int32_t servedConnections();
 
     // Members in order.
     std::thread preparerThread;               // runs preparerLoop while the server runs
@@ -97,7 +99,6 @@ class ShareServer
     std::mutex connectionsMutex;              // guards connections and each connection's close
     std::array<ShareConnection, maxShareConnections> connections; // the connection threads
     std::atomic<bool> running{false};         // from a successful start until the next stop
-    std::atomic<int32_t> liveConnections{0};  // connections being served, at most 24
     std::atomic<int32_t> requestCount{0};     // GET requests since the object was made
     int listenSocket = -1;                    // the TCP listener; -1 until a start succeeds
     int discoverySocket = -1;                 // the UDP socket; -1 until a start succeeds

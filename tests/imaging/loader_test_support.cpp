@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
+#include "support/polling.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -88,11 +87,7 @@ bool writeBytes(const std::string& path, const std::string& bytes)
 
 bool pollUntil(const std::function<bool()>& ready, int maxPolls)
 {
-    for (int poll = 0; poll < maxPolls; ++poll) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ready();
+    return pollUntilDone(ready, maxPolls);
 }
 
 std::vector<ThumbnailResult> takeThumbnailsUntil(PhotoLoader& loader, std::size_t count, int perTake)

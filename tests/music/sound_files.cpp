@@ -5,15 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <cstdint>
 #include <vector>
 
 #include "foundation/paths.h"
+#include "support/polling.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -113,9 +112,5 @@ void withOwnLog(const std::function<void()>& body)
 
 bool pollUntil(const std::function<bool()>& ready, int capMs)
 {
-    for (int i = 0; i < capMs; ++i) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ready();
+    return pollUntilDone(ready, capMs);
 }

@@ -377,6 +377,11 @@ TEST_F(CollectionsHome, OpeningRemovesWhatAKilledRunWasWritingThere)
         EXPECT_FALSE(std::filesystem::exists(photoFolder + "/Albums/" + name)) << name;
     EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + live));
     EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/Album 99.png"));
+
+    // A reopen (a scheduled reload does one) lists the folder for leftovers no more.
+    home.write("pics/Albums/" + dead[0], "half");
+    openOn(scene, "Albums");
+    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + dead[0]));
 }
 
 TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -96,12 +95,6 @@ ParsedReply fetch(int port, const std::string& request)
     return parseReply(reply);
 }
 
-// Polls the condition about every millisecond, at most maxQuietPolls times.
-bool eventually(const std::function<bool()>& condition)
-{
-    return pollUntilDone(condition);
-}
-
 int openDescriptors()
 {
     int count = 0;
@@ -168,13 +161,13 @@ TEST_F(ShareServerOnLoopback, StopReturnsAtOnceWhileAClientHoldsAConnection)
     ASSERT_TRUE(server.start(root.path));
     const int idle = connectLoopback(port);
     ASSERT_GE(idle, 0);
-    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == 1; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == 1; }));
     const auto before = std::chrono::steady_clock::now();
     server.stop();
     // Half the head's deadline: a stop that waited for the idle client would take all of it.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(headDeadlineMs / 2));
     EXPECT_FALSE(server.running.load());
-    EXPECT_EQ(server.liveConnections.load(), 0);
+    EXPECT_EQ(server.servedConnections(), 0);
     bool closed = false;
     EXPECT_EQ(readUntilClosed(idle, closed), "");
     EXPECT_TRUE(closed);
@@ -188,7 +181,7 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     std::vector<int> held;
     for (int i = 0; i < maxShareConnections; ++i)
         held.push_back(connectLoopback(port));
-    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == maxShareConnections; }));
     const int extra = connectLoopback(port);
     ASSERT_GE(extra, 0);
     bool closed = false;
@@ -199,7 +192,7 @@ TEST_F(ShareServerOnLoopback, TheTwentyFifthHeldConnectionIsClosedUnanswered)
     // Once one held connection is answered, a new connection is served again.
     sendAllBytes(held[0], getRequest("/nuvra/hello"));
     EXPECT_EQ(parseReply(readUntilClosed(held[0], closed)).status, 200);
-    ASSERT_TRUE(eventually([&] { return server.liveConnections.load() == maxShareConnections - 1; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.servedConnections() == maxShareConnections - 1; }));
     EXPECT_EQ(fetch(port, getRequest("/nuvra/hello")).status, 200);
     server.stop();
     for (int client : held) close(client);
@@ -219,7 +212,7 @@ TEST_F(ShareServerOnLoopback, AThreadThatFinishedAConnectionTakesTheNext)
     }
     EXPECT_EQ(started, 1);
     server.stop();
-    EXPECT_EQ(server.liveConnections.load(), 0);
+    EXPECT_EQ(server.servedConnections(), 0);
 }
 
 TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
@@ -239,14 +232,14 @@ TEST_F(ShareServerOnLoopback, APeerHoldingIdleSocketsLeavesTheOthersServed)
         return count;
     };
     // Alone, the peer may hold every connection; the sockets beyond the cap are closed at once.
-    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxShareConnections; }));
+    ASSERT_TRUE(pollUntilDone([&] { return closedCount() == idleCount - maxShareConnections; }));
 
     // Another peer meanwhile gets a whole share, each connection in the place of an idle socket of
     // the first peer beyond its share.
     std::vector<int> other;
     for (int i = 0; i < maxConnectionsPerPeer; ++i)
         other.push_back(connectLoopback(port, "127.0.0.2"));
-    ASSERT_TRUE(eventually([&] { return closedCount() == idleCount - maxConnectionsPerPeer; }));
+    ASSERT_TRUE(pollUntilDone([&] { return closedCount() == idleCount - maxConnectionsPerPeer; }));
 
     // Peers within their share are never cut: a third peer now finds the server full and is refused.
     const int third = connectLoopback(port, "127.0.0.3");
@@ -276,7 +269,7 @@ TEST_F(ShareServerOnLoopback, OnlyTheHeadsetsTwoSizesAreKeptInTheCache)
 {
     const std::string photo = root.write("Trip/a.jpg", makeJpeg(400, 300, 30, 120, 200));
     ASSERT_TRUE(server.start(root.path));
-    ASSERT_TRUE(eventually([&] { return server.prepared.load() == 1 && server.toPrepare.load() == 0; }));
+    ASSERT_TRUE(pollUntilDone([&] { return server.prepared.load() == 1 && server.toPrepare.load() == 0; }));
     struct FillCase
     {
         std::string fill;
