@@ -30,7 +30,10 @@
 
 namespace {
 
-constexpr int replyWaitMs = 5000;
+// Every exchange here ends with the server closing or answering; this only bounds a hang. A fill made
+// for the request (a 2048-pixel JPEG, say) can keep a loaded machine silent for seconds under the
+// sanitizers, so it is far above that.
+constexpr int replyWaitMs = 60000;
 
 sockaddr_in loopbackAddress(int port)
 {
