@@ -56,6 +56,8 @@ bool FilmScanner::start(const std::string& folder)
         columns.clear();
         knownVideos.clear();
         usedFileNames.clear();
+        indexedFileNames.clear();
+        givenFileNames.clear();
         pendingRows = 0;
         lastWrite = 0;
     }

@@ -78,8 +78,6 @@ class AlbumScanner
     void queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued);
     bool chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
                         const std::string& extension, std::string& name, bool& alreadyStored);
-    bool reuseStoredPicture(std::vector<std::string> candidates, const std::string& extension,
-                            const std::string& picture, std::string& name);
     bool makePicture(const AlbumJob& job, const std::string& path, const std::string& picture, bool titleCard,
                      const std::string& key);
     void recordNoCard(const AlbumJob& job);
