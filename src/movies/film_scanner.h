@@ -34,7 +34,8 @@ class FilmScanner
     // Main thread only. Begins a scan of the collection at collectionFolder (the collection, not its
     // source). False, with no thread started, while a scan runs, when the collection's marker names
     // no movie source, or when its index exists but cannot be read (that one is logged). The scan
-    // marks the folder as being scanned until it ends by finishing or by requestStop.
+    // marks the folder as being scanned until it ends by finishing or by requestStop with every row
+    // stored (scanLeftNothingToResume).
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();

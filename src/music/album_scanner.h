@@ -44,7 +44,7 @@ class AlbumScanner
 
     // Main thread only. Begins a scan of the collection at collectionFolder; false when a scan runs
     // or the collection's marker names no music source. The scan marks the folder as being scanned
-    // until it ends by finishing or by requestStop.
+    // until it ends by finishing or by requestStop with every row stored (scanLeftNothingToResume).
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();

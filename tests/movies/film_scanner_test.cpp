@@ -315,6 +315,28 @@ TEST_F(FilmScan, ASourceWithoutSubfoldersEndsWithAMessage)
     EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
 }
 
+TEST_F(FilmScan, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
+{
+    std::filesystem::create_directories(source + "/One (2001)");
+    // A scan was cut short, and then the source's drive went away.
+    folder.write("Nuvra/Films/" + std::string(scanMarkerName), "");
+    const std::string away = folder / "away";
+    std::filesystem::rename(source, away);
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().message, "Couldn't read " + source);
+    EXPECT_TRUE(scanWasCutShort(collection));
+
+    // Back again: the next start resumes, walks it all and so takes the mark away.
+    std::filesystem::rename(away, source);
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_TRUE(scanner.status().finished);
+    EXPECT_EQ(scanner.status().added, 1);
+    EXPECT_FALSE(scanWasCutShort(collection));
+}
+
 TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
 {
     std::filesystem::create_directories(source + "/One (2001)");
@@ -329,6 +351,8 @@ TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
     ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
+    // Its rows are only in memory, so the scan counts as cut short and the next start resumes it.
+    EXPECT_TRUE(scanWasCutShort(collection));
 
     // The rows are still pending: the next write that can happen writes them all.
     std::filesystem::remove_all(indexPath);
