@@ -9,6 +9,7 @@
 #include "movies/film_files.h"
 #include "movies/film_names.h"
 #include "music/music_files.h"
+#include "music/stored_pictures.h"
 #include "platform/file_moves.h"
 #include "platform/folder_links.h"
 
@@ -19,16 +20,23 @@ std::string decadeOf(const std::string& year)
     return year.size() == 4 ? year.substr(0, 3) + "0s" : std::string();
 }
 
+// The picture names a title runs through: "Heat.jpg" first (number 1), then "Heat 2.jpg" and so on.
+std::string numberedName(const std::string& base, int number, const std::string& ext)
+{
+    return number == 1 ? base + ext : base + " " + std::to_string(number) + ext;
+}
+
 } // namespace
 
 std::string FilmScanner::uniqueFileName(const std::string& title, const std::string& ext)
 {
     std::lock_guard lock(stateMutex);
     const std::string base = safeFileName(title);
-    std::string candidate = base + ext;
+    std::string candidate = numberedName(base, 1, ext);
     for (int number = 2; usedFileNames.contains(toLowerAscii(candidate)); ++number)
-        candidate = base + " " + std::to_string(number) + ext;
+        candidate = numberedName(base, number, ext);
     usedFileNames.insert(toLowerAscii(candidate));
+    givenFileNames.insert(toLowerAscii(candidate));
     return candidate;
 }
 
@@ -86,23 +94,30 @@ void FilmScanner::processFilm(const FilmJob& job)
     writeIndex(false);
 }
 
-// The first free picture name whose file is absent or already holds exactly these bytes: such a
-// file is this film's picture from an earlier scan whose index row was lost, and is used again. A
-// file with other bytes belongs to someone else; its name stays taken and the next one is tried.
+// The film's own picture from an earlier scan whose row was lost, when one lies under the names its
+// title has taken (the plain name, then " 2", " 3"... as far as they are taken); otherwise a fresh
+// name. Looking through all of them first keeps a film that reaches the names after another of the
+// same title from passing over its own file.
 std::string FilmScanner::choosePictureName(const std::string& title, const std::string& ext,
                                            const std::string& bytes, bool& alreadyStored)
 {
-    alreadyStored = false;
-    // Each round takes a new name, so this ends by the time the folder's files are passed.
-    for (;;) {
-        std::string name = uniqueFileName(title, ext);
-        const std::string path = joinPath(collectionFolder, name);
-        if (!pathExists(path)) return name;
-        if (fileHoldsBytes(path, bytes)) {
-            alreadyStored = true;
-            return name;
-        }
+    std::vector<std::string> candidates;
+    {
+        std::lock_guard lock(stateMutex);
+        const std::string base = safeFileName(title);
+        for (int number = 1; usedFileNames.contains(toLowerAscii(numberedName(base, number, ext))); ++number)
+            candidates.push_back(numberedName(base, number, ext));
     }
+    std::string name;
+    alreadyStored = claimStoredPicture({stateMutex, usedFileNames, indexedFileNames, givenFileNames},
+                                       collectionFolder, candidates, bytes, name);
+    if (alreadyStored) return name;
+    // A file that appeared since the folder was listed keeps its name too. Each round takes a new
+    // name, so this ends.
+    do {
+        name = uniqueFileName(title, ext);
+    } while (pathExists(joinPath(collectionFolder, name)));
+    return name;
 }
 
 // The film's picture: the poster's bytes copied, or a title card drawn when there are none; the
@@ -133,6 +148,7 @@ bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::strin
         scanStatus.titleCards += 1;
     } else if (titleCard) {
         usedFileNames.erase(toLowerAscii(pictureName));
+        givenFileNames.erase(toLowerAscii(pictureName));
         scanStatus.withoutArt += 1;
     } else if (!filed) {
         logLine("Movies: couldn't write %s", picturePath.c_str());

@@ -56,6 +56,8 @@ bool FilmScanner::start(const std::string& folder)
         columns.clear();
         knownVideos.clear();
         usedFileNames.clear();
+        indexedFileNames.clear();
+        givenFileNames.clear();
         pendingRows = 0;
         lastWrite = 0;
     }
@@ -154,13 +156,12 @@ void FilmScanner::coordinate(const std::string& from)
     bool over = false;
     {
         std::lock_guard lock(stateMutex);
-        // Rows the last write could not store are only in memory: the mark stays for them too.
-        over = !closing.load() && pendingRows == 0;
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         ended = scanStatus;
+        over = scanLeftNothingToResume(ended, closing.load(), pendingRows);
     }
     if (over) clearScanMark(collectionFolder);
     running = false;

@@ -34,7 +34,8 @@ class FilmScanner
     // Main thread only. Begins a scan of the collection at collectionFolder (the collection, not its
     // source). False, with no thread started, while a scan runs, when the collection's marker names
     // no movie source, or when its index exists but cannot be read (that one is logged). The scan
-    // marks the folder as being scanned until it ends by finishing or by requestStop.
+    // marks the folder as being scanned until it ends by finishing or by requestStop with every row
+    // stored (scanLeftNothingToResume).
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
@@ -42,7 +43,8 @@ class FilmScanner
     ScanStatus status() const;
 
     // Any thread. A picture name (safeFileName of the title, then " 2", " 3"... before ext) not yet
-    // taken in the collection folder, compared ignoring ASCII case; recorded as taken.
+    // taken in the collection folder, compared ignoring ASCII case; recorded as taken and as given
+    // to a film of this scan.
     std::string uniqueFileName(const std::string& title, const std::string& ext);
 
     // Scan threads. Rewrites the index when a row is pending and the throttle allows it or force is set.
@@ -76,6 +78,8 @@ class FilmScanner
     std::vector<FilmIndexRow> rows;                // old rows in file order, then the added ones
     std::unordered_set<std::string> knownVideos;   // lower-cased keys of the films in the index
     std::unordered_set<std::string> usedFileNames; // lower-cased names taken in the collection folder
+    std::unordered_set<std::string> indexedFileNames; // lower-cased "file" values of the old index's rows
+    std::unordered_set<std::string> givenFileNames;   // lower-cased names this scan gave to a film
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
     int32_t pendingRows = 0;                       // rows added since the last index write
     double lastWrite = 0;                          // filmClock of the last index write

@@ -37,23 +37,28 @@ double filmClock()
 bool FilmScanner::loadIndex()
 {
     columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
-    // Only the index's names are taken here: other files of the folder are looked at when a name
-    // is chosen, so a picture of this scanner's whose row was lost is used again, not copied.
-
     const std::string path = joinPath(collectionFolder, indexName);
     std::string text;
     if (!readWholeFile(path, text, maxFilmIndexBytes)) {
-        if (!pathExists(path)) return true;
-        // Scanning without the old rows would replace the index with the new ones alone.
-        logLine("Movies: couldn't read %s", path.c_str());
-        return false;
+        if (pathExists(path)) {
+            // Scanning without the old rows would replace the index with the new ones alone.
+            logLine("Movies: couldn't read %s", path.c_str());
+            return false;
+        }
+        text.clear();
     }
     rows = readFilmIndexRows(text, columns);
     for (const FilmIndexRow& row : rows) {
-        usedFileNames.insert(toLowerAscii(columnValue(columns, row, "file")));
+        const std::string file = toLowerAscii(columnValue(columns, row, "file"));
+        usedFileNames.insert(file);
+        indexedFileNames.insert(file);
         for (std::string& key : knownVideoKeys(columnValue(columns, row, "video")))
             knownVideos.insert(std::move(key));
     }
+    // Every file of the folder keeps its name from new pictures. One that no row holds may be a
+    // film's picture whose row was lost: processing compares it by its bytes and uses it again.
+    for (const std::string& name : listFiles(collectionFolder))
+        usedFileNames.insert(toLowerAscii(name));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "music/album_index.h"
 #include "music/album_tags.h"
 #include "music/music_files.h"
+#include "music/stored_pictures.h"
 #include "platform/file_moves.h"
 
 #include <algorithm>
@@ -158,13 +159,19 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
     // Made safe as a whole, so the joined name also stays within the length limit.
     if (!job.parentName.empty()) candidates.push_back(safeAlbumFolderName(job.parentName + " - " + job.albumName));
     for (int n = 2; n <= lastNumberedName; ++n) candidates.push_back(base + " (" + std::to_string(n) + ")");
+    for (std::string& candidate : candidates) candidate += extension;
 
-    if (reuseStoredPicture(candidates, extension, picture, name)) {
+    // The album's own picture from an earlier scan whose row was lost. The name with the parent
+    // folder is looked at first, since two albums of one name can share a card and each should get
+    // its own file back.
+    std::vector<std::string> stored = candidates;
+    if (stored.size() > 1) std::swap(stored[0], stored[1]);
+    if (claimStoredPicture({mutex, usedFileNames, indexedFileNames, givenFileNames}, collectionFolder, stored,
+                           picture, name)) {
         alreadyStored = true;
         return true;
     }
-    for (const std::string& candidate : candidates) {
-        const std::string file = candidate + extension;
+    for (const std::string& file : candidates) {
         const std::string key = toLowerAscii(file);
         {
             // Reserved in one step under the mutex, so no two workers take the same name.
@@ -177,39 +184,11 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
         }
         // Two albums may well get the same card (same title, no artist, no year): each has its own.
         if (titleCard) continue;
-        // Read without the mutex: a picture of up to 32 MiB would hold up the other workers and
-        // the status the panel reads every frame. Pictures are written whole under a temporary
-        // name, so the read sees a finished picture or none.
+        // Read without the mutex, as the stored pictures are.
         if (!fileHoldsBytes(joinPath(collectionFolder, file), picture)) continue;
         std::lock_guard<std::mutex> lock(mutex);
         scanStatus.alreadyThere += 1;
         return false;
-    }
-    return false;
-}
-
-// A picture with exactly these bytes that lies in the collection folder under one of the album's
-// names, and that neither the index nor this scan has given to an album: stored by an earlier scan
-// whose row was lost (a lost index, a kill before the index write). The name with the parent folder
-// is looked at first, since two albums of one name can share a card and each should get its own
-// file back.
-bool AlbumScanner::reuseStoredPicture(std::vector<std::string> candidates, const std::string& extension,
-                                      const std::string& picture, std::string& name)
-{
-    if (candidates.size() > 1) std::swap(candidates[0], candidates[1]);
-    for (const std::string& candidate : candidates) {
-        const std::string file = candidate + extension;
-        const std::string key = toLowerAscii(file);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!usedFileNames.count(key) || indexedFileNames.count(key) || givenFileNames.count(key)) continue;
-        }
-        if (!fileHoldsBytes(joinPath(collectionFolder, file), picture)) continue;
-        std::lock_guard<std::mutex> lock(mutex);
-        // Another worker may have taken it back meanwhile.
-        if (!givenFileNames.insert(key).second) continue;
-        name = file;
-        return true;
     }
     return false;
 }

@@ -103,13 +103,12 @@ void AlbumScanner::coordinate()
     bool ended = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        // Rows the last write could not store are only in memory: the mark stays for them too.
-        ended = !indexRefused && !closing.load() && pendingRows == 0;
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         final = scanStatus;
+        ended = scanLeftNothingToResume(final, closing.load(), pendingRows);
     }
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
             final.stopped ? "stopped" : "done", nowSeconds() - startedAt, final.folders, final.added,

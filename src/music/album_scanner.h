@@ -44,7 +44,7 @@ class AlbumScanner
 
     // Main thread only. Begins a scan of the collection at collectionFolder; false when a scan runs
     // or the collection's marker names no music source. The scan marks the folder as being scanned
-    // until it ends by finishing or by requestStop.
+    // until it ends by finishing or by requestStop with every row stored (scanLeftNothingToResume).
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
@@ -78,8 +78,6 @@ class AlbumScanner
     void queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued);
     bool chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
                         const std::string& extension, std::string& name, bool& alreadyStored);
-    bool reuseStoredPicture(std::vector<std::string> candidates, const std::string& extension,
-                            const std::string& picture, std::string& name);
     bool makePicture(const AlbumJob& job, const std::string& path, const std::string& picture, bool titleCard,
                      const std::string& key);
     void recordNoCard(const AlbumJob& job);

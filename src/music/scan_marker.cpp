@@ -31,3 +31,8 @@ bool scanWasCutShort(const std::string& collectionFolder)
 {
     return !collectionFolder.empty() && pathExists(markPath(collectionFolder));
 }
+
+bool scanLeftNothingToResume(const ScanStatus& ended, bool closing, int32_t pendingRows)
+{
+    return ended.message.empty() && !closing && pendingRows == 0;
+}

@@ -2,8 +2,11 @@
 // film scan starts and removed when it ends, so a scan cut short by a crash or a kill is found later.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "music/scan_status.h"
 
 // Hidden, and no picture's name, so neither the swarm nor the sharing server ever offers it.
 inline constexpr std::string_view scanMarkerName = ".nuvra-scanning";
@@ -17,3 +20,9 @@ void clearScanMark(const std::string& collectionFolder);
 // Any thread. The folder holds the mark of a scan that did not end: the program was killed or
 // closed while it ran.
 bool scanWasCutShort(const std::string& collectionFolder);
+
+// Any thread. A scan that ended so has left nothing to resume, and its mark may go: it met no error
+// (a source it could not reach, an index it would not touch), so it either walked its whole source
+// or was stopped by the user; the program was not closing; and no row it added is still only in
+// memory. Any other scan keeps the mark, so a later start tries again.
+bool scanLeftNothingToResume(const ScanStatus& ended, bool closing, int32_t pendingRows);

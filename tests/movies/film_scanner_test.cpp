@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "movies/movie_marker.h"
 #include "music/scan_marker.h"
 #include "support/jpeg_bytes.h"
+#include "support/polling.h"
 #include "support/scan_ends.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
@@ -158,6 +161,69 @@ TEST_F(FilmScan, ARescanAfterTheIndexIsLostUsesEveryStoredPictureAgain)
     EXPECT_EQ(names, (std::vector<std::string>{"Alien.png", "Heat.jpg", "Up 2.png", "Up.png", "_nuvra.ini"}));
 }
 
+TEST_F(FilmScan, SameTitledFilmsKeepOnePictureEachThroughRescansInEitherOrder)
+{
+    // Four films titled Dune, two with posters and two with title cards. The first scan sees only
+    // 1984 and 2000, which take the plain names.
+    const std::string poster1984 = makeJpeg(40, 60, 200, 30, 30);
+    const std::string poster2021 = makeJpeg(40, 60, 30, 30, 200);
+    folder.write("Films/Dune (1984)/poster.jpg", poster1984);
+    std::filesystem::create_directories(source + "/Dune (2000)");
+    {
+        FilmScanner first;
+        ASSERT_TRUE(first.start(collection));
+        ASSERT_TRUE(waitForScan(first));
+        ASSERT_EQ(first.status().added, 2);
+    }
+    folder.write("Films/Dune (2021)/poster.jpg", poster2021);
+    std::filesystem::create_directories(source + "/Dune (2003)");
+    // A second copy of 1984's poster that an earlier run left: the user's file now, left alone.
+    folder.write("Nuvra/Films/Dune 3.jpg", poster1984);
+    const std::vector<std::string> rows = {
+        "Dune 2.jpg,Dune,2021,2020s,,Film," + source + "/Dune (2021)",
+        "Dune 2.png,Dune,2003,2000s,,Film," + source + "/Dune (2003)",
+        "Dune.jpg,Dune,1984,1980s,,Film," + source + "/Dune (1984)",
+        "Dune.png,Dune,2000,2000s,,Film," + source + "/Dune (2000)",
+    };
+
+    // Each rescan runs after the index was lost, with the films processed one after the other in
+    // the order given: whichever film reaches the names first, each finds its own picture again.
+    const std::vector<std::string> orders[] = {{"Dune (1984)", "Dune (2000)", "Dune (2021)", "Dune (2003)"},
+                                               {"Dune (2003)", "Dune (2021)", "Dune (2000)", "Dune (1984)"}};
+    std::string cards;
+    for (const std::vector<std::string>& order : orders) {
+        for (int round = 0; round < 2; ++round) {
+            const std::string label = order.front() + " first, round " + std::to_string(round);
+            std::filesystem::remove(collection + "/_nuvra.csv");
+            FilmScanner scanner;
+            std::atomic<bool> heldTooLong{false};
+            scanner.beforeEachFilm = [&](const FilmJob& job) {
+                const auto place = std::find(order.begin(), order.end(), job.name) - order.begin();
+                if (!pollUntilDone([&] { return scanner.status().added >= place; })) heldTooLong = true;
+            };
+            ASSERT_TRUE(scanner.start(collection)) << label;
+            ASSERT_TRUE(waitForScan(scanner)) << label;
+            EXPECT_FALSE(heldTooLong.load()) << label;
+            EXPECT_EQ(scanner.status().added, 4) << label;
+
+            auto contents = folderContents(collection);
+            EXPECT_EQ(sortedIndexRows(contents["_nuvra.csv"]), rows) << label;
+            std::vector<std::string> names;
+            for (const auto& entry : contents)
+                names.push_back(entry.first);
+            EXPECT_EQ(names, (std::vector<std::string>{"Dune 2.jpg", "Dune 2.png", "Dune 3.jpg", "Dune.jpg",
+                                                       "Dune.png", "_nuvra.csv", "_nuvra.ini"}))
+                << label;
+            EXPECT_EQ(contents["Dune.jpg"], poster1984) << label;
+            EXPECT_EQ(contents["Dune 3.jpg"], poster1984) << label;
+            EXPECT_EQ(contents["Dune 2.jpg"], poster2021) << label;
+            // The cards are drawn anew at each scan, to the same bytes.
+            if (cards.empty()) cards = contents["Dune.png"] + contents["Dune 2.png"];
+            EXPECT_EQ(contents["Dune.png"] + contents["Dune 2.png"], cards) << label;
+        }
+    }
+}
+
 TEST_F(FilmScan, TheFirstScanOfAProcessHoldsItsFirstIndexWriteBack)
 {
     // The clock counts from its first reading in the process; a test program running every test
@@ -249,6 +315,28 @@ TEST_F(FilmScan, ASourceWithoutSubfoldersEndsWithAMessage)
     EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
 }
 
+TEST_F(FilmScan, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
+{
+    std::filesystem::create_directories(source + "/One (2001)");
+    // A scan was cut short, and then the source's drive went away.
+    folder.write("Nuvra/Films/" + std::string(scanMarkerName), "");
+    const std::string away = folder / "away";
+    std::filesystem::rename(source, away);
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().message, "Couldn't read " + source);
+    EXPECT_TRUE(scanWasCutShort(collection));
+
+    // Back again: the next start resumes, walks it all and so takes the mark away.
+    std::filesystem::rename(away, source);
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_TRUE(scanner.status().finished);
+    EXPECT_EQ(scanner.status().added, 1);
+    EXPECT_FALSE(scanWasCutShort(collection));
+}
+
 TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
 {
     std::filesystem::create_directories(source + "/One (2001)");
@@ -263,6 +351,8 @@ TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
     ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
+    // Its rows are only in memory, so the scan counts as cut short and the next start resumes it.
+    EXPECT_TRUE(scanWasCutShort(collection));
 
     // The rows are still pending: the next write that can happen writes them all.
     std::filesystem::remove_all(indexPath);

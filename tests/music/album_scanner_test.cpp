@@ -226,6 +226,8 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     waitForScan(scanner);
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
+    // Its rows are only in memory, so the scan counts as cut short and the next start resumes it.
+    EXPECT_TRUE(scanWasCutShort(library.collection));
 
     // The rows are still pending: the next write that can happen writes them.
     std::filesystem::remove_all(indexPath);
@@ -304,6 +306,29 @@ TEST(AlbumScanner, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
         EXPECT_TRUE(watch.markedWhileRunning.load()) << label;
         EXPECT_EQ(std::filesystem::exists(mark), end == ScanEnd::closedByTheProgram) << label;
     }
+}
+
+TEST(AlbumScanner, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
+{
+    MusicLibrary library;
+    library.add("One/t.mp3");
+    // A scan was cut short, and then the source's drive went away.
+    library.root.write("Collection/" + std::string(scanMarkerName), "");
+    const std::string away = library.root / "away";
+    std::filesystem::rename(library.source, away);
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    EXPECT_EQ(scanner.status().message, "Couldn't reach " + library.source);
+    EXPECT_TRUE(scanWasCutShort(library.collection));
+
+    // Back again: the next start resumes, walks it all and so takes the mark away.
+    std::filesystem::rename(away, library.source);
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    EXPECT_TRUE(scanner.status().finished);
+    EXPECT_EQ(scanner.status().added, 1);
+    EXPECT_FALSE(scanWasCutShort(library.collection));
 }
 
 TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)

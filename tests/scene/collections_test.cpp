@@ -21,6 +21,7 @@
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
 #include "support/ended_process.h"
+#include "support/polling.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
@@ -292,7 +293,7 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
     EXPECT_EQ(scene.scannedSources.size(), 2u);
 }
 
-TEST_F(CollectionsHome, AScanCutShortResumesAtTheNextOpenWithOnePictureAndOneRowPerItem)
+TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAndOneRowPerItem)
 {
     home.write("albums/One/t.mp3", "not really audio");
     home.write("albums/Two/t.mp3", "not really audio");
@@ -320,7 +321,30 @@ TEST_F(CollectionsHome, AScanCutShortResumesAtTheNextOpenWithOnePictureAndOneRow
         home.write(std::string("pics/") + name + "/_nuvra.csv", index.substr(0, secondRow));
         home.write(std::string("pics/") + name + "/" + std::string(scanMarkerName), "");
     }
+    {
+        // A run while both sources are away (an unplugged drive): each scan ends unable to reach
+        // its source and keeps the mark. With the drive back, reopening in that run tries no second
+        // scan: the scanners stay idle with the failed scans' status.
+        for (const char* source : {"/albums", "/films"})
+            std::filesystem::rename(home.path + source, home.path + source + " away");
+        Scene away(nullptr, nullptr);
+        const auto idle = [&] { return !away.albumScanner.running.load() && !away.filmScanner.running.load(); };
+        for (const char* name : {"Music", "Films"}) {
+            openOn(away, name);
+            ASSERT_TRUE(pollUntilDone(idle)) << name;
+        }
+        for (const char* source : {"/albums", "/films"})
+            std::filesystem::rename(home.path + source + " away", home.path + source);
+        for (const char* name : {"Music", "Films"}) {
+            openOn(away, name);
+            EXPECT_TRUE(idle()) << name;
+            EXPECT_TRUE(scanWasCutShort(photoFolder + "/" + name)) << name;
+        }
+        EXPECT_EQ(away.albumScanner.status().message, "Couldn't reach " + home.path + "/albums");
+        EXPECT_EQ(away.filmScanner.status().message, "Couldn't read " + home.path + "/films");
+    }
 
+    // The next run resumes both.
     Scene scene(nullptr, nullptr);
     for (const char* name : {"Music", "Films"}) {
         openOn(scene, name);
