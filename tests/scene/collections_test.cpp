@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/paths.h"
@@ -284,9 +282,7 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
     makeCollection("Later");
     home.write("pics/Later/_nuvra.ini", "kind=music\r\nsource=/srv/later\r\n");
     // The first scan (its source does not exist) ends by itself before a running one is pretended.
-    for (int i = 0; i < 1000 && scene.albumScanner.running.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(scene.albumScanner.running.load());
+    ASSERT_TRUE(pollUntilDone([&] { return !scene.albumScanner.running.load(); }));
     scene.albumScanner.running = true;
     openOn(scene, "Later");
     scene.albumScanner.running = false;
@@ -310,9 +306,7 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
         FilmScanner films;
         ASSERT_TRUE(albums.start(photoFolder + "/Music"));
         ASSERT_TRUE(films.start(photoFolder + "/Films"));
-        for (int i = 0; i < 6000 && (albums.running.load() || films.running.load()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(albums.running.load() || films.running.load());
+        ASSERT_TRUE(pollUntilDone([&] { return !albums.running.load() && !films.running.load(); }));
     }
     for (const char* name : {"Music", "Films"}) {
         const std::string folder = photoFolder + "/" + name;
@@ -348,9 +342,9 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
     Scene scene(nullptr, nullptr);
     for (const char* name : {"Music", "Films"}) {
         openOn(scene, name);
-        for (int i = 0; i < 6000 && (scene.albumScanner.running.load() || scene.filmScanner.running.load()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(scene.albumScanner.running.load() || scene.filmScanner.running.load()) << name;
+        ASSERT_TRUE(pollUntilDone([&] {
+            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
+        })) << name;
 
         const std::string folder = photoFolder + "/" + name;
         std::vector<std::string> pictures;

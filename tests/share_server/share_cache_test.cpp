@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -105,6 +107,30 @@ TEST_F(ShareCache, AHitIsReadFromTheFileAndAnEmptyFileIsMadeAgain)
     EXPECT_EQ(readWholeFile(path), bytes);
 }
 
+TEST_F(ShareCache, APhotoRewrittenAtTheSameLengthWithALaterStampIsMadeAgain)
+{
+    // Other bytes of the same length: only the stamp tells the two photos apart. A decoder stops
+    // at the picture's end, so zeros after it pad both to one length.
+    std::string wide = makeJpeg(400, 300, 30, 120, 200);
+    std::string tall = makeJpeg(300, 400, 30, 120, 200);
+    const std::size_t length = std::max(wide.size(), tall.size());
+    wide.resize(length, '\0');
+    tall.resize(length, '\0');
+    photos.write("Trip/a.jpg", wide);
+    std::string bytes;
+    ASSERT_TRUE(cachedJpeg(photo, preparedFill, bytes));
+
+    const auto stamp = std::filesystem::last_write_time(photo);
+    photos.write("Trip/a.jpg", tall);
+    std::filesystem::last_write_time(photo, stamp + std::chrono::seconds(10));
+    ASSERT_TRUE(cachedJpeg(photo, preparedFill, bytes));
+    int width = 0, height = 0;
+    ASSERT_TRUE(jpegSize(bytes, width, height));
+    EXPECT_EQ(width, 244);
+    EXPECT_EQ(height, 325);
+    EXPECT_EQ(cacheEntries().size(), 2u); // the wide picture's file stays
+}
+
 TEST_F(ShareCache, APhotoThatCannotBeDecodedIsRefusedAndNothingStored)
 {
     const std::string broken = photos.write("Trip/broken.jpg", "not a picture");
@@ -145,6 +171,22 @@ TEST(HeldJpegs, DropsTheLeastRecentlyFoundToStayWithinTheBudget)
     held.hold(4, bytes(11)); // more than the whole budget is never held
     EXPECT_EQ(held.find(4), nullptr);
     EXPECT_EQ(held.heldBytes(), 10u);
+}
+
+TEST(HeldJpegs, TheDefaultBudgetHoldsThirtyTwoPicturesOfOneMebibyte)
+{
+    HeldJpegs held;
+    // One buffer under every key: the budget counts each key's bytes, the test holds 1 MiB.
+    const auto picture = std::make_shared<const std::string>(std::size_t{1} << 20, 'j');
+    for (uint64_t key = 1; key <= 32; ++key)
+        held.hold(key, picture);
+    EXPECT_EQ(held.heldBytes(), std::size_t{32} << 20);
+    ASSERT_NE(held.find(1), nullptr); // 2 is now the least recently used
+    held.hold(33, picture);
+    EXPECT_EQ(held.find(2), nullptr);
+    for (uint64_t key : {1, 3, 32, 33})
+        EXPECT_NE(held.find(key), nullptr) << key;
+    EXPECT_EQ(held.heldBytes(), std::size_t{32} << 20);
 }
 
 TEST_F(ShareCache, RepliesHoldTheKeptSizesInMemory)
