@@ -33,6 +33,7 @@ class ByteCursor
     }
     std::string_view rest() const { return bytes.substr(static_cast<std::size_t>(at)); }
 
+    // A number of width bytes (0 to 8; a width of 0 reads nothing and gives 0).
     bool readBigEndian(unsigned width, uint64_t& value) { return readNumber(width, true, value); }
     bool readLittleEndian(unsigned width, uint64_t& value) { return readNumber(width, false, value); }
 
