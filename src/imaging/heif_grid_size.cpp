@@ -145,8 +145,12 @@ void readCanvas(const uint8_t* descriptor, std::size_t length, bool isOverlay, H
 
 // Reads the start of one item's data from its extents, each of which must lie whole inside the
 // file (construction method 0) or the "idat" box (method 1); anything else leaves it unreadable.
+// item is null for an item not wanted. An entry whose extents are not followed (an item not wanted,
+// data in another file or built another way, more extents than the counts allow) is stepped over in
+// one move, since its fields may take no bytes at all; extentsLeft counts down the extents followed
+// in the whole file.
 bool readItemStart(ByteCursor& cursor, uint64_t version, const unsigned sizes[4], std::string_view file,
-                   std::string_view itemData, bool wanted, bool isOverlay, HeifDerivedImage* item)
+                   std::string_view itemData, HeifDerivedImage* item, bool isOverlay, uint64_t& extentsLeft)
 {
     const unsigned offsetSize = sizes[0], lengthSize = sizes[1], baseOffsetSize = sizes[2],
                    indexSize = sizes[3];
@@ -158,16 +162,20 @@ bool readItemStart(ByteCursor& cursor, uint64_t version, const unsigned sizes[4]
     if (!cursor.readBigEndian(2, reference) || !cursor.readBigEndian(baseOffsetSize, baseOffset) ||
         !cursor.readBigEndian(2, extentCount))
         return false;
+    const bool follow = item != nullptr && reference == 0 && method <= 1 &&
+                        extentCount <= maxHeifExtentsPerItem && extentCount <= extentsLeft;
+    if (!follow) return cursor.skip(extentCount * (indexSize + offsetSize + lengthSize));
+    extentsLeft -= extentCount;
+    const std::string_view source = method == 0 ? file : itemData;
     uint8_t descriptor[longestDescriptorPrefix];
     std::size_t have = 0;
-    bool whole = reference == 0 && method <= 1;
+    bool whole = true;
     for (uint64_t e = 0; e < extentCount; ++e) {
         uint64_t index = 0, offset = 0, length = 0;
-        if ((version >= 1 && !cursor.readBigEndian(indexSize, index)) ||
-            !cursor.readBigEndian(offsetSize, offset) || !cursor.readBigEndian(lengthSize, length))
+        if (!cursor.readBigEndian(indexSize, index) || !cursor.readBigEndian(offsetSize, offset) ||
+            !cursor.readBigEndian(lengthSize, length))
             return false;
-        if (!wanted || !whole) continue;
-        std::string_view source = method == 0 ? file : itemData;
+        if (!whole) continue;
         if (offset > UINT64_MAX - baseOffset || baseOffset + offset > source.size()) {
             whole = false;
             continue;
@@ -182,7 +190,7 @@ bool readItemStart(ByteCursor& cursor, uint64_t version, const unsigned sizes[4]
         if (copied > 0) std::memcpy(descriptor + have, source.data() + start, copied);
         have += copied;
     }
-    if (wanted && whole) readCanvas(descriptor, have, isOverlay, *item);
+    if (whole) readCanvas(descriptor, have, isOverlay, *item);
     return true;
 }
 
@@ -196,6 +204,8 @@ bool readDerivedLocations(std::string_view itemLocation, std::string_view file, 
     const unsigned sizes[4] = {unsigned(packed >> 12) & 0xF, unsigned(packed >> 8) & 0xF,
                                unsigned(packed >> 4) & 0xF, version >= 1 ? unsigned(packed) & 0xF : 0};
     if (!cursor.readBigEndian(version < 2 ? 2 : 4, itemCount)) return false;
+    uint64_t extentsLeft = maxHeifExtentsFollowed;
+    // Every entry takes at least 6 bytes, so the entries end with the box however many it declares.
     for (uint64_t i = 0; i < itemCount; ++i) {
         uint64_t itemId = 0;
         if (!cursor.readBigEndian(version < 2 ? 2 : 4, itemId)) return false;
@@ -204,8 +214,8 @@ bool readDerivedLocations(std::string_view itemLocation, std::string_view file, 
                              [](const HeifDerivedImage& item, uint64_t id) { return item.itemId < id; });
         const bool wanted = match != items.end() && match->itemId == itemId && !match->readable;
         const bool isOverlay = wanted && overlay[std::size_t(match - items.begin())];
-        if (!readItemStart(cursor, version, sizes, file, itemData, wanted, isOverlay,
-                           wanted ? &*match : nullptr))
+        if (!readItemStart(cursor, version, sizes, file, itemData, wanted ? &*match : nullptr, isOverlay,
+                           extentsLeft))
             return false;
     }
     return true;
