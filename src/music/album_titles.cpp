@@ -93,14 +93,14 @@ std::string withoutEditionNotes(std::string_view text)
 
 } // namespace
 
-std::string capForRegex(std::string_view text)
+std::string capTitleInput(std::string_view text)
 {
-    return std::string(cutAtCharacter(text, maxRegexInputBytes));
+    return std::string(cutAtCharacter(text, maxTitleInputBytes));
 }
 
 std::string cleanAlbumTitle(std::string_view album)
 {
-    const std::string capped = capForRegex(album);
+    const std::string capped = capTitleInput(album);
     const std::string cleaned = trim(withoutEditionNotes(withoutSquareGroups(capped)));
     return cleaned.empty() ? trim(capped) : cleaned;
 }
@@ -111,7 +111,7 @@ std::string trackTitleFromFileName(std::string_view path)
     std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot);
-    name = capForRegex(name);
+    name = capTitleInput(name);
     // A leading number: blanks, digits, optionally a "-" or "." and more digits ("1-03", "2.07"),
     // then blanks, any of "-._)" and blanks again.
     std::size_t at = 0;
