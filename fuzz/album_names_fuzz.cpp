@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (capForRegex(text).size() > maxRegexInputBytes) __builtin_trap();
+    if (capTitleInput(text).size() > maxTitleInputBytes) __builtin_trap();
     cleanAlbumTitle(text);
     trackTitleFromFileName(text);
     return 0;

@@ -147,7 +147,7 @@ bool isUnsafeNameByte(unsigned char byte)
 uint64_t readCappedDigits(std::string_view text, std::size_t& position, uint64_t cap)
 {
     uint64_t value = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+    for (; position < text.size() && isAsciiDigit(text[position]); ++position) {
         const auto digit = static_cast<uint64_t>(text[position] - '0');
         value = digit > cap || value > (cap - digit) / 10 ? cap : value * 10 + digit;
     }
@@ -157,9 +157,8 @@ uint64_t readCappedDigits(std::string_view text, std::size_t& position, uint64_t
 std::string toLowerAscii(std::string_view text)
 {
     std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
+    for (char& c : out)
+        c = lowerAsciiByte(c);
     return out;
 }
 

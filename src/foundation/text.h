@@ -2,6 +2,10 @@
 // folding, trimming, decimal digits, grouped counts for display and opening a web page. Stateless.
 #pragma once
 
+// The single-byte tests isAsciiDigit and lowerAsciiByte come with this header; they are defined in
+// the platform layer, which lies below this one and uses them too.
+#include "platform/ascii_bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>

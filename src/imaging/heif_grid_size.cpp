@@ -2,6 +2,8 @@
 // in "meta" the item information ("iinf"), item locations ("iloc") and item data ("idat") boxes.
 #include "imaging/heif_grid_size.h"
 
+#include "foundation/byte_cursor.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,52 +19,20 @@ constexpr uint32_t fourcc(const char (&name)[5])
 // values and two 32-bit sides. A grid's sides come earlier.
 constexpr std::size_t longestDescriptorPrefix = 2 + 8 + 8;
 
-// A read position over bytes in memory that never steps past their end; each read says whether
-// the bytes were there.
-class BoxCursor
-{
-  public:
-    explicit BoxCursor(ByteView bytes) : bytes(bytes) {}
-
-    uint64_t remaining() const { return bytes.size() - at; }
-
-    // A big-endian number of width bytes (0 to 8; 0 reads as 0).
-    bool read(unsigned width, uint64_t& value)
-    {
-        if (width > 8 || width > remaining()) return false;
-        value = 0;
-        for (unsigned i = 0; i < width; ++i)
-            value = (value << 8) | bytes[at + i];
-        at += width;
-        return true;
-    }
-    bool take(uint64_t count, ByteView& out)
-    {
-        if (count > remaining()) return false;
-        out = bytes.subspan(at, std::size_t(count));
-        at += std::size_t(count);
-        return true;
-    }
-
-  private:
-    ByteView bytes;
-    std::size_t at = 0;
-};
-
 struct Box
 {
     uint32_t type = 0;
-    ByteView body; // after the size and type (and the 64-bit size when there is one)
+    std::string_view body; // after the size and type (and the 64-bit size when there is one)
 };
 
 // The next box at cursor. False when its header or its body runs past the bytes.
-bool nextBox(BoxCursor& cursor, Box& box)
+bool nextBox(ByteCursor& cursor, Box& box)
 {
     uint64_t size = 0, type = 0;
-    if (!cursor.read(4, size) || !cursor.read(4, type)) return false;
+    if (!cursor.readBigEndian(4, size) || !cursor.readBigEndian(4, type)) return false;
     uint64_t header = 8;
     if (size == 1) {
-        if (!cursor.read(8, size)) return false;
+        if (!cursor.readBigEndian(8, size)) return false;
         header = 16;
     } else if (size == 0) {
         size = header + cursor.remaining(); // the box runs to the end of its parent
@@ -73,26 +43,26 @@ bool nextBox(BoxCursor& cursor, Box& box)
 }
 
 // A full box's version; its 24 flag bits are skipped.
-bool readVersion(BoxCursor& cursor, uint64_t& version)
+bool readVersion(ByteCursor& cursor, uint64_t& version)
 {
     uint64_t flags = 0;
-    return cursor.read(1, version) && cursor.read(3, flags);
+    return cursor.readBigEndian(1, version) && cursor.readBigEndian(3, flags);
 }
 
 struct MetaBoxes
 {
-    ByteView itemInfo;     // "iinf" body
-    ByteView itemLocation; // "iloc" body
-    ByteView itemData;     // "idat" body, empty when there is none
+    std::string_view itemInfo;     // "iinf" body
+    std::string_view itemLocation; // "iloc" body
+    std::string_view itemData;     // "idat" body, empty when there is none
     bool hasItemInfo = false;
     bool hasItemLocation = false;
 };
 
-bool findMetaBoxes(ByteView file, MetaBoxes& found)
+bool findMetaBoxes(std::string_view file, MetaBoxes& found)
 {
-    BoxCursor top(file);
+    ByteCursor top(file);
     Box box;
-    ByteView meta;
+    std::string_view meta;
     bool hasMeta = false;
     while (!hasMeta && top.remaining() > 0) {
         if (!nextBox(top, box)) return false;
@@ -102,7 +72,7 @@ bool findMetaBoxes(ByteView file, MetaBoxes& found)
         }
     }
     if (!hasMeta) return false;
-    BoxCursor children(meta);
+    ByteCursor children(meta);
     uint64_t version = 0;
     if (!readVersion(children, version)) return false;
     while (children.remaining() > 0) {
@@ -121,23 +91,25 @@ bool findMetaBoxes(ByteView file, MetaBoxes& found)
 }
 
 // Every "grid" and "iovl" item named in the item information box, sorted by id, kind in `overlay`.
-bool listDerivedItems(ByteView itemInfo, std::vector<HeifDerivedImage>& items, std::vector<bool>& overlay)
+bool listDerivedItems(std::string_view itemInfo, std::vector<HeifDerivedImage>& items,
+                      std::vector<bool>& overlay)
 {
-    BoxCursor cursor(itemInfo);
+    ByteCursor cursor(itemInfo);
     uint64_t version = 0, entryCount = 0;
-    if (!readVersion(cursor, version) || !cursor.read(version == 0 ? 2 : 4, entryCount)) return false;
+    if (!readVersion(cursor, version) || !cursor.readBigEndian(version == 0 ? 2 : 4, entryCount))
+        return false;
     std::vector<std::pair<uint32_t, bool>> found;
     Box entry;
     while (cursor.remaining() > 0) {
         if (!nextBox(cursor, entry)) return false;
         if (entry.type != fourcc("infe")) continue;
-        BoxCursor fields(entry.body);
+        ByteCursor fields(entry.body);
         uint64_t entryVersion = 0, itemId = 0, protection = 0, itemType = 0;
         if (!readVersion(fields, entryVersion)) return false;
         // Versions 0 and 1 carry no item type, so they name no image item.
         if (entryVersion < 2) continue;
-        if (!fields.read(entryVersion == 2 ? 2 : 4, itemId) || !fields.read(2, protection) ||
-            !fields.read(4, itemType))
+        if (!fields.readBigEndian(entryVersion == 2 ? 2 : 4, itemId) ||
+            !fields.readBigEndian(2, protection) || !fields.readBigEndian(4, itemType))
             return false;
         if (itemType == fourcc("grid") || itemType == fourcc("iovl"))
             found.emplace_back(uint32_t(itemId), itemType == fourcc("iovl"));
@@ -173,29 +145,37 @@ void readCanvas(const uint8_t* descriptor, std::size_t length, bool isOverlay, H
 
 // Reads the start of one item's data from its extents, each of which must lie whole inside the
 // file (construction method 0) or the "idat" box (method 1); anything else leaves it unreadable.
-bool readItemStart(BoxCursor& cursor, uint64_t version, const unsigned sizes[4], ByteView file,
-                   ByteView itemData, bool wanted, bool isOverlay, HeifDerivedImage* item)
+// item is null for an item not wanted. An entry whose extents are not followed (an item not wanted,
+// data in another file or built another way, more extents than the counts allow) is stepped over in
+// one move, since its fields may take no bytes at all; extentsLeft counts down the extents followed
+// in the whole file.
+bool readItemStart(ByteCursor& cursor, uint64_t version, const unsigned sizes[4], std::string_view file,
+                   std::string_view itemData, HeifDerivedImage* item, bool isOverlay, uint64_t& extentsLeft)
 {
     const unsigned offsetSize = sizes[0], lengthSize = sizes[1], baseOffsetSize = sizes[2],
                    indexSize = sizes[3];
     uint64_t method = 0, reference = 0, baseOffset = 0, extentCount = 0;
     if (version >= 1) {
-        if (!cursor.read(2, method)) return false;
+        if (!cursor.readBigEndian(2, method)) return false;
         method &= 0xF;
     }
-    if (!cursor.read(2, reference) || !cursor.read(baseOffsetSize, baseOffset) ||
-        !cursor.read(2, extentCount))
+    if (!cursor.readBigEndian(2, reference) || !cursor.readBigEndian(baseOffsetSize, baseOffset) ||
+        !cursor.readBigEndian(2, extentCount))
         return false;
+    const bool follow = item != nullptr && reference == 0 && method <= 1 &&
+                        extentCount <= maxHeifExtentsPerItem && extentCount <= extentsLeft;
+    if (!follow) return cursor.skip(extentCount * (indexSize + offsetSize + lengthSize));
+    extentsLeft -= extentCount;
+    const std::string_view source = method == 0 ? file : itemData;
     uint8_t descriptor[longestDescriptorPrefix];
     std::size_t have = 0;
-    bool whole = reference == 0 && method <= 1;
+    bool whole = true;
     for (uint64_t e = 0; e < extentCount; ++e) {
         uint64_t index = 0, offset = 0, length = 0;
-        if ((version >= 1 && !cursor.read(indexSize, index)) || !cursor.read(offsetSize, offset) ||
-            !cursor.read(lengthSize, length))
+        if (!cursor.readBigEndian(indexSize, index) || !cursor.readBigEndian(offsetSize, offset) ||
+            !cursor.readBigEndian(lengthSize, length))
             return false;
-        if (!wanted || !whole) continue;
-        ByteView source = method == 0 ? file : itemData;
+        if (!whole) continue;
         if (offset > UINT64_MAX - baseOffset || baseOffset + offset > source.size()) {
             whole = false;
             continue;
@@ -210,30 +190,32 @@ bool readItemStart(BoxCursor& cursor, uint64_t version, const unsigned sizes[4],
         if (copied > 0) std::memcpy(descriptor + have, source.data() + start, copied);
         have += copied;
     }
-    if (wanted && whole) readCanvas(descriptor, have, isOverlay, *item);
+    if (whole) readCanvas(descriptor, have, isOverlay, *item);
     return true;
 }
 
-bool readDerivedLocations(ByteView itemLocation, ByteView file, ByteView itemData,
+bool readDerivedLocations(std::string_view itemLocation, std::string_view file, std::string_view itemData,
                           std::vector<HeifDerivedImage>& items, const std::vector<bool>& overlay)
 {
-    BoxCursor cursor(itemLocation);
+    ByteCursor cursor(itemLocation);
     uint64_t version = 0, packed = 0, itemCount = 0;
-    if (!readVersion(cursor, version) || version > 2 || !cursor.read(2, packed)) return false;
+    if (!readVersion(cursor, version) || version > 2 || !cursor.readBigEndian(2, packed)) return false;
     // Offset, length, base offset and (versions 1 and 2) extent index sizes in bytes, 4 bits each.
     const unsigned sizes[4] = {unsigned(packed >> 12) & 0xF, unsigned(packed >> 8) & 0xF,
                                unsigned(packed >> 4) & 0xF, version >= 1 ? unsigned(packed) & 0xF : 0};
-    if (!cursor.read(version < 2 ? 2 : 4, itemCount)) return false;
+    if (!cursor.readBigEndian(version < 2 ? 2 : 4, itemCount)) return false;
+    uint64_t extentsLeft = maxHeifExtentsFollowed;
+    // Every entry takes at least 6 bytes, so the entries end with the box however many it declares.
     for (uint64_t i = 0; i < itemCount; ++i) {
         uint64_t itemId = 0;
-        if (!cursor.read(version < 2 ? 2 : 4, itemId)) return false;
+        if (!cursor.readBigEndian(version < 2 ? 2 : 4, itemId)) return false;
         auto match =
             std::lower_bound(items.begin(), items.end(), itemId,
                              [](const HeifDerivedImage& item, uint64_t id) { return item.itemId < id; });
         const bool wanted = match != items.end() && match->itemId == itemId && !match->readable;
         const bool isOverlay = wanted && overlay[std::size_t(match - items.begin())];
-        if (!readItemStart(cursor, version, sizes, file, itemData, wanted, isOverlay,
-                           wanted ? &*match : nullptr))
+        if (!readItemStart(cursor, version, sizes, file, itemData, wanted ? &*match : nullptr, isOverlay,
+                           extentsLeft))
             return false;
     }
     return true;
@@ -244,9 +226,10 @@ bool readDerivedLocations(ByteView itemLocation, ByteView file, ByteView itemDat
 bool readHeifDerivedImages(ByteView bytes, std::vector<HeifDerivedImage>& images)
 {
     images.clear();
+    const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     MetaBoxes boxes;
     std::vector<bool> overlay;
-    return findMetaBoxes(bytes, boxes) && listDerivedItems(boxes.itemInfo, images, overlay) &&
+    return findMetaBoxes(file, boxes) && listDerivedItems(boxes.itemInfo, images, overlay) &&
            (images.empty() ||
-            readDerivedLocations(boxes.itemLocation, bytes, boxes.itemData, images, overlay));
+            readDerivedLocations(boxes.itemLocation, file, boxes.itemData, images, overlay));
 }

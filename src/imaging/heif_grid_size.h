@@ -17,8 +17,15 @@ struct HeifDerivedImage
     uint32_t height = 0;   // pixels
 };
 
+// The extents of item data followed to read descriptors: per item, and over the whole file. An item
+// location entry may declare 65,535 extents whose fields take no bytes at all; these counts keep
+// the walk bounded by the file's size. A descriptor fills one extent in the files met so far.
+inline constexpr uint64_t maxHeifExtentsPerItem = 32;
+inline constexpr uint64_t maxHeifExtentsFollowed = 1024;
+
 // Any thread. Lists every grid and overlay item of the file with the canvas size its descriptor
 // gives. False when the meta box, or the item information or location box in it, is missing,
-// cut short or malformed. A descriptor that is cut short or lies outside the file only makes its
-// item unreadable, so the caller decides whether that item matters.
+// cut short or malformed. A descriptor that is cut short, lies outside the file or is spread over
+// more extents than are followed only makes its item unreadable, so the caller decides whether that
+// item matters.
 bool readHeifDerivedImages(ByteView bytes, std::vector<HeifDerivedImage>& images);

@@ -1,4 +1,4 @@
-// Drawing title cards with Cairo and Pango into a 1024 x 1024 surface and writing them as PNG.
+// Drawing title cards with Cairo and Pango into a 1024 x 1024 surface and encoding them as PNG.
 // Each thread keeps its own font map and text context; every surface and layout is local to a call.
 #include "imaging/title_card.h"
 
@@ -10,7 +10,6 @@
 
 #include "foundation/display_text.h"
 #include "imaging/font_families.h"
-#include "platform/file_moves.h"
 
 namespace {
 
@@ -240,12 +239,4 @@ bool drawTitleCardPng(const std::string& topLine, const std::string& title, cons
     cairo_surface_destroy(surface);
     if (!encoded) png.clear();
     return encoded;
-}
-
-bool renderTitleCard(const std::string& outputPath, const std::string& topLine, const std::string& title,
-                     const std::string& bottomLine, int32_t rgb)
-{
-    std::string png;
-    // Written beside the target and moved onto it, so a failure or a crash never leaves a part.
-    return drawTitleCardPng(topLine, title, bottomLine, rgb, png) && writeFileAtomically(outputPath, png);
 }

@@ -73,15 +73,10 @@ bool makeCardTextLayout(const CardCanvas& card, const std::string& text, const s
 // False when a layout could not be made.
 bool fitCardTitle(const CardCanvas& card, const std::string& title, FittedTitle& fitted);
 
-// Any thread; several threads may draw cards at once. Draws the card as renderTitleCard does and
-// gives its PNG bytes, which are the same for the same texts and colour (so a card already stored
-// can be recognised by its bytes). False, with png empty, when it could not be drawn.
+// Any thread; several threads may draw cards at once. Draws the card (rgb is 0xRRGGBB; an empty
+// top or bottom line is left out; an empty title is drawn as "Untitled") and gives its PNG bytes in
+// place of what png held. They are the same for the same texts and colour, so a card already stored
+// can be recognised by its bytes; the caller writes them. False, with png empty, when it could not
+// be drawn.
 bool drawTitleCardPng(const std::string& topLine, const std::string& title, const std::string& bottomLine,
                       int32_t rgb, std::string& png);
-
-// Any thread; several threads may draw cards at once. Draws the card (rgb is 0xRRGGBB; an empty
-// top or bottom line is left out; an empty title is drawn as "Untitled") and writes it as a PNG to
-// the UTF-8 path through a temporary file beside it. True only when the whole file is in place;
-// on failure no file is left behind.
-bool renderTitleCard(const std::string& outputPath, const std::string& topLine, const std::string& title,
-                     const std::string& bottomLine, int32_t rgb);

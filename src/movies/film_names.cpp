@@ -8,11 +8,6 @@
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The position of the "(" that opens a year, or npos; the year's four digits go into year.
 std::size_t findYear(std::string_view name, std::string& year)
 {
@@ -22,8 +17,8 @@ std::size_t findYear(std::string_view name, std::string& year)
         std::size_t i = g + 1;
         while (i < name.size() && name[i] == ' ')
             ++i;
-        if (i + 3 < name.size() && isDigit(name[i]) && isDigit(name[i + 1]) && isDigit(name[i + 2]) &&
-            isDigit(name[i + 3])) {
+        if (i + 3 < name.size() && isAsciiDigit(name[i]) && isAsciiDigit(name[i + 1]) &&
+            isAsciiDigit(name[i + 2]) && isAsciiDigit(name[i + 3])) {
             year = std::string(name.substr(i, 4));
             return g;
         }

@@ -67,11 +67,6 @@ const char* firstFound(const std::vector<PatternEntry>& table, std::string_view 
     return nullptr;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 std::string foldGenre(std::string_view genre)
@@ -93,7 +88,8 @@ std::string findYear(std::string_view text)
     // The pattern "(19|20)\d{2}" searched from the start, written out: the leftmost match wins.
     for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
         bool century = (text[i] == '1' && text[i + 1] == '9') || (text[i] == '2' && text[i + 1] == '0');
-        if (century && isDigit(text[i + 2]) && isDigit(text[i + 3])) return std::string(text.substr(i, 4));
+        if (century && isAsciiDigit(text[i + 2]) && isAsciiDigit(text[i + 3]))
+            return std::string(text.substr(i, 4));
     }
     return {};
 }

@@ -15,14 +15,9 @@ namespace {
 constexpr std::array<std::string_view, 9> editionWords = {
     "remaster", "deluxe", "edition", "disc", "flac", "mp3", "bonus", "expanded", "anniversary"};
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isWordByte(char c)
 {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 // The blanks of the C locale's space class.
@@ -31,23 +26,18 @@ bool isSpaceByte(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view lowerWord)
 {
     if (text.size() - at < lowerWord.size()) return false;
     for (std::size_t i = 0; i < lowerWord.size(); ++i)
-        if (lowerAscii(text[at + i]) != lowerWord[i]) return false;
+        if (lowerAsciiByte(text[at + i]) != lowerWord[i]) return false;
     return true;
 }
 
 // A digit or an edition word begins at this byte.
 bool noteStartsAt(std::string_view text, std::size_t at)
 {
-    if (isDigit(text[at])) return true;
+    if (isAsciiDigit(text[at])) return true;
     if (startsWithIgnoringCase(text, at, "cd") && (at + 2 == text.size() || !isWordByte(text[at + 2])))
         return true;
     for (std::string_view word : editionWords)
@@ -103,14 +93,14 @@ std::string withoutEditionNotes(std::string_view text)
 
 } // namespace
 
-std::string capForRegex(std::string_view text)
+std::string capTitleInput(std::string_view text)
 {
-    return std::string(cutAtCharacter(text, maxRegexInputBytes));
+    return std::string(cutAtCharacter(text, maxTitleInputBytes));
 }
 
 std::string cleanAlbumTitle(std::string_view album)
 {
-    const std::string capped = capForRegex(album);
+    const std::string capped = capTitleInput(album);
     const std::string cleaned = trim(withoutEditionNotes(withoutSquareGroups(capped)));
     return cleaned.empty() ? trim(capped) : cleaned;
 }
@@ -121,18 +111,18 @@ std::string trackTitleFromFileName(std::string_view path)
     std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot);
-    name = capForRegex(name);
+    name = capTitleInput(name);
     // A leading number: blanks, digits, optionally a "-" or "." and more digits ("1-03", "2.07"),
     // then blanks, any of "-._)" and blanks again.
     std::size_t at = 0;
     while (at < name.size() && isSpaceByte(name[at]))
         ++at;
-    if (at == name.size() || !isDigit(name[at])) return trim(name).empty() ? name : trim(name);
-    while (at < name.size() && isDigit(name[at]))
+    if (at == name.size() || !isAsciiDigit(name[at])) return trim(name).empty() ? name : trim(name);
+    while (at < name.size() && isAsciiDigit(name[at]))
         ++at;
-    if (at + 1 < name.size() && (name[at] == '-' || name[at] == '.') && isDigit(name[at + 1])) {
+    if (at + 1 < name.size() && (name[at] == '-' || name[at] == '.') && isAsciiDigit(name[at + 1])) {
         at += 1;
-        while (at < name.size() && isDigit(name[at]))
+        while (at < name.size() && isAsciiDigit(name[at]))
             ++at;
     }
     while (at < name.size() && isSpaceByte(name[at]))

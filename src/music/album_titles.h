@@ -1,17 +1,17 @@
 // Titles for the album card: an album title cleaned of edition and format notes (it keys the
-// album-info cache), a track's title from its file name, and the cap on text given to a regex.
+// album-info cache), a track's title from its file name, and the cap on the text both read.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// Longest text handed to a regular expression: the library's matcher recurses per character of a
-// group and would overflow the stack on a long one.
-inline constexpr std::size_t maxRegexInputBytes = 1024;
+// Longest album title or file name read: a longer one is cut first, so the work of cleaning it and
+// the title it gives (and with it the album-info cache key) stay bounded.
+inline constexpr std::size_t maxTitleInputBytes = 1024;
 
-// Any thread. The text cut to at most maxRegexInputBytes without splitting a UTF-8 sequence.
-std::string capForRegex(std::string_view text);
+// Any thread. The text cut to at most maxTitleInputBytes without splitting a UTF-8 sequence.
+std::string capTitleInput(std::string_view text);
 
 // Any thread. Square-bracket groups removed, then parenthesised groups holding a digit or an edition
 // or format word ("remaster", "deluxe", "edition", "disc", "cd", "flac", "mp3", "bonus", "expanded",

@@ -2,9 +2,10 @@
 // it; Vorbis comment keys matched ignoring ASCII case, pictures offered front cover first.
 #include "music/flac_tags.h"
 
+#include "foundation/byte_cursor.h"
 #include "foundation/text.h"
 #include "music/album_tags.h"
-#include "music/byte_cursor.h"
+#include "music/id3_tags.h"
 #include "music/music_files.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // Damaged input ends the walk early; what was read so far stays.
 #include "music/id3_tags.h"
 
+#include "foundation/byte_cursor.h"
 #include "music/album_tags.h"
-#include "music/byte_cursor.h"
 #include "music/music_files.h"
 #include "music/tag_text.h"
 
@@ -77,6 +77,13 @@ void readFrame(std::string_view id, std::string_view data, AlbumTags& tags)
 }
 
 } // namespace
+
+uint32_t syncsafe(std::string_view fourBytes)
+{
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 7) | (static_cast<unsigned char>(fourBytes[i]) & 0x7F);
+    return value;
+}
 
 void readId3Body(std::string_view body, unsigned version, unsigned flags, AlbumTags& tags, bool wantPicture)
 {

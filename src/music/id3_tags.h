@@ -18,3 +18,6 @@ bool readId3Tags(FILE* file, AlbumTags& tags, bool wantPicture);
 // Any thread. The frames of a tag body (after the 10-byte header) of the given major version and
 // header flags; what readId3Tags does once the body is in memory.
 void readId3Body(std::string_view body, unsigned version, unsigned flags, AlbumTags& tags, bool wantPicture);
+
+// Any thread. A 28-bit number stored as four bytes of seven bits each, most significant first.
+uint32_t syncsafe(std::string_view fourBytes);

@@ -2,8 +2,8 @@
 // in one piece when the file holds it, and bounded walks over its children and items.
 #include "music/mp4_tags.h"
 
+#include "foundation/byte_cursor.h"
 #include "music/album_tags.h"
-#include "music/byte_cursor.h"
 #include "music/music_files.h"
 #include "music/tag_text.h"
 

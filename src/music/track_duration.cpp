@@ -1,8 +1,8 @@
 // Durations: each container's header read with a handful of small reads, audio data never touched.
 #include "music/track_duration.h"
 
+#include "foundation/byte_cursor.h"
 #include "foundation/files.h"
-#include "music/byte_cursor.h"
 #include "music/flac_tags.h"
 #include "music/music_files.h"
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/ascii_bytes.h"
 #include "platform/file_system.h"
 #include "platform/process_exists.h"
 
@@ -124,21 +125,16 @@ bool writeNewFileAtomically(const std::string& path, std::string_view bytes)
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isLowerHexDigit(char c)
 {
-    return isDigit(c) || (c >= 'a' && c <= 'f');
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f');
 }
 
 // Cuts the decimal digits at the end of text off and returns them (empty when there are none).
 std::string_view cutTrailingDigits(std::string_view& text)
 {
     std::size_t start = text.size();
-    while (start > 0 && isDigit(text[start - 1]))
+    while (start > 0 && isAsciiDigit(text[start - 1]))
         --start;
     std::string_view digits = text.substr(start);
     text.remove_suffix(digits.size());

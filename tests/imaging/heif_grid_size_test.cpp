@@ -77,74 +77,165 @@ TEST(HeifGridSize, CutFilesFailWithoutReadingPastTheirEnd)
         EXPECT_FALSE(readHeifDerivedImages(ByteView(bytes.data(), length), images)) << length;
 }
 
-Bytes bigEndian32(uint32_t value)
+Bytes bigEndian(uint64_t value, unsigned width)
 {
-    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    Bytes bytes;
+    for (unsigned i = width; i-- > 0;)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
+void append(Bytes& bytes, std::initializer_list<Bytes> parts)
+{
+    for (const Bytes& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
 }
 
 Bytes joined(std::initializer_list<Bytes> parts)
 {
     Bytes bytes;
-    for (const Bytes& part : parts)
-        bytes.insert(bytes.end(), part.begin(), part.end());
+    append(bytes, parts);
     return bytes;
 }
 
 Bytes box(const char* type, const Bytes& body)
 {
-    return joined({bigEndian32(uint32_t(8 + body.size())), Bytes(type, type + 4), body});
+    return joined({bigEndian(8 + body.size(), 4), Bytes(type, type + 4), body});
 }
 
-// A file whose only item is an overlay (item 1) with its descriptor in an "mdat" box, located by a
-// version 0 "iloc" as a file offset: 4-byte offsets and lengths, no base offset.
-Bytes overlayFile(const Bytes& descriptor)
+// How an overlay file locates its descriptor: the widths of the item location fields (version 0),
+// and where its boxes lie. Every extent of every item is the whole descriptor, read from the base
+// offset when there is one, else from the extent's own offset.
+struct OverlayLayout
+{
+    unsigned offsetBytes = 4, lengthBytes = 4, baseOffsetBytes = 0;
+    bool lengthZero = false; // each extent's length is 0: to the end of the file, where the descriptor ends
+    bool metaLast = false;   // "meta" after "mdat", its size 0: to the end of the file
+};
+
+// A file whose items are overlays 1, 2, ... (one per entry of extents, each with that many extents),
+// all with the descriptor in an "mdat" box.
+Bytes overlayFile(const Bytes& descriptor, const OverlayLayout& layout = {},
+                  const std::vector<uint16_t>& extents = {1})
 {
     const Bytes ftyp = box("ftyp", {'m', 'i', 'f', '1', 0, 0, 0, 0, 'm', 'i', 'f', '1'});
-    // Version 0 with one entry: "infe" version 2, item 1, no protection, type "iovl", empty name.
-    const Bytes infe = box("infe", {2, 0, 0, 0, 0, 1, 0, 0, 'i', 'o', 'v', 'l', 0});
-    const Bytes itemInfo = box("iinf", joined({{0, 0, 0, 0, 0, 1}, infe}));
-    auto metaWith = [&](uint32_t offset) {
-        // Version 0, sizes 4/4/0, one item: item 1, data reference 0, one extent.
-        const Bytes itemLocation = box("iloc", joined({{0, 0, 0, 0, 0x44, 0x00, 0, 1, 0, 1, 0, 0, 0, 1},
-                                                       bigEndian32(offset),
-                                                       bigEndian32(uint32_t(descriptor.size()))}));
-        return box("meta", joined({{0, 0, 0, 0}, itemInfo, itemLocation}));
+    // Version 0; per item an "infe" of version 2: its id, no protection, type "iovl", empty name.
+    Bytes itemInfo = joined({{0, 0, 0, 0}, bigEndian(extents.size(), 2)});
+    for (std::size_t item = 1; item <= extents.size(); ++item)
+        append(itemInfo,
+               {box("infe", joined({{2, 0, 0, 0}, bigEndian(item, 2), {0, 0, 'i', 'o', 'v', 'l', 0}}))});
+    auto metaWith = [&](uint64_t descriptorAt) {
+        const uint64_t base = layout.baseOffsetBytes > 0 ? descriptorAt : 0;
+        const Bytes extent =
+            joined({bigEndian(descriptorAt - base, layout.offsetBytes),
+                    bigEndian(layout.lengthZero ? 0 : descriptor.size(), layout.lengthBytes)});
+        Bytes itemLocation = joined({{0, 0, 0, 0, uint8_t(layout.offsetBytes << 4 | layout.lengthBytes),
+                                      uint8_t(layout.baseOffsetBytes << 4)},
+                                     bigEndian(extents.size(), 2)});
+        for (std::size_t item = 1; item <= extents.size(); ++item) {
+            // The item, data reference 0 (this file), its base offset and extents.
+            append(itemLocation, {bigEndian(item, 2),
+                                  {0, 0},
+                                  bigEndian(base, layout.baseOffsetBytes),
+                                  bigEndian(extents[item - 1], 2)});
+            for (uint16_t e = 0; e < extents[item - 1]; ++e)
+                append(itemLocation, {extent});
+        }
+        return box("meta", joined({{0, 0, 0, 0}, box("iinf", itemInfo), box("iloc", itemLocation)}));
     };
-    const uint32_t descriptorAt = uint32_t(ftyp.size() + metaWith(0).size() + 8);
-    return joined({ftyp, metaWith(descriptorAt), box("mdat", descriptor)});
+    const Bytes mdat = box("mdat", descriptor);
+    if (layout.metaLast) {
+        Bytes meta = metaWith(ftyp.size() + 8);
+        std::fill(meta.begin(), meta.begin() + 4, 0);
+        return joined({ftyp, mdat, meta});
+    }
+    return joined({ftyp, metaWith(ftyp.size() + metaWith(0).size() + 8), mdat});
 }
 
 TEST(HeifGridSize, ReadsTheCanvasOfAnOverlay)
 {
     const Bytes fill = {0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    const Bytes sides320x240 = joined({{0, 0}, fill, {0x01, 0x40, 0x00, 0xf0}});
+    // Fields of no bytes at all: the offset and the length read as 0, the extent as the whole rest of
+    // the file from the base offset.
+    const OverlayLayout zeroWidthExtents = {0, 0, 4, true, false};
+    // As many items of the most extents followed per item as the total allows, and one more.
+    const std::size_t itemsWithinTotal = maxHeifExtentsFollowed / maxHeifExtentsPerItem;
+    std::vector<bool> allButTheLast(itemsWithinTotal, true);
+    allButTheLast.push_back(false);
     struct Case
     {
         const char* name;
         Bytes descriptor;
-        bool readable;
+        std::vector<bool> readable; // per item
         uint32_t width, height;
+        OverlayLayout layout = {};
+        std::vector<uint16_t> extents = {1}; // per item
     };
     const std::vector<Case> cases = {
-        {"16-bit sides", joined({{0, 0}, fill, {0x01, 0x40, 0x00, 0xf0}}), true, 320, 240},
-        {"32-bit sides", joined({{0, 1}, fill, {0x00, 0x01, 0x11, 0x70, 0x00, 0x00, 0x00, 0x05}}), true,
-         70000, 5},
-        {"32-bit sides cut short", joined({{0, 1}, fill, {0x00, 0x01, 0x11, 0x70, 0x00}}), false, 0, 0},
-        {"fill values cut short", joined({{0, 0}, {0, 0, 0, 0}}), false, 0, 0},
+        {"16-bit sides", sides320x240, {true}, 320, 240},
+        {"32-bit sides",
+         joined({{0, 1}, fill, {0x00, 0x01, 0x11, 0x70, 0x00, 0x00, 0x00, 0x05}}),
+         {true},
+         70000,
+         5},
+        {"32-bit sides cut short", joined({{0, 1}, fill, {0x00, 0x01, 0x11, 0x70, 0x00}}), {false}, 0, 0},
+        {"fill values cut short", joined({{0, 0}, {0, 0, 0, 0}}), {false}, 0, 0},
+        {"extent of length 0, to the end of the file",
+         sides320x240,
+         {true},
+         320,
+         240,
+         {4, 4, 0, true, false}},
+        {"meta box of size 0, to the end of the file",
+         sides320x240,
+         {true},
+         320,
+         240,
+         {4, 4, 0, false, true}},
+        {"the most extents followed per item",
+         sides320x240,
+         {true},
+         320,
+         240,
+         zeroWidthExtents,
+         {maxHeifExtentsPerItem}},
+        {"65,535 extents of 0-byte fields", sides320x240, {false}, 0, 0, zeroWidthExtents, {65535}},
+        {"an item of too many extents stepped over whole",
+         sides320x240,
+         {false, true},
+         320,
+         240,
+         {},
+         {maxHeifExtentsPerItem + 1, 1}},
+        {"more extents than followed in total",
+         sides320x240,
+         allButTheLast,
+         320,
+         240,
+         {},
+         std::vector<uint16_t>(itemsWithinTotal + 1, maxHeifExtentsPerItem)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = overlayFile(c.descriptor);
+        const Bytes file = overlayFile(c.descriptor, c.layout, c.extents);
         std::vector<HeifDerivedImage> images;
         ASSERT_TRUE(readHeifDerivedImages(ByteView(file), images));
-        ASSERT_EQ(images.size(), 1u);
-        EXPECT_EQ(images[0].itemId, 1u);
-        EXPECT_EQ(images[0].readable, c.readable);
-        EXPECT_EQ(images[0].width, c.width);
-        EXPECT_EQ(images[0].height, c.height);
-        // Without the file's last byte the extent runs past its end: the item, not the file, fails.
+        ASSERT_EQ(images.size(), c.readable.size());
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(images[i].itemId, i + 1);
+            EXPECT_EQ(images[i].readable, c.readable[i]);
+            EXPECT_EQ(images[i].width, c.readable[i] ? c.width : 0);
+            EXPECT_EQ(images[i].height, c.readable[i] ? c.height : 0);
+        }
+        // Without the file's last byte an extent of a stated length runs past its end: the items,
+        // not the file, fail.
+        if (c.layout.lengthZero || c.layout.metaLast) continue;
         ASSERT_TRUE(readHeifDerivedImages(ByteView(file.data(), file.size() - 1), images));
-        ASSERT_EQ(images.size(), 1u);
-        EXPECT_FALSE(images[0].readable);
+        ASSERT_EQ(images.size(), c.readable.size());
+        for (const HeifDerivedImage& image : images)
+            EXPECT_FALSE(image.readable);
     }
 }
 

@@ -1,28 +1,29 @@
-// Title cards drawn to PNG files and read back: ground and frame colours, where each line may ink,
-// the title's fitting steps, cards from two threads at once, bad text and failed writes.
+// Title cards drawn to PNG bytes and read back: ground and frame colours, where each line may ink,
+// the title's fitting steps, cards from two threads at once and bad text.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "imaging/picture_fixtures.h"
 #include "imaging/title_card.h"
 
 namespace {
 
 using Colour3 = std::array<int, 3>;
 
-// A written card read back; empty (width 0) when the file is missing or not a PNG.
+// A drawn card read back; empty (width 0) when the bytes are not a PNG.
 struct CardPicture
 {
-    explicit CardPicture(const std::string& path)
+    explicit CardPicture(const std::string& png)
     {
-        surface = cairo_image_surface_create_from_png(path.c_str());
+        std::string_view unread = png;
+        surface = cairo_image_surface_create_from_png_stream(readBytes, &unread);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
         width = cairo_image_surface_get_width(surface);
         height = cairo_image_surface_get_height(surface);
@@ -41,10 +42,28 @@ struct CardPicture
                 static_cast<int>(pixel & 255)};
     }
 
+    static cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length)
+    {
+        auto& unread = *static_cast<std::string_view*>(closure);
+        if (unread.size() < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, unread.data(), length);
+        unread.remove_prefix(length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+
     cairo_surface_t* surface = nullptr;
     int width = 0;
     int height = 0;
 };
+
+// The card's PNG bytes; empty when drawing failed (which the test then reports).
+std::string drawnCard(const std::string& top, const std::string& title, const std::string& bottom,
+                      int32_t rgb)
+{
+    std::string png;
+    EXPECT_TRUE(drawTitleCardPng(top, title, bottom, rgb, png)) << title;
+    return png;
+}
 
 void expectNear(const Colour3& actual, const Colour3& expected, int tolerance, const char* what)
 {
@@ -82,10 +101,7 @@ const std::string longTitle =
 
 TEST(TitleCardTest, PaintsTheGroundAndTheGoldFrame)
 {
-    ScratchFolder folder;
-    std::string path = folder.path + "/card.png";
-    ASSERT_TRUE(renderTitleCard(path, "", "Sea", "", 0x1F3A5F));
-    CardPicture card(path);
+    CardPicture card(drawnCard("", "Sea", "", 0x1F3A5F));
     ASSERT_EQ(card.width, 1024);
     ASSERT_EQ(card.height, 1024);
     EXPECT_EQ(card.at(0, 0), navy);
@@ -113,11 +129,8 @@ TEST(TitleCardTest, EachLineInksOnlyInsideItsBox)
         {"Somebody Famous", "Songs of the Deep", "1999", 0x4A2C2A},
         {"Jg Director", longTitle, "2024", 0x23463F},
     };
-    ScratchFolder folder;
     for (const Case& c : cases) {
-        std::string path = folder.path + "/lines.png";
-        ASSERT_TRUE(renderTitleCard(path, c.top, c.title, c.bottom, c.rgb));
-        CardPicture card(path);
+        CardPicture card(drawnCard(c.top, c.title, c.bottom, c.rgb));
         ASSERT_EQ(card.width, 1024);
         Colour3 ground = {(c.rgb >> 16) & 255, (c.rgb >> 8) & 255, c.rgb & 255};
         // Nothing between the frame and the top box, between the boxes, or below the bottom box.
@@ -138,12 +151,9 @@ TEST(TitleCardTest, EachLineInksOnlyInsideItsBox)
 
 TEST(TitleCardTest, AnEmptyTitleIsDrawnAsUntitled)
 {
-    ScratchFolder folder;
-    ASSERT_TRUE(renderTitleCard(folder.path + "/empty.png", "Top", "", "2001", 0x3D2B56));
-    ASSERT_TRUE(renderTitleCard(folder.path + "/named.png", "Top", "Untitled", "2001", 0x3D2B56));
-    Bytes empty = readFileBytes(folder.path + "/empty.png");
+    const std::string empty = drawnCard("Top", "", "2001", 0x3D2B56);
     ASSERT_FALSE(empty.empty());
-    EXPECT_EQ(empty, readFileBytes(folder.path + "/named.png"));
+    EXPECT_EQ(empty, drawnCard("Top", "Untitled", "2001", 0x3D2B56));
 }
 
 TEST(TitleCardTest, TheTitleTakesTheLargestSizeThatFits)
@@ -220,10 +230,7 @@ TEST(TitleCardTest, AWrappedLineMustFitWithTheBlankItBreaksAt)
 
 TEST(TitleCardTest, ATitleThatNeverFitsIsCutAtTheBottomOfItsBox)
 {
-    ScratchFolder folder;
-    std::string path = folder.path + "/long.png";
-    ASSERT_TRUE(renderTitleCard(path, "", longTitle + " " + longTitle, "", 0x1F3A5F));
-    CardPicture card(path);
+    CardPicture card(drawnCard("", longTitle + " " + longTitle, "", 0x1F3A5F));
     ASSERT_EQ(card.width, 1024);
     InkRows title = inkRows(card, navy, 280, 834);
     EXPECT_LT(title.first, 300); // from the top of the box
@@ -233,26 +240,24 @@ TEST(TitleCardTest, ATitleThatNeverFitsIsCutAtTheBottomOfItsBox)
 
 TEST(TitleCardTest, TwoThreadsDrawCardsAtOnce)
 {
-    ScratchFolder folder;
     constexpr int cardsPerThread = 3;
     const std::array<int32_t, 2> colours = {0x1F3A5F, 0x5A3A1A};
-    std::array<int, 2> written = {0, 0};
+    std::array<std::array<std::string, cardsPerThread>, 2> cards;
+    std::array<int, 2> drawn = {0, 0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < cardsPerThread; ++i) {
-                std::string path = folder.path + "/t" + std::to_string(t) + "-" + std::to_string(i) + ".png";
-                if (renderTitleCard(path, "Artist " + std::to_string(t), longTitle, "19" + std::to_string(i),
-                                    colours[t]))
-                    ++written[t];
-            }
+            for (int i = 0; i < cardsPerThread; ++i)
+                if (drawTitleCardPng("Artist " + std::to_string(t), longTitle, "19" + std::to_string(i),
+                                     colours[t], cards[t][i]))
+                    ++drawn[t];
         });
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 0; t < 2; ++t) {
-        EXPECT_EQ(written[t], cardsPerThread);
+        EXPECT_EQ(drawn[t], cardsPerThread);
         for (int i = 0; i < cardsPerThread; ++i) {
-            CardPicture card(folder.path + "/t" + std::to_string(t) + "-" + std::to_string(i) + ".png");
+            CardPicture card(cards[t][i]);
             ASSERT_EQ(card.width, 1024);
             Colour3 ground = {(colours[t] >> 16) & 255, (colours[t] >> 8) & 255, colours[t] & 255};
             EXPECT_EQ(card.at(5, 5), ground);
@@ -262,40 +267,22 @@ TEST(TitleCardTest, TwoThreadsDrawCardsAtOnce)
 
 TEST(TitleCardTest, InvalidUtf8IsDrawnSafely)
 {
-    ScratchFolder folder;
     const std::vector<std::string> texts = {"\xFF\xFE", "Caf\xC3", std::string("nul\0byte", 8),
                                             "\xED\xA0\x80\n\x80"};
     for (const std::string& text : texts) {
-        std::string path = folder.path + "/bad.png";
-        ASSERT_TRUE(renderTitleCard(path, text, text, text, 0x2E3B55));
-        CardPicture card(path);
+        CardPicture card(drawnCard(text, text, text, 0x2E3B55));
         ASSERT_EQ(card.width, 1024);
         EXPECT_GE(inkRows(card, {46, 59, 85}, 280, 784).first, 0);
     }
 }
 
-TEST(TitleCardTest, AFailedWriteLeavesNoFileBehind)
+TEST(TitleCardTest, ANewCardReplacesWhatTheBytesHeld)
 {
-    ScratchFolder folder;
-    // A missing folder, and a target that is a folder itself.
-    EXPECT_FALSE(renderTitleCard(folder.path + "/missing/card.png", "", "Sea", "", 0x1F3A5F));
-    std::filesystem::create_directory(folder.path + "/taken.png");
-    EXPECT_FALSE(renderTitleCard(folder.path + "/taken.png", "", "Sea", "", 0x1F3A5F));
-    EXPECT_FALSE(renderTitleCard("", "", "Sea", "", 0x1F3A5F));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"taken.png"});
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/taken.png"));
-}
-
-TEST(TitleCardTest, ANewCardReplacesAnOldOne)
-{
-    ScratchFolder folder;
-    std::string path = folder.path + "/card.png";
-    ASSERT_TRUE(renderTitleCard(path, "", "First", "", 0x1F3A5F));
-    ASSERT_TRUE(renderTitleCard(path, "", "Second", "", 0x3B3B3B));
-    CardPicture card(path);
+    std::string png = "not a card";
+    ASSERT_TRUE(drawTitleCardPng("", "First", "", 0x1F3A5F, png));
+    ASSERT_TRUE(drawTitleCardPng("", "Second", "", 0x3B3B3B, png));
+    EXPECT_EQ(png, drawnCard("", "Second", "", 0x3B3B3B));
+    CardPicture card(png);
     ASSERT_EQ(card.width, 1024);
     EXPECT_EQ(card.at(0, 0), (Colour3{59, 59, 59}));
 }

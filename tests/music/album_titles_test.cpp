@@ -49,6 +49,7 @@ TEST(AlbumTitles, GroupsEndAtTheFirstClosingBracketAndNotesNeedADigitOrAWord)
         {"A [x", "A [x"},  // unclosed groups stay
         {"A (1", "A (1"},
         {"(a)(b1)(c)", "(a)(c)"},
+        {"A (2004)(Deluxe)", "A"}, // a group right after another's ")" is judged too
         {std::string(1024, '('), std::string(1024, '(')},
         {std::string(1024, '['), std::string(1024, '[')},
         {"x " + manyOpen + ")", "x"},
@@ -72,16 +73,15 @@ TEST(AlbumTitles, GroupsEndAtTheFirstClosingBracketAndNotesNeedADigitOrAWord)
         EXPECT_EQ(trackTitleFromFileName(c.path), c.title) << c.path;
 }
 
-TEST(AlbumTitles, LongTitlesAreCutBeforeTheirPatternsOnACharacterBoundary)
+TEST(AlbumTitles, LongTitlesAreCutOnACharacterBoundaryBeforeCleaning)
 {
-    // One long group would take the pattern matcher's recursion past the stack.
     const std::string huge = "(" + std::string(200000, 'a') + ")";
-    EXPECT_EQ(cleanAlbumTitle(huge).size(), maxRegexInputBytes);
-    EXPECT_LE(trackTitleFromFileName(std::string(200000, 'b') + ".flac").size(), maxRegexInputBytes);
+    EXPECT_EQ(cleanAlbumTitle(huge).size(), maxTitleInputBytes);
+    EXPECT_LE(trackTitleFromFileName(std::string(200000, 'b') + ".flac").size(), maxTitleInputBytes);
     std::string accents;
     for (int i = 0; i < 600; ++i) accents += "\xC3\xA9"; // 1,200 bytes of two-byte characters
-    EXPECT_EQ(capForRegex(accents), accents.substr(0, 1024));
-    EXPECT_EQ(capForRegex("x" + accents).size(), 1023u);
+    EXPECT_EQ(capTitleInput(accents), accents.substr(0, 1024));
+    EXPECT_EQ(capTitleInput("x" + accents).size(), 1023u);
 }
 
 TEST(AlbumInfoCache, NamesEscapingAndRoundTrip)

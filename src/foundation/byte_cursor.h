@@ -33,6 +33,7 @@ class ByteCursor
     }
     std::string_view rest() const { return bytes.substr(static_cast<std::size_t>(at)); }
 
+    // A number of width bytes (0 to 8; a width of 0 reads nothing and gives 0).
     bool readBigEndian(unsigned width, uint64_t& value) { return readNumber(width, true, value); }
     bool readLittleEndian(unsigned width, uint64_t& value) { return readNumber(width, false, value); }
 
@@ -52,11 +53,3 @@ class ByteCursor
     std::string_view bytes;
     uint64_t at = 0;
 };
-
-// Any thread. A 28-bit number stored as four bytes of seven bits each, most significant first.
-inline uint32_t syncsafe(std::string_view fourBytes)
-{
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 7) | (static_cast<unsigned char>(fourBytes[i]) & 0x7F);
-    return value;
-}
