@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/screenshot_file.h"
 #include "platform/clock.h"
 #include "foundation/log.h"
 #include "platform/desktop_scale.h"
@@ -100,6 +101,8 @@ bool App::startUp(bool wasRelaunched)
     scene.version = nuvraVersion;
     const double now = clock();
     scene.start(now);
+    // Screenshots are saved through temporary files too; the Scene sweeps its own folders.
+    scene.temporarySweep.sweep(screenshotFolder());
     startFolderWatch();
     updateSharing();
     startVersionCheck();

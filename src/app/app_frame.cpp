@@ -7,7 +7,6 @@
 #include "app/panel_lines.h"
 #include "app/screenshot_file.h"
 #include "foundation/files.h"
-#include "foundation/paths.h"
 #include "panel/panel_drawing.h"
 #include "panel_records/panel_model.h"
 
@@ -104,7 +103,7 @@ void App::takeScreenshot(const Frame& frame, const FrameDraw& draw)
         gfx.endOverlayDraw();
         overlay = gfx.overlayTexture;
     }
-    const std::string folder = defaultPhotoFolder() + "/Pictures of Nuvra";
+    const std::string folder = screenshotFolder();
     makeDirectories(folder);
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};

@@ -1,4 +1,4 @@
-// Screenshot names and their no-replace saving through a temporary file.
+// The screenshot folder, screenshot names and their no-replace saving through a temporary file.
 // The temporary file is made first so two saves in one process never share it.
 #include "app/screenshot_file.h"
 
@@ -6,7 +6,13 @@
 
 #include <cstdio>
 
+#include "foundation/paths.h"
 #include "platform/file_moves.h"
+
+std::string screenshotFolder()
+{
+    return defaultPhotoFolder() + "/Pictures of Nuvra";
+}
 
 std::string screenshotName(const std::tm& local)
 {

@@ -9,6 +9,9 @@
 // Tries at most this many names for one second before giving up.
 inline constexpr int maxScreenshotNameTries = 100;
 
+// Any thread. The folder screenshots are saved in: "Pictures of Nuvra" in the default photo folder.
+std::string screenshotFolder();
+
 // Any thread. "nuvra-%04d%02d%02d-%02d%02d%02d.png" from the local time.
 std::string screenshotName(const std::tm& local);
 

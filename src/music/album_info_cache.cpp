@@ -14,10 +14,15 @@
 #include "music/text_lines.h"
 #include "platform/file_moves.h"
 
+std::string albumCacheFolder()
+{
+    return cacheDir() + "/albums";
+}
+
 std::string albumCachePath(std::string_view artist, std::string_view album)
 {
     const std::string key = toLowerAscii(trim(artist)) + "|" + toLowerAscii(cleanAlbumTitle(album));
-    return cacheDir() + "/albums/" + hashHex16(fnv1a64(key)) + ".txt";
+    return albumCacheFolder() + "/" + hashHex16(fnv1a64(key)) + ".txt";
 }
 
 std::string escapeCacheValue(std::string_view text)

@@ -12,7 +12,9 @@
 // A cache file larger than this is not ours to trust and reads as absent.
 inline constexpr uint64_t maxAlbumCacheBytes = 1048576;
 
-// Any thread. cacheDir() + "/albums/" + the 16 hex digits of fnv1a64 over
+// Any thread. cacheDir() + "/albums": the folder the cache files are written into.
+std::string albumCacheFolder();
+// Any thread. albumCacheFolder() + "/" + the 16 hex digits of fnv1a64 over
 // lower(trim(artist)) + "|" + lower(cleanAlbumTitle(album)) + ".txt".
 std::string albumCachePath(std::string_view artist, std::string_view album);
 

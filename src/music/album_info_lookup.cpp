@@ -7,7 +7,6 @@
 
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "foundation/paths.h"
 #include "music/album_files.h"
 #include "music/album_info_cache.h"
 #include "music/album_titles.h"
@@ -145,7 +144,7 @@ void AlbumInfoLookup::lookup(const std::string& albumFolder, const std::string& 
     } else {
         const bool wasFound = webResult.outcome == WebOutcome::found;
         info.status = wasFound ? albumInfoFound : albumInfoNotFound;
-        makeDirectories(cacheDir() + "/albums");
+        makeDirectories(albumCacheFolder());
         // A missing detail is worth asking the web again next time, so such a result is not kept.
         if (!webResult.detailFailed) writeAlbumCache(cachePath, wasFound, albumArtist, albumTitle, info, webResult.tracks);
         logLine("Album info: %s — %s: %s%s", albumArtist.c_str(), albumTitle.c_str(), wasFound ? "found" : "not found",

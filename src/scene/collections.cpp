@@ -13,7 +13,6 @@
 #include "movies/movie_marker.h"
 #include "music/music_marker.h"
 #include "music/scan_marker.h"
-#include "platform/file_moves.h"
 #include "scene/collection_list.h"
 #include "scene/when_taken_index.h"
 
@@ -69,11 +68,8 @@ void Scene::openCollection()
     if (!name.empty() && !pcNameWithoutPc && !holds(collections, name)) name.clear();
     if (dropMissingCollections(recent, collections)) storeRecentSetting();
 
+    sweepCollectionFolders();
     const std::string source = collectionSource();
-    // Pictures and indexes a killed run was writing: never whole. Only a run that has ended leaves
-    // them, so one sweep per source and run finds them; a reload (on a schedule) would otherwise list
-    // a big folder again on the main thread each time.
-    if (sweptSources.insert(source).second) removeDeadTemporaries(source);
     tags.loadCollectionFile(source);
     if (!tags.found && !isHttpUrl(source)) {
         const std::string indexPath = whenTakenIndexPath(source);
@@ -106,6 +102,19 @@ void Scene::openCollection()
     filtered.clear();
 
     if (loader) loader->startLoad(source);
+}
+
+void Scene::sweepCollectionFolders()
+{
+    // Pictures, indexes and markers a killed run was writing, in every collection folder, opened or
+    // not: never whole. Only a run that has ended leaves them, so the sweep takes each folder once
+    // per run, on its own thread, as a folder of thousands of pictures takes a while to list; the
+    // reload on a schedule costs a look-up per collection. A sharing PC's collections are no folders;
+    // a kept collection's name may be a folder of both places.
+    temporarySweep.sweep(settings.photoFolder);
+    for (const std::string& name : collections)
+        if (!isPcCollectionName(name)) temporarySweep.sweep(settings.photoFolder + "/" + name);
+    for (const std::string& kept : keep.keptCollections()) temporarySweep.sweep(keep.collectionFolder(kept));
 }
 
 void Scene::openCollectionNamed(const std::string& requested)

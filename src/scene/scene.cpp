@@ -2,8 +2,10 @@
 // notice of a newer version.
 #include "scene/scene.h"
 
+#include "foundation/paths.h"
 #include "imaging/gpu_sink.h"
 #include "imaging/photo_loader.h"
+#include "music/album_info_cache.h"
 
 namespace {
 
@@ -27,8 +29,9 @@ Scene::Scene(GpuSink* gpu, PhotoLoader* loader)
     headsetPanel.buildShapePreviews();
 }
 
-// Members end in reverse order: FilmScanner, AlbumScanner, AlbumInfoLookup, KeepStore and
-// MusicPlayer each stop and join their own threads before the next one goes.
+// Members end in reverse order: TemporarySweep, the when-taken thread, FilmScanner, AlbumScanner,
+// AlbumInfoLookup, KeepStore and MusicPlayer each stop and join their own threads before the next
+// one goes.
 Scene::~Scene() = default;
 
 void Scene::start(double startTime)
@@ -36,6 +39,10 @@ void Scene::start(double startTime)
     now = startTime;
     cruiseSpeed = settings.cruise > 0 ? settings.cruise : defaultCruiseSpeed;
     parseRecentSetting();
+    // The program's own folders written through temporary files; openCollection adds the collections'.
+    for (const std::string& folder : settingsFolders()) temporarySweep.sweep(folder);
+    temporarySweep.sweep(indexDir());
+    temporarySweep.sweep(albumCacheFolder());
     openCollection();
     rememberCollection(settings.collection);
     applyLayout();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/temporary_sweep.h"
 #include "imaging/image.h"
 #include "imaging/photo.h"
 #include "layouts/layout_generator.h"
@@ -84,6 +85,9 @@ class Scene
     void listCollections();
     std::string collectionSource() const;
     void openCollection();
+    // Hands the photo folder, its collection folders and the kept collections' folders to
+    // temporarySweep (each is swept once per run); called by openCollection after listing.
+    void sweepCollectionFolders();
     void openCollectionNamed(const std::string& name);
     void rememberCollection(const std::string& name);
     void forgetCollection(const std::string& name);
@@ -267,7 +271,6 @@ class Scene
     bool albumScanWasRunning = false;               // the album scanner ran at the last update
     double albumScanEndedAt = -1e9;                 // when the album scanner was last seen to stop
     std::unordered_set<std::string> scannedSources; // sources given a first-time scan since start
-    std::unordered_set<std::string> sweptSources;   // sources cleared of dead temporaries since start
     bool canListen = false;                         // listening is offered for the open collection
     std::string listenNotice;                       // why listening is not offered
     std::unordered_map<std::string, int32_t> groupCounts; // items per value of the group column
@@ -356,6 +359,9 @@ class Scene
     void takeWhenTakenIndex();
     std::string whenTakenSource;     // the source the last when-taken job indexes
     WhenTakenThread whenTakenThread; // after the when-taken atomics, so it is joined before they go
+    // Removes what killed runs left half written in the folders this program writes through
+    // temporary files, each folder once per run; start and openCollection hand the folders over.
+    TemporarySweep temporarySweep;
 
     // Scratch of updateDetailSlots, kept so the choice every 0.25 s reuses their capacity.
     std::vector<float> detailScores;                     // per photo: how large it appears

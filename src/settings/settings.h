@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Each member's name is also its key in the settings files; members stand in file-table order.
 struct Settings
@@ -74,6 +75,9 @@ bool isGlobalSetting(std::string_view key);
 // (bytes other than letters, digits, blank, '-', '_' and UTF-8 bytes become '_'), ".ini" appended;
 // the empty name (all photos) gives "_all.ini".
 std::string collectionSettingsPath(std::string_view collectionName);
+// Any thread. The folders settings files are written into: the global file's, then "collections"
+// inside it.
+std::vector<std::string> settingsFolders();
 
 // Main thread only. Applies the file's key=value lines to settings (in per-collection mode the
 // global keys are skipped); false, with nothing changed, when the file cannot be opened.

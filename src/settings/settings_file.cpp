@@ -158,15 +158,30 @@ void addFlagLine(std::string& out, std::string_view key, bool value)
     addLine(out, key, value ? "1" : "0");
 }
 
-} // namespace
-
-std::string collectionSettingsPath(std::string_view collectionName)
+// The folder of the global file.
+std::string globalSettingsFolder()
 {
     // On this platform only '/' separates folders; a backslash is an ordinary name byte.
     const std::string global = settingsPath();
     const std::size_t slash = global.rfind('/');
-    std::string path = slash == std::string::npos ? std::string(".") : global.substr(0, slash);
-    path += "/collections/";
+    return slash == std::string::npos ? std::string(".") : global.substr(0, slash);
+}
+
+std::string collectionSettingsFolder()
+{
+    return globalSettingsFolder() + "/collections";
+}
+
+} // namespace
+
+std::vector<std::string> settingsFolders()
+{
+    return {globalSettingsFolder(), collectionSettingsFolder()};
+}
+
+std::string collectionSettingsPath(std::string_view collectionName)
+{
+    std::string path = collectionSettingsFolder() + "/";
     if (collectionName.empty()) {
         path += "_all";
     } else {

@@ -378,30 +378,6 @@ TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
     EXPECT_EQ(loader.generation.load(), before + 2);
 }
 
-TEST_F(CollectionsHome, OpeningRemovesWhatAKilledRunWasWritingThere)
-{
-    // A title card and an index a killed scan was writing, and a copy this process is making.
-    const std::string ended = std::to_string(endedProcessId());
-    const std::string dead[] = {".Album 100.png.tmp-" + ended + "-7-0a1b2c3d",
-                                "._nuvra.csv.tmp-" + ended + "-8-0a1b2c3d"};
-    const std::string live = ".IMG_1.jpg.tmp-" + std::to_string(getpid()) + "-9-0a1b2c3d";
-    for (const std::string& name : dead) home.write("pics/Albums/" + name, "half");
-    home.write("pics/Albums/" + live, "half");
-    home.write("pics/Albums/Album 99.png", "whole");
-
-    Scene scene(nullptr, nullptr);
-    openOn(scene, "Albums");
-    for (const std::string& name : dead)
-        EXPECT_FALSE(std::filesystem::exists(photoFolder + "/Albums/" + name)) << name;
-    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + live));
-    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/Album 99.png"));
-
-    // A reopen (a scheduled reload does one) lists the folder for leftovers no more.
-    home.write("pics/Albums/" + dead[0], "half");
-    openOn(scene, "Albums");
-    EXPECT_TRUE(std::filesystem::exists(photoFolder + "/Albums/" + dead[0]));
-}
-
 TEST_F(CollectionsHome, SwitchingSavesSettingsRemembersAndRestoresEachCamera)
 {
     makeCollection("Trips");

@@ -1,0 +1,60 @@
+// The real App's start sweeps the screenshot folder for pictures a killed run was saving, also when
+// the photo folder lies elsewhere and the screenshots are no collection of it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/sdl_events.h"
+#include "support/ended_process.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_home.h"
+
+namespace {
+
+// Far more passes than one sweep of a small folder takes, even under the sanitizers.
+constexpr int64_t passCap = 4000;
+
+class AppLeftovers : public SceneHome
+{
+};
+
+TEST_F(AppLeftovers, StartSweepsTheScreenshotFolder)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const long ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string dead = "Pictures/Nuvra/Pictures of Nuvra/..nuvra-1.png.tmp-" + std::to_string(ended) +
+                             "-1-0a1b2c3d.tmp-" + std::to_string(ended) + "-2-0a1b2c3d";
+    const std::string live = "Pictures/Nuvra/Pictures of Nuvra/.nuvra-2.png.tmp-" + std::to_string(getpid()) +
+                             "-3-0a1b2c3d";
+    home.write(dead, "half a picture");
+    home.write(live, "a picture being saved");
+    std::filesystem::create_directories(home / "elsewhere");
+    home.write("config/Nuvra/settings.ini", "photoFolder=" + (home / "elsewhere") + "\n");
+
+    int64_t passes = 0;
+    bool quitting = false;
+    {
+        App app;
+        // No network in tests: the version check asks a closed local port.
+        app.versionUrl = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/nuvra/get/version.txt";
+        app.afterPass = [&](App& running) {
+            ++passes;
+            if (!quitting && (running.scene.temporarySweep.idle() || passes > passCap)) {
+                quitting = true;
+                pushQuit();
+            }
+        };
+        ASSERT_EQ(app.run(false), 0);
+        EXPECT_EQ(app.scene.settings.photoFolder, home / "elsewhere");
+    }
+    EXPECT_LE(passes, passCap) << "the sweep did not end within " << passCap << " passes";
+    EXPECT_FALSE(std::filesystem::exists(home / dead));
+    EXPECT_TRUE(std::filesystem::exists(home / live));
+}
+
+} // namespace
