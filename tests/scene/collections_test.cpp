@@ -2,7 +2,6 @@
 // with its fallbacks, index checks and first-time scans, switching with remembered cameras, the
 // recent list, forgetting, and start-up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +17,6 @@
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
-#include "support/ended_process.h"
 #include "support/polling.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
