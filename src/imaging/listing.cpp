@@ -9,6 +9,7 @@
 #include "foundation/https_client.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "foundation/url.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
@@ -110,13 +111,9 @@ std::vector<ListedPicture> readShared(const std::string& source, std::size_t& li
     uint64_t size = 0;
     int64_t stamp = 0;
     std::string_view path;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (sharedLineFields(text.substr(start, end - start), size, stamp, path) && isListableName(path))
-            paths.push_back(path);
-        start = end + 1;
-    }
+    forEachLine(text, [&](std::string_view line) {
+        if (sharedLineFields(line, size, stamp, path) && isListableName(path)) paths.push_back(path);
+    });
     std::sort(paths.begin(), paths.end(), listedBefore);
     listed = paths.size();
     paths.resize(std::min<std::size_t>(paths.size(), maxListed));
@@ -163,13 +160,9 @@ std::vector<SharedListingLine> parseSharedListing(std::string_view body)
     uint64_t size = 0;
     int64_t stamp = 0;
     std::string_view path;
-    for (std::size_t start = 0; start < body.size();) {
-        std::size_t end = body.find('\n', start);
-        if (end == std::string_view::npos) end = body.size();
-        if (sharedLineFields(body.substr(start, end - start), size, stamp, path))
-            lines.push_back({size, stamp, std::string(path)});
-        start = end + 1;
-    }
+    forEachLine(body, [&](std::string_view line) {
+        if (sharedLineFields(line, size, stamp, path)) lines.push_back({size, stamp, std::string(path)});
+    });
     return lines;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/plain_http.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "foundation/url.h"
 #include "imaging/photo.h"
 
@@ -38,15 +39,6 @@ bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
     std::fclose(file);
     if (!ok) text.clear();
     return ok;
-}
-
-std::string_view nextLine(std::string_view text, size_t& position)
-{
-    size_t end = text.find('\n', position);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(position, end - position);
-    position = end + 1;
-    return line;
 }
 
 std::string joined(const std::vector<std::string>& parts)
@@ -164,9 +156,8 @@ void TagTable::parse(std::string_view text, const std::string& origin)
     }
 
     while (position < text.size()) {
-        std::string_view line = nextLine(text, position);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (trim(line).empty()) continue;
+        const std::string_view line = withoutFinalCr(nextLine(text, position));
+        if (isBlankLine(line)) continue;
         std::vector<std::string> fields = splitCsvLine(line);
         if (fileField >= fields.size() || fields[fileField].empty()) continue;
         std::vector<std::string> row;

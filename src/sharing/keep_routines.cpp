@@ -8,6 +8,7 @@
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "platform/entry_removal.h"
 
 std::string keptAlbumId(std::string_view pcFolder)
@@ -33,11 +34,8 @@ bool isSafeName(std::string_view name)
 bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::string_view& before,
                std::string_view& after)
 {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    next = end + 1;
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    next = at;
+    const std::string_view line = withoutFinalCr(nextLine(text, next));
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) return false;
     before = line.substr(0, tab);
