@@ -43,15 +43,6 @@ bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::st
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text)
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    forEachTabLine(text, [&](std::string_view before, std::string_view after, std::size_t) {
-        pairs.emplace_back(std::string(before), std::string(after));
-    });
-    return pairs;
-}
-
 int64_t listedSize(std::string_view text)
 {
     std::size_t end = 0;
@@ -69,14 +60,6 @@ bool hasFileOfSize(const std::string& file, int64_t size)
     uint64_t localSize = 0;
     int64_t stamp = 0;
     return fileStat(file, localSize, stamp) && localSize == static_cast<uint64_t>(size);
-}
-
-std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string text;
-    for (const auto& [path, signature] : entries)
-        appendKeptLine(text, path, signature);
-    return text;
 }
 
 void appendKeptLine(std::string& text, std::string_view path, std::string_view signature)
