@@ -63,17 +63,25 @@ void appendLine(std::string& text, const std::vector<std::string>& fields, std::
     text += "\r\n";
 }
 
-// The trimmed fields of one line, at most width of them, without the empty ones at the end.
+// The trimmed fields of one line, at most width of them, without the empty ones at the end. An
+// empty value is only counted until a value follows it, so a line padded to a wide header costs
+// its values, not its commas.
 AlbumIndexRow rowOfLine(std::string_view line, std::size_t width)
 {
     AlbumIndexRow row;
     std::string field;
-    for (std::size_t at = 0; at <= line.size() && row.size() < width;) {
+    std::size_t emptyBefore = 0; // empty values read since the last value kept
+    for (std::size_t at = 0, read = 0; at <= line.size() && read < width; ++read) {
         at = readCsvField(line, at, field);
-        row.push_back(trim(field));
+        std::string value = trim(field);
+        if (value.empty()) {
+            ++emptyBefore;
+            continue;
+        }
+        row.resize(row.size() + emptyBefore);
+        emptyBefore = 0;
+        row.push_back(std::move(value));
     }
-    while (!row.empty() && row.back().empty())
-        row.pop_back();
     return row;
 }
 

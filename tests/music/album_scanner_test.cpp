@@ -17,6 +17,7 @@
 #include "music/scan_fixtures.h"
 #include "music/scan_marker.h"
 #include "music/tag_bytes.h"
+#include "support/allocation_watch.h"
 #include "support/scan_ends.h"
 
 namespace {
@@ -430,6 +431,32 @@ TEST(AlbumIndex, AWideHeaderCostsRowsNothingBeyondTheirOwnValues)
     EXPECT_EQ(albumIndexText(narrow, {{"a.png"}, {}, {"b.png", "B", "/m/b"}}),
               "\xEF\xBB\xBF"
               "file,title,audio\r\na.png,,\r\n,,\r\nb.png,B,/m/b\r\n");
+}
+
+TEST(AlbumIndex, RowsPaddedToAWideHeaderAreReadWithoutTheirEmptyFields)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // An index as a scan writes it back for a hand-made header of 10,001 columns: 2,001 rows of one
+    // value each, every one padded to the header's width (about 20 MB of commas).
+    const std::string padding(10000, ',');
+    std::string text = "\xEF\xBB\xBF" "file" + padding + "\r\n";
+    for (int i = 0; i < 2001; ++i)
+        text += "p" + std::to_string(i) + ".png" + padding + "\r\n";
+    std::vector<std::string> columns;
+    std::vector<AlbumIndexRow> rows;
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        readAlbumIndexText(text, columns, rows);
+        held = watch.mostBytesHeld();
+    }
+    ASSERT_EQ(columns.size(), 10001u);
+    ASSERT_EQ(rows.size(), 2001u);
+    EXPECT_EQ(rows[2000], AlbumIndexRow{"p2000.png"});
+    // The header's names (10,001 strings of 32 bytes, twice that while their vector grows) and a
+    // one-value row per line: under 1 MB. A row that kept room for its empty fields would hold
+    // 320 KB, 640 MB for all of them.
+    EXPECT_LT(held, int64_t{2} * 1024 * 1024);
 }
 
 TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
