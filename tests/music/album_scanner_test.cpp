@@ -476,6 +476,36 @@ TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
     EXPECT_EQ(indexOf(library), oldIndex);
 }
 
+TEST(AlbumScanner, AStoredPictureBelongsToTheRowWhoseLastFileColumnNamesIt)
+{
+    // A hand-edited header that names "file" twice: a row's picture is the one its last "file"
+    // value names. A picture named only in the first is no row's, so the album it shows takes it
+    // back; one named in the last is taken, so the album finds its picture already there.
+    const std::string cover = "\xFF\xD8\xFF\xE0" + std::string(4000, 'j');
+    const struct { const char* label; const char* row; int added; int alreadyThere; } cases[] = {
+        {"named in the first file column only", "One.jpg,/elsewhere/Old,Old.jpg", 1, 0},
+        {"named in the last file column", "Old.jpg,/elsewhere/Old,One.jpg", 0, 1},
+    };
+    for (const auto& c : cases) {
+        MusicLibrary library;
+        library.add("One/cover.jpg", cover);
+        library.add("One/t.mp3");
+        library.root.write("Collection/One.jpg", cover);
+        library.root.write("Collection/_nuvra.csv", "file,audio,File\r\n" + std::string(c.row) + "\r\n");
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << c.label;
+        waitForScan(scanner);
+        EXPECT_EQ(scanner.status().added, c.added) << c.label;
+        EXPECT_EQ(scanner.status().alreadyThere, c.alreadyThere) << c.label;
+        // Either way the stored picture is the album's only one: no second copy under another name.
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(library.collection))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"One.jpg", "_nuvra.csv", "_nuvra.ini"})) << c.label;
+        EXPECT_EQ(readWholeFile(library.collection + "/One.jpg"), cover) << c.label;
+    }
+}
+
 TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)
 {
     // The album's own name is taken, so the parent-and-album name is tried: cut to 110 bytes whole.
