@@ -3,6 +3,8 @@
 #include "sharing/keep_routines.h"
 #include "sharing/safe_paths.h"
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::vector<std::size_t> photoLines; // a job keeps a position per photo line, as here

@@ -9,6 +9,7 @@
 #include "foundation/https_client.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "foundation/url.h"
 #include "imaging/photo_loader.h"
 #include "imaging/thumb_cells.h"
@@ -80,21 +81,6 @@ int64_t leadingStamp(std::string_view field)
     return negative ? -value : value;
 }
 
-// One line of a "/list" body read in place, by the rules of parseSharedListing; false for a line it
-// skips. path points into the line.
-bool sharedLineFields(std::string_view line, uint64_t& size, int64_t& stamp, std::string_view& path)
-{
-    const std::size_t firstTab = line.find('\t');
-    if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) return false;
-    const std::size_t secondTab = line.find('\t', firstTab + 1);
-    if (secondTab == std::string_view::npos) return false;
-    // Like strtoull, a size too large for 64 bits stands as the largest one.
-    size = leadingDigits(line.substr(0, firstTab), UINT64_MAX);
-    stamp = leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1));
-    path = line.substr(secondTab + 1);
-    return true;
-}
-
 // The pictures of a shared collection in listing order, at most maxListed of them; listed is how
 // many the listing names. The listing is ordered as views into the body, so a long listing costs a
 // view per picture, and only the pictures kept are copied out of it.
@@ -107,16 +93,11 @@ std::vector<ListedPicture> readShared(const std::string& source, std::size_t& li
     }
     const std::string_view text = body;
     std::vector<std::string_view> paths;
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    std::string_view path;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (sharedLineFields(text.substr(start, end - start), size, stamp, path) && isListableName(path))
-            paths.push_back(path);
-        start = end + 1;
-    }
+    SharedListingLine parsed;
+    forEachLine(text, [&](std::string_view line) {
+        if (readSharedListingLine(line, parsed) && isListableName(parsed.relativePath))
+            paths.push_back(parsed.relativePath);
+    });
     std::sort(paths.begin(), paths.end(), listedBefore);
     listed = paths.size();
     paths.resize(std::min<std::size_t>(paths.size(), maxListed));
@@ -128,11 +109,11 @@ std::vector<ListedPicture> readShared(const std::string& source, std::size_t& li
         const std::size_t pathEnd = pathStart + kept.size();
         const std::size_t lineFeed = text.rfind('\n', pathStart - 1);
         const std::size_t lineStart = lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
-        sharedLineFields(text.substr(lineStart, pathEnd - lineStart), size, stamp, path);
+        readSharedListingLine(text.substr(lineStart, pathEnd - lineStart), parsed);
         std::string entry = source;
         entry += sharedFileRoute;
         entry += kept;
-        pictures.push_back({std::move(entry), std::string(kept), size, stamp});
+        pictures.push_back({std::move(entry), std::string(kept), parsed.size, parsed.stamp});
     }
     return pictures;
 }
@@ -157,20 +138,17 @@ std::vector<ListedPicture> readFolder(const std::string& folder)
 
 } // namespace
 
-std::vector<SharedListingLine> parseSharedListing(std::string_view body)
+bool readSharedListingLine(std::string_view line, SharedListingLine& parsed)
 {
-    std::vector<SharedListingLine> lines;
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    std::string_view path;
-    for (std::size_t start = 0; start < body.size();) {
-        std::size_t end = body.find('\n', start);
-        if (end == std::string_view::npos) end = body.size();
-        if (sharedLineFields(body.substr(start, end - start), size, stamp, path))
-            lines.push_back({size, stamp, std::string(path)});
-        start = end + 1;
-    }
-    return lines;
+    const std::size_t firstTab = line.find('\t');
+    if (firstTab == std::string_view::npos || firstTab + 1 == line.size()) return false;
+    const std::size_t secondTab = line.find('\t', firstTab + 1);
+    if (secondTab == std::string_view::npos) return false;
+    // Like strtoull, a size too large for 64 bits stands as the largest one.
+    parsed.size = leadingDigits(line.substr(0, firstTab), UINT64_MAX);
+    parsed.stamp = leadingStamp(line.substr(firstTab + 1, secondTab - firstTab - 1));
+    parsed.relativePath = line.substr(secondTab + 1);
+    return true;
 }
 
 bool listedBefore(std::string_view a, std::string_view b)

@@ -5,21 +5,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // One usable line of a shared collection's listing: size TAB time TAB relative path.
 struct SharedListingLine
 {
-    uint64_t size = 0;        // the file's size in bytes, the key number of its cell
-    int64_t stamp = 0;        // the file's last-write time (100-ns ticks since 1601), part of its cell key
-    std::string relativePath; // '/' between folders, as received
+    uint64_t size = 0;             // the file's size in bytes, the key number of its cell
+    int64_t stamp = 0;             // its last-write time (100-ns ticks since 1601), part of its cell key
+    std::string_view relativePath; // '/' between folders, as received; a view into the line
 };
 
-// Any thread. The lines of a "/list" body that have a first TAB (not the line's last byte) and a
-// second TAB; the size is the leading decimal digits (0 when none), the stamp the signed decimal
-// number at the start of the middle field (0 when none), the path everything after the second TAB.
-// Other lines are skipped. Unordered, as received.
-std::vector<SharedListingLine> parseSharedListing(std::string_view body);
+// Any thread. One line of a "/list" body (cut at LF, a CR kept), read in place: false unless it has
+// a first TAB (not the line's last byte) and a second TAB. The size is the leading decimal digits
+// (0 when none, the largest 64-bit number when too many), the stamp the signed decimal number at
+// the start of the middle field (0 when none), the path everything after the second TAB.
+bool readSharedListingLine(std::string_view line, SharedListingLine& parsed);
 
 // Any thread. The listing order: texts compared with 'A'-'Z' folded to 'a'-'z', byte by byte as
 // unsigned values, a prefix first; texts equal after folding are then ordered by their raw bytes,

@@ -4,6 +4,7 @@
 
 #include "foundation/csv.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "movies/film_files.h"
 #include "music/album_index.h"
 
@@ -69,24 +70,21 @@ std::vector<FilmIndexRow> readFilmIndexRows(std::string_view text, const std::ve
     std::vector<FilmIndexRow> rows;
     std::vector<std::size_t> positions;
     bool haveHeader = false;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+    forEachLine(text, [&](std::string_view line) {
+        // Every CR at the end goes, not only the one a CR LF file leaves.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.empty()) continue;
+        if (line.empty()) return;
         if (!haveHeader) {
             positions = headerPositions(line, wanted);
             haveHeader = true;
-            continue;
+            return;
         }
         FilmIndexRow row = fieldsAt(line, positions);
-        if (row.back().empty()) continue;
+        if (row.back().empty()) return;
         row.pop_back();
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "music/music_files.h"
 #include "platform/clock.h"
 #include "platform/file_moves.h"
@@ -51,22 +52,6 @@ const char* careerOf(const ArtistYears& artist, int year)
     return "Latest";
 }
 
-// The next line of a CR LF or LF text from position on, without its line end; position moves past it.
-std::string_view nextLine(std::string_view text, std::size_t& position)
-{
-    std::size_t end = text.find('\n', position);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(position, end - position);
-    position = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
-bool isBlankLine(std::string_view line)
-{
-    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 // One line of width fields: the values, then empty ones for a row that ends early.
 void appendLine(std::string& text, const std::vector<std::string>& fields, std::size_t width)
 {
@@ -78,17 +63,25 @@ void appendLine(std::string& text, const std::vector<std::string>& fields, std::
     text += "\r\n";
 }
 
-// The trimmed fields of one line, at most width of them, without the empty ones at the end.
+// The trimmed fields of one line, at most width of them, without the empty ones at the end. An
+// empty value is only counted until a value follows it, so a line padded to a wide header costs
+// its values, not its commas.
 AlbumIndexRow rowOfLine(std::string_view line, std::size_t width)
 {
     AlbumIndexRow row;
     std::string field;
-    for (std::size_t at = 0; at <= line.size() && row.size() < width;) {
+    std::size_t emptyBefore = 0; // empty values read since the last value kept
+    for (std::size_t at = 0, read = 0; at <= line.size() && read < width; ++read) {
         at = readCsvField(line, at, field);
-        row.push_back(trim(field));
+        std::string value = trim(field);
+        if (value.empty()) {
+            ++emptyBefore;
+            continue;
+        }
+        row.resize(row.size() + emptyBefore);
+        emptyBefore = 0;
+        row.push_back(std::move(value));
     }
-    while (!row.empty() && row.back().empty())
-        row.pop_back();
     return row;
 }
 
@@ -125,18 +118,18 @@ void readAlbumIndexText(std::string_view text, std::vector<std::string>& columns
 {
     if (text.size() > 2 && text.substr(0, 3) == byteOrderMark) text.remove_prefix(3);
     std::string field;
-    for (std::size_t position = 0; position < text.size();) {
-        const std::string_view line = nextLine(text, position);
-        if (isBlankLine(line)) continue;
+    forEachLine(text, [&](std::string_view line) {
+        line = withoutFinalCr(line);
+        if (isBlankLine(line)) return;
         if (!columns.empty()) {
             rows.push_back(rowOfLine(line, columns.size()));
-            continue;
+            return;
         }
         for (std::size_t at = 0; at <= line.size();) {
             at = readCsvField(line, at, field);
             columns.push_back(toLowerAscii(trim(field)));
         }
-    }
+    });
 }
 
 void computeCareers(const std::vector<std::string>& columns, std::vector<AlbumIndexRow>& rows)
@@ -214,10 +207,10 @@ bool AlbumScanner::loadIndex()
 
     std::string noCards;
     if (readWholeFile(joinPath(collectionFolder, std::string(noCardListName)), noCards, maxNoCardListBytes)) {
-        for (std::size_t position = 0; position < noCards.size();) {
-            std::string folder = trim(nextLine(noCards, position));
+        forEachLine(noCards, [&](std::string_view line) {
+            const std::string folder = trim(line);
             if (!folder.empty()) noCardFolders.insert(toLowerAscii(folder));
-        }
+        });
     }
     logLine("Music: the index already holds %d albums; %d folders are known to have no usable art",
             static_cast<int>(rows.size()), static_cast<int>(noCardFolders.size()));

@@ -9,9 +9,9 @@
 #include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "music/album_titles.h"
 #include "music/music_files.h"
-#include "music/text_lines.h"
 #include "platform/file_moves.h"
 
 std::string albumCacheFolder()
@@ -77,9 +77,9 @@ bool readAlbumCache(const std::string& path, AlbumInfo& info, std::vector<Track>
     std::string text;
     if (!readWholeFile(path, text, maxAlbumCacheBytes)) return false;
     found = false;
-    for (const std::string_view line : splitAtLineFeeds(text)) {
+    forEachLine(text, [&](std::string_view line) {
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
+        if (equals == std::string_view::npos) return;
         const std::string_view key = line.substr(0, equals);
         const std::string value = unescapeCacheValue(line.substr(equals + 1));
         if (key == "status") found = value == "found";
@@ -90,7 +90,7 @@ bool readAlbumCache(const std::string& path, AlbumInfo& info, std::vector<Track>
         else if (key == "wikipedia") info.wikipediaUrl = value;
         else if (key == "musicbrainz") info.musicbrainzUrl = value;
         else if (key == "track") webTracks.push_back(cachedTrack(value));
-    }
+    });
     return true;
 }
 

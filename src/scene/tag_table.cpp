@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/plain_http.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "foundation/url.h"
 #include "imaging/photo.h"
 
@@ -40,13 +41,25 @@ bool readIndexFile(const std::string& path, std::string& text, bool& tooLarge)
     return ok;
 }
 
-std::string_view nextLine(std::string_view text, size_t& position)
+// Where a header field's values go: the index of its kept column, fileSlot, or nowhere.
+constexpr size_t fileSlot = static_cast<size_t>(-1) - 1;
+constexpr size_t nowhere = static_cast<size_t>(-1);
+
+// One data line read in place into file and row (an empty value per column): the trimmed field at
+// each header position that has a place goes there; where the line is shorter, values stay empty.
+// Fields with nowhere to go and fields past the last placed one are passed over without being kept,
+// so a line padded to a wide header costs its values, not its commas.
+void readRow(std::string_view line, const std::vector<size_t>& placeOfField, std::string& file,
+             std::vector<std::string>& row)
 {
-    size_t end = text.find('\n', position);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(position, end - position);
-    position = end + 1;
-    return line;
+    file.clear();
+    std::string field;
+    for (size_t at = 0, index = 0; at <= line.size() && index < placeOfField.size(); ++index) {
+        at = readCsvField(line, at, field);
+        const size_t place = placeOfField[index];
+        if (place == nowhere) continue;
+        (place == fileSlot ? file : row[place]) = trim(field);
+    }
 }
 
 std::string joined(const std::vector<std::string>& parts)
@@ -155,25 +168,27 @@ void TagTable::parse(std::string_view text, const std::string& origin)
         return;
     }
 
-    // Header position of each kept column: the "file" field and nameless fields are left out.
-    std::vector<size_t> fieldOfColumn;
+    // Where each header field goes: the "file" slot, its kept column, or nowhere (a nameless field).
+    std::vector<size_t> placeOfField(header.size(), nowhere);
     for (size_t i = 0; i < header.size(); ++i) {
-        if (i == fileField || header[i].empty()) continue;
-        columns.push_back(toLowerAscii(header[i]));
-        fieldOfColumn.push_back(i);
+        if (i == fileField) {
+            placeOfField[i] = fileSlot;
+        } else if (!header[i].empty()) {
+            placeOfField[i] = columns.size();
+            columns.push_back(toLowerAscii(header[i]));
+        }
     }
+    // A line is read up to the last field that goes somewhere.
+    while (placeOfField.back() == nowhere)
+        placeOfField.pop_back();
 
+    std::string file;
     while (position < text.size()) {
-        std::string_view line = nextLine(text, position);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (trim(line).empty()) continue;
-        std::vector<std::string> fields = splitCsvLine(line);
-        if (fileField >= fields.size() || fields[fileField].empty()) continue;
-        std::vector<std::string> row;
-        row.reserve(columns.size());
-        for (size_t field : fieldOfColumn)
-            row.push_back(field < fields.size() ? std::move(fields[field]) : std::string());
-        const std::string& file = fields[fileField];
+        const std::string_view line = withoutFinalCr(nextLine(text, position));
+        if (isBlankLine(line)) continue;
+        std::vector<std::string> row(columns.size());
+        readRow(line, placeOfField, file, row);
+        if (file.empty()) continue;
         if (file.find_first_of("/\\") != std::string::npos) rowsByPath.insert_or_assign(pathKey(file), row);
         rows.insert_or_assign(lastPathComponent(file), std::move(row));
     }

@@ -8,6 +8,7 @@
 #include "foundation/files.h"
 #include "foundation/hash.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "platform/entry_removal.h"
 
 std::string keptAlbumId(std::string_view pcFolder)
@@ -33,25 +34,13 @@ bool isSafeName(std::string_view name)
 bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::string_view& before,
                std::string_view& after)
 {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    next = end + 1;
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    next = at;
+    const std::string_view line = withoutFinalCr(nextLine(text, next));
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) return false;
     before = line.substr(0, tab);
     after = line.substr(tab + 1);
     return true;
-}
-
-std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text)
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    forEachTabLine(text, [&](std::string_view before, std::string_view after, std::size_t) {
-        pairs.emplace_back(std::string(before), std::string(after));
-    });
-    return pairs;
 }
 
 int64_t listedSize(std::string_view text)
@@ -71,14 +60,6 @@ bool hasFileOfSize(const std::string& file, int64_t size)
     uint64_t localSize = 0;
     int64_t stamp = 0;
     return fileStat(file, localSize, stamp) && localSize == static_cast<uint64_t>(size);
-}
-
-std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string text;
-    for (const auto& [path, signature] : entries)
-        appendKeptLine(text, path, signature);
-    return text;
 }
 
 void appendKeptLine(std::string& text, std::string_view path, std::string_view signature)

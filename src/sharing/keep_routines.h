@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 // A keep goes ahead only while at least this much stays free on the device.
 inline constexpr int64_t keepReserveBytes = 10737418240; // 10 GiB
@@ -23,20 +21,17 @@ std::string formatGigabytes(int64_t bytes);
 // Any thread. Not empty, not "." or "..", none of "/", "\" and ":", no byte below 0x20.
 bool isSafeName(std::string_view name);
 
-// Any thread. The lines split at LF (the text after the last LF is a line too), one CR at a line's
-// end dropped; a line that is empty or holds no TAB is skipped; otherwise the text before its first
-// TAB and the text after it.
-std::vector<std::pair<std::string, std::string>> splitTabLines(std::string_view text);
-
-// Any thread. One line of splitTabLines read in place: the line of text that begins at position at
-// (a line's start); next is where the following line begins. False when the line holds no TAB;
-// otherwise before and after point into text. A PC's listing is read this way, so a job holds the
-// listing and positions in it, never a copy of every line.
+// Any thread. One tab-separated line read in place: the line of text that begins at position at (a
+// line's start, lines cut at LF with one CR at a line's end dropped); next is where the following
+// line begins. False when the line holds no TAB (an empty line included); otherwise before is the
+// text before its first TAB and after the text after it (further TABs stay in after), both pointing
+// into text. A PC's listing is read this way, so a job holds the listing and positions in it,
+// never a copy of every line.
 bool tabLineAt(std::string_view text, std::size_t at, std::size_t& next, std::string_view& before,
                std::string_view& after);
 
-// Any thread. Calls visit(before, after, lineStart) for each line that splitTabLines gives, in order,
-// with views into text.
+// Any thread. Calls visit(before, after, lineStart) for each line of text that holds a TAB, in
+// order, as tabLineAt reads it.
 template <typename Visit> void forEachTabLine(std::string_view text, Visit&& visit)
 {
     std::string_view before, after;
@@ -53,9 +48,6 @@ int64_t addSizes(int64_t a, int64_t b);
 
 // Any thread. A file is there with exactly this size: a listed photo or track already on the device.
 bool hasFileOfSize(const std::string& file, int64_t size);
-
-// Any thread. The kept list's text: one "path TAB signature LF" line per entry, in order.
-std::string keptListText(const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Any thread. Appends one kept list line: path, TAB, signature, LF.
 void appendKeptLine(std::string& text, std::string_view path, std::string_view signature);

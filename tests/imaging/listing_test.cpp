@@ -74,27 +74,35 @@ TEST(Listing, SharedListingLinesNeedTwoTabs)
 {
     struct Case
     {
-        std::string body;
-        std::vector<std::tuple<uint64_t, int64_t, std::string>> lines;
+        std::string line;
+        bool usable;
+        uint64_t size;
+        int64_t stamp;
+        std::string path;
     };
     const Case cases[] = {
-        {"120\t5\tx/y.jpg\n7\t1", {{120, 5, "x/y.jpg"}}},
-        {"12\t34\t", {{12, 34, ""}}},
-        {"5\t\tq.jpg\n5\t\n\n", {{5, 0, "q.jpg"}}},
-        {"abc\t1\tp.jpg\n", {{0, 1, "p.jpg"}}},
-        {"18446744073709551615\t0\ta\tb.jpg\n", {{18446744073709551615ull, 0, "a\tb.jpg"}}},
-        {"99999999999999999999123\t0\tbig.jpg\n", {{18446744073709551615ull, 0, "big.jpg"}}}, // too large: the largest
-        {"3\t1\tc.jpg\r\n", {{3, 1, "c.jpg\r"}}},
-        {"4\t133456789012345678x\td.jpg\n", {{4, 133456789012345678, "d.jpg"}}},
-        {"4\t-20\te.jpg\n", {{4, -20, "e.jpg"}}},
-        {"4\t99999999999999999999\tf.jpg\n", {{4, INT64_MAX, "f.jpg"}}},
-        {"", {}},
+        {"120\t5\tx/y.jpg", true, 120, 5, "x/y.jpg"},
+        {"7\t1", false, 0, 0, ""},
+        {"12\t34\t", true, 12, 34, ""},
+        {"5\t\tq.jpg", true, 5, 0, "q.jpg"},
+        {"5\t", false, 0, 0, ""}, // the first TAB ends the line
+        {"", false, 0, 0, ""},
+        {"abc\t1\tp.jpg", true, 0, 1, "p.jpg"},
+        {"18446744073709551615\t0\ta\tb.jpg", true, 18446744073709551615ull, 0, "a\tb.jpg"},
+        // A size too large for 64 bits reads as the largest.
+        {"99999999999999999999123\t0\tbig.jpg", true, 18446744073709551615ull, 0, "big.jpg"},
+        {"3\t1\tc.jpg\r", true, 3, 1, "c.jpg\r"},
+        {"4\t133456789012345678x\td.jpg", true, 4, 133456789012345678, "d.jpg"},
+        {"4\t-20\te.jpg", true, 4, -20, "e.jpg"},
+        {"4\t99999999999999999999\tf.jpg", true, 4, INT64_MAX, "f.jpg"},
     };
     for (const Case& c : cases) {
-        std::vector<std::tuple<uint64_t, int64_t, std::string>> lines;
-        for (const SharedListingLine& line : parseSharedListing(c.body))
-            lines.emplace_back(line.size, line.stamp, line.relativePath);
-        EXPECT_EQ(lines, c.lines) << c.body;
+        SharedListingLine parsed;
+        ASSERT_EQ(readSharedListingLine(c.line, parsed), c.usable) << c.line;
+        if (!c.usable) continue;
+        EXPECT_EQ(std::make_tuple(parsed.size, parsed.stamp, std::string(parsed.relativePath)),
+                  std::make_tuple(c.size, c.stamp, c.path))
+            << c.line;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "music/scan_fixtures.h"
 #include "music/scan_marker.h"
 #include "music/tag_bytes.h"
+#include "support/allocation_watch.h"
 #include "support/scan_ends.h"
 
 namespace {
@@ -457,6 +458,32 @@ TEST(AlbumIndex, AWideHeaderCostsRowsNothingBeyondTheirOwnValues)
               "file,title,audio\r\na.png,,\r\n,,\r\nb.png,B,/m/b\r\n");
 }
 
+TEST(AlbumIndex, RowsPaddedToAWideHeaderAreReadWithoutTheirEmptyFields)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // An index as a scan writes it back for a hand-made header of 10,001 columns: 2,001 rows of one
+    // value each, every one padded to the header's width (about 20 MB of commas).
+    const std::string padding(10000, ',');
+    std::string text = "\xEF\xBB\xBF" "file" + padding + "\r\n";
+    for (int i = 0; i < 2001; ++i)
+        text += "p" + std::to_string(i) + ".png" + padding + "\r\n";
+    std::vector<std::string> columns;
+    std::vector<AlbumIndexRow> rows;
+    int64_t held = 0;
+    {
+        AllocationWatch watch;
+        readAlbumIndexText(text, columns, rows);
+        held = watch.mostBytesHeld();
+    }
+    ASSERT_EQ(columns.size(), 10001u);
+    ASSERT_EQ(rows.size(), 2001u);
+    EXPECT_EQ(rows[2000], AlbumIndexRow{"p2000.png"});
+    // The header's names (10,001 strings of 32 bytes, twice that while their vector grows) and a
+    // one-value row per line: under 1 MB. A row that kept room for its empty fields would hold
+    // 320 KB, 640 MB for all of them.
+    EXPECT_LT(held, int64_t{2} * 1024 * 1024);
+}
+
 TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
 {
     MusicLibrary library;
@@ -472,6 +499,36 @@ TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
     EXPECT_EQ(scanner.status().alreadyThere, 1);
     EXPECT_EQ(scanner.status().added, 0);
     EXPECT_EQ(indexOf(library), oldIndex);
+}
+
+TEST(AlbumScanner, AStoredPictureBelongsToTheRowWhoseLastFileColumnNamesIt)
+{
+    // A hand-edited header that names "file" twice: a row's picture is the one its last "file"
+    // value names. A picture named only in the first is no row's, so the album it shows takes it
+    // back; one named in the last is taken, so the album finds its picture already there.
+    const std::string cover = "\xFF\xD8\xFF\xE0" + std::string(4000, 'j');
+    const struct { const char* label; const char* row; int added; int alreadyThere; } cases[] = {
+        {"named in the first file column only", "One.jpg,/elsewhere/Old,Old.jpg", 1, 0},
+        {"named in the last file column", "Old.jpg,/elsewhere/Old,One.jpg", 0, 1},
+    };
+    for (const auto& c : cases) {
+        MusicLibrary library;
+        library.add("One/cover.jpg", cover);
+        library.add("One/t.mp3");
+        library.root.write("Collection/One.jpg", cover);
+        library.root.write("Collection/_nuvra.csv", "file,audio,File\r\n" + std::string(c.row) + "\r\n");
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << c.label;
+        waitForScan(scanner);
+        EXPECT_EQ(scanner.status().added, c.added) << c.label;
+        EXPECT_EQ(scanner.status().alreadyThere, c.alreadyThere) << c.label;
+        // Either way the stored picture is the album's only one: no second copy under another name.
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(library.collection))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"One.jpg", "_nuvra.csv", "_nuvra.ini"})) << c.label;
+        EXPECT_EQ(readWholeFile(library.collection + "/One.jpg"), cover) << c.label;
+    }
 }
 
 TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)

@@ -1,5 +1,5 @@
-// The collection index reader: header and line rules, duplicate keys, groupable columns, the two
-// queries, where the file is looked for and a shared index fetched over HTTP.
+// The collection index reader: header and line rules, what a padded wide index costs, duplicate keys,
+// groupable columns, the two queries, where the file is looked for and a shared index over HTTP.
 #include "scene/tag_table.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/photo.h"
+#include "support/allocation_watch.h"
 #include "support/loopback_http_server.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -90,6 +91,33 @@ TEST(TagTable, ShortLongAndFileLessLinesAndNamelessColumns)
     EXPECT_EQ(table.rows.at("x.jpg"), (std::vector<std::string>{"Hello", "2001"}));
     EXPECT_EQ(table.rows.at("y.jpg"), (std::vector<std::string>{"Short", ""}));
     EXPECT_EQ(table.value(photoAt("/p/Z,1.JPG"), "year"), "2002");
+}
+
+TEST(TagTable, RowsPaddedToAWideHeaderAreReadForTheirValuesOnly)
+{
+    if (!AllocationWatch::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // An index as a music scan writes it back for a hand-made header of 10,001 nameless columns:
+    // 2,001 rows padded to the header's width, about 20 MB of commas.
+    const std::string padding(10000, ',');
+    std::string text = "\xEF\xBB\xBF" "file" + padding + ",title\r\n";
+    for (int i = 0; i < 2001; ++i)
+        text += "p" + std::to_string(i) + ".png" + padding + ",T" + std::to_string(i % 3) + "\r\n";
+    TempFolder folder;
+    const std::string path = folder.write("_nuvra.csv", text);
+    TagTable table;
+    int64_t allocated = 0;
+    {
+        AllocationWatch watch;
+        table.load(path);
+        allocated = watch.bytesAllocated();
+    }
+    EXPECT_EQ(table.columns, std::vector<std::string>{"title"});
+    ASSERT_EQ(table.rows.size(), 2001u);
+    EXPECT_EQ(table.value(photoAt("/x/p2000.png"), "title"), "T2");
+    // The text, read whole into a buffer that doubles as it grows (about three times its size in
+    // all), the header's names, and a small row per line. Splitting every line into all its fields
+    // would allocate room for 10,002 strings per line, over 1 GB.
+    EXPECT_LT(allocated, int64_t(5 * text.size()));
 }
 
 TEST(TagTable, LaterLineForTheSameFileNameReplacesTheRow)

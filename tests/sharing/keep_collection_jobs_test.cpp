@@ -23,8 +23,10 @@ using KeptList = std::map<std::string, std::string>; // path -> signature
 KeptList readKeptList(const std::string& file)
 {
     KeptList kept;
-    for (auto& [path, signature] : splitTabLines(readWholeFile(file)))
-        if (!kept.emplace(path, signature).second) kept.erase(path);
+    const std::string text = readWholeFile(file);
+    forEachTabLine(text, [&](std::string_view path, std::string_view signature, std::size_t) {
+        if (!kept.emplace(path, signature).second) kept.erase(std::string(path));
+    });
     return kept;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -28,21 +29,38 @@ TEST(KeepRoutines, SafeNamesAreSingleVisibleFolderNames)
     }
 }
 
-TEST(KeepRoutines, SplitTabLinesKeepsOnlyLinesWithATab)
+// Each line with a TAB as (before, after, where the line begins).
+using TabLine = std::tuple<std::string, std::string, std::size_t>;
+std::vector<TabLine> tabLines(std::string_view text)
 {
-    const auto pairs = splitTabLines("12\ta\r\nbad line\n\n34\tb\tc");
-    const std::vector<std::pair<std::string, std::string>> expected = {{"12", "a"}, {"34", "b\tc"}};
-    EXPECT_EQ(pairs, expected);
-    EXPECT_TRUE(splitTabLines("").empty());
+    std::vector<TabLine> lines;
+    forEachTabLine(text, [&](std::string_view before, std::string_view after, std::size_t at) {
+        lines.emplace_back(before, after, at);
+    });
+    return lines;
+}
+
+TEST(KeepRoutines, TabLinesKeepOnlyLinesWithATab)
+{
+    const std::vector<TabLine> expected = {{"12", "a", 0}, {"34", "b\tc", 16}};
+    EXPECT_EQ(tabLines("12\ta\r\nbad line\n\n34\tb\tc"), expected);
+    EXPECT_TRUE(tabLines("").empty());
+
+    // Read one at a time, a line without a TAB still tells where the next one begins.
+    std::size_t next = 0;
+    std::string_view before, after;
+    EXPECT_FALSE(tabLineAt("bad line\n34\tb", 0, next, before, after));
+    EXPECT_EQ(next, 9u);
 }
 
 TEST(KeepRoutines, KeptListLinesReadBackAsTheyWereWritten)
 {
-    const std::vector<std::pair<std::string, std::string>> entries = {{"a.jpg", "10|133"},
-                                                                      {"sub/b.png", "7|-5"}};
-    EXPECT_EQ(keptListText(entries), "a.jpg\t10|133\nsub/b.png\t7|-5\n");
-    EXPECT_EQ(splitTabLines(keptListText(entries)), entries);
-    EXPECT_EQ(keptListText({}), "");
+    std::string text;
+    appendKeptLine(text, "a.jpg", "10|133");
+    appendKeptLine(text, "sub/b.png", "7|-5");
+    EXPECT_EQ(text, "a.jpg\t10|133\nsub/b.png\t7|-5\n");
+    const std::vector<TabLine> expected = {{"a.jpg", "10|133", 0}, {"sub/b.png", "7|-5", 13}};
+    EXPECT_EQ(tabLines(text), expected);
 }
 
 TEST(KeepRoutines, SizesAndIds)

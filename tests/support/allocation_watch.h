@@ -1,5 +1,5 @@
-// Watching what a piece of work allocates, through the sanitizer's allocation hooks (the test
-// builds run under ASan): the largest single block and the most bytes held at once, over all threads.
+// Watching what a piece of work allocates, through the sanitizer's allocation hooks (the test builds
+// run under ASan): the largest block, the most bytes held at once and all bytes allocated, over all threads.
 #pragma once
 
 #include <atomic>
@@ -28,6 +28,7 @@ inline std::atomic<bool> watching{false};
 inline std::atomic<int64_t> held{0};     // bytes allocated minus bytes released while watching
 inline std::atomic<int64_t> mostHeld{0}; // the peak of held
 inline std::atomic<std::size_t> largest{0};
+inline std::atomic<int64_t> allocated{0}; // bytes allocated while watching, releases not subtracted
 
 template <typename T> void raiseTo(std::atomic<T>& value, T candidate)
 {
@@ -41,6 +42,7 @@ inline void onAllocate(const volatile void*, std::size_t size)
 {
     if (!watching.load(std::memory_order_relaxed)) return;
     raiseTo(largest, size);
+    allocated.fetch_add(int64_t(size));
     raiseTo(mostHeld, held.fetch_add(int64_t(size)) + int64_t(size));
 }
 
@@ -75,6 +77,7 @@ class AllocationWatch
         allocation_watch_detail::held = 0;
         allocation_watch_detail::mostHeld = 0;
         allocation_watch_detail::largest = 0;
+        allocation_watch_detail::allocated = 0;
         allocation_watch_detail::watching = available();
     }
     ~AllocationWatch()
@@ -94,5 +97,11 @@ class AllocationWatch
     int64_t mostBytesHeld() const
     {
         return allocation_watch_detail::mostHeld.load();
+    }
+    // Every byte allocated so far, however soon it was released again: what the work made the
+    // allocator hand out.
+    int64_t bytesAllocated() const
+    {
+        return allocation_watch_detail::allocated.load();
     }
 };
