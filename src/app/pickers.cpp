@@ -7,6 +7,7 @@
 
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "foundation/text_lines.h"
 #include "platform/folder_links.h"
 #include "platform/program_output.h"
 
@@ -66,14 +67,10 @@ std::vector<std::string> Pickers::pickImages(const std::string& title)
     const std::string output = run({pickerProgram, "--file-selection", "--multiple", "--separator=\n",
                                     "--title=" + title, filter, "--file-filter=All files | *"});
     std::vector<std::string> files;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string path = output.substr(start, end - start);
-        start = end + 1;
+    forEachLine(output, [&](std::string_view line) {
+        const std::string path(line);
         if (!path.empty() && isImageFile(path) && isRegularFile(path)) files.push_back(path);
-    }
+    });
     return files;
 }
 

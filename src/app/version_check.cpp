@@ -4,19 +4,15 @@
 
 #include "foundation/https_client.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 
 std::string lineValue(const std::string& text, const std::string& key)
 {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::size_t position = 0; position < text.size();) {
+        const std::string_view line = withoutFinalCr(nextLine(text, position));
         const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos) continue;
-        if (line.compare(0, blank, key) == 0 && blank == key.size()) return line.substr(blank + 1);
+        if (blank == std::string_view::npos) continue;
+        if (line.substr(0, blank) == key) return std::string(line.substr(blank + 1));
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/files.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "platform/file_moves.h"
 
 namespace {
@@ -45,22 +46,18 @@ std::string readMovieSource(const std::string& collectionFolder)
     if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
     bool isMovies = false;
     std::string source;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find('\n', start);
-        if (end == std::string_view::npos) end = rest.size();
-        std::string line = trim(rest.substr(start, end - start));
-        start = end + 1;
-        size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
+    forEachLine(rest, [&](std::string_view fileLine) {
+        const std::string line = trim(fileLine);
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) return;
         std::string key = toLowerAscii(trim(std::string_view(line).substr(0, equals)));
         std::string value = trim(std::string_view(line).substr(equals + 1));
         // Once a "kind" line has said "movies", a later one does not undo it.
         if (key == "kind" && toLowerAscii(value) == "movies")
             isMovies = true;
         else if (key == "source")
-            source = value;
-    }
+            source = std::move(value);
+    });
     return isMovies ? source : std::string();
 }
 

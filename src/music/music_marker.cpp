@@ -7,6 +7,7 @@
 
 #include "foundation/files.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "platform/file_moves.h"
 
 namespace {
@@ -50,21 +51,17 @@ std::string readMusicSource(const std::string& collectionFolder)
     if (!readMarkerFile(joinMarkerPath(collectionFolder, "_nuvra.ini"), maxMarkerBytes, text)) return {};
     bool isMusic = false;
     std::string source;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = trim(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-        size_t equals = line.find('=');
-        if (line.empty() || equals == std::string::npos) continue;
+    forEachLine(text, [&](std::string_view fileLine) {
+        const std::string line = trim(fileLine);
+        const size_t equals = line.find('=');
+        if (line.empty() || equals == std::string::npos) return;
         std::string key = trim(std::string_view(line).substr(0, equals));
         std::string value = trim(std::string_view(line).substr(equals + 1));
         if (key == "kind")
             isMusic = toLowerAscii(value) == "music";
         else if (key == "source")
-            source = value;
-    }
+            source = std::move(value);
+    });
     return isMusic ? source : std::string();
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation/files.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "music/album_files.h"
 #include "music/music_files.h"
 
@@ -33,15 +34,11 @@ std::vector<std::string> readTrackListing(std::string_view listing)
 {
     // Line by line in place: only the playable paths are copied, however many lines the PC sends.
     std::vector<std::string> tracks;
-    for (std::size_t at = 0; at < listing.size();) {
-        std::size_t end = listing.find('\n', at);
-        if (end == std::string_view::npos) end = listing.size();
-        const std::string_view line = listing.substr(at, end - at);
-        at = end + 1;
+    forEachLine(listing, [&](std::string_view line) {
         const std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) continue;
+        if (tab == std::string_view::npos) return;
         const std::string_view path = line.substr(tab + 1);
         if (!holdsControlByte(path) && isPlayableAudio(path)) tracks.emplace_back(path);
-    }
+    });
     return tracks;
 }
