@@ -53,7 +53,9 @@ void TemporarySweep::run()
         sweeping = true;
         lock.unlock();
         const int count = removeDeadTemporaries(folder);
-        if (count > 0) logLine("Removed %d unfinished files of an earlier run from %s", count, folder.c_str());
+        if (count > 0)
+            logLine("Removed %d unfinished %s of an earlier run from %s", count,
+                    count == 1 ? "file" : "files", folder.c_str());
         lock.lock();
         removedFiles += count;
         sweeping = false;
