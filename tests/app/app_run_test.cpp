@@ -27,6 +27,10 @@ class AppRun : public SceneHome
 TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The sphere is seen from outside, with the water around and between its photos. The shape
+    // the program opens with wraps around the viewer and, once its photos have grown in, covers
+    // nearly all of the picture.
+    home.write("config/Nuvra/collections/_all.ini", "layout=sphere\n");
     int64_t passes = 0;
     bool capHit = false;
     bool samplesShown = false;
@@ -47,7 +51,9 @@ TEST_F(AppRun, ShowsSamplesForAnEmptyPhotoFolderSavesAScreenshotAndQuits)
             PhotoLoader& loader = running.loader;
             const bool loaded = loader.listed && loader.total > 0 && loader.done == loader.total &&
                                 static_cast<int32_t>(running.scene.photos.size()) == loader.total.load();
-            if (!samplesShown && loaded && loader.showingSamples) {
+            // Taken once the blend into the shape has ended, so how much of the picture the photos
+            // cover does not depend on how fast this machine ran the frames.
+            if (!samplesShown && loaded && loader.showingSamples && running.scene.mix >= 1.0f) {
                 samplesShown = true;
                 // Without the panel the picture is the swarm alone, so its flat water can be checked.
                 running.panel.visible = false;
