@@ -34,12 +34,6 @@ bool TemporarySweep::idle() const
     return waiting.empty() && !sweeping;
 }
 
-int TemporarySweep::removed() const
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return removedFiles;
-}
-
 void TemporarySweep::run()
 {
     // A large folder is listed whole; the threads serving the user go first.
@@ -57,7 +51,6 @@ void TemporarySweep::run()
             logLine("Removed %d unfinished %s of an earlier run from %s", count,
                     count == 1 ? "file" : "files", folder.c_str());
         lock.lock();
-        removedFiles += count;
         sweeping = false;
     }
 }

@@ -25,8 +25,6 @@ class TemporarySweep
     void sweep(const std::string& folder);
     // Any thread. Every folder given so far has been swept.
     bool idle() const;
-    // Any thread. The temporary files removed so far.
-    int removed() const;
 
   private:
     void run();
@@ -37,6 +35,5 @@ class TemporarySweep
     std::unordered_set<std::string> given; // every folder ever given
     bool sweeping = false;                 // the thread has taken a folder and is at it
     bool stopping = false;                 // set by the destructor
-    int removedFiles = 0;                  // temporary files removed so far
     std::thread thread;                    // started with the first folder
 };

@@ -181,6 +181,8 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
                 name = file;
                 return true;
             }
+            // A name that no row and no album of this scan holds was compared just above.
+            if (!indexedFileNames.count(key) && !givenFileNames.count(key)) continue;
         }
         // Two albums may well get the same card (same title, no artist, no year): each has its own.
         if (titleCard) continue;

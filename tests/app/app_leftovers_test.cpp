@@ -27,10 +27,11 @@ TEST_F(AppLeftovers, StartSweepsTheScreenshotFolder)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const long ended = endedProcessId();
     ASSERT_GT(ended, 0);
-    const std::string dead = "Pictures/Nuvra/Pictures of Nuvra/..nuvra-1.png.tmp-" + std::to_string(ended) +
-                             "-1-0a1b2c3d.tmp-" + std::to_string(ended) + "-2-0a1b2c3d";
-    const std::string live = "Pictures/Nuvra/Pictures of Nuvra/.nuvra-2.png.tmp-" + std::to_string(getpid()) +
-                             "-3-0a1b2c3d";
+    // A screenshot is written into a temporary file, itself written through one of its own.
+    const std::string dead = "Pictures/Nuvra/Pictures of Nuvra/" +
+                             temporaryNameOf(temporaryNameOf("nuvra-1.png", ended, 1), ended, 2);
+    const std::string live =
+        "Pictures/Nuvra/Pictures of Nuvra/" + temporaryNameOf("nuvra-2.png", getpid(), 3);
     home.write(dead, "half a picture");
     home.write(live, "a picture being saved");
     std::filesystem::create_directories(home / "elsewhere");

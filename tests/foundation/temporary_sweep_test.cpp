@@ -13,17 +13,7 @@
 #include "support/polling.h"
 #include "support/temp_folder.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// A temporary file name as a writer with that process id gives it.
-std::string temporaryOf(const std::string& target, long pid, int count)
-{
-    return "." + target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(count) + "-0a1b2c3d";
-}
-
-} // namespace
 
 TEST(TemporarySweep, RemovesDeadWritersFilesFromEachFolderOnce)
 {
@@ -33,10 +23,10 @@ TEST(TemporarySweep, RemovesDeadWritersFilesFromEachFolderOnce)
     const std::string folders[] = {root / "settings", root / "cache", root / "collection"};
     for (const std::string& folder : folders) {
         fs::create_directories(folder);
-        std::ofstream(folder + "/" + temporaryOf("file.txt", ended, 1)) << "half";
+        std::ofstream(folder + "/" + temporaryNameOf("file.txt", ended, 1)) << "half";
     }
     // Live writers: this process, and the first process, which runs as long as the system does.
-    const std::string live[] = {temporaryOf("mine.txt", getpid(), 2), temporaryOf("init.txt", 1, 3)};
+    const std::string live[] = {temporaryNameOf("mine.txt", getpid(), 2), temporaryNameOf("init.txt", 1, 3)};
     for (const std::string& name : live) root.write("collection/" + name, "being written");
     root.write("collection/file.txt", "whole");
 
@@ -48,16 +38,14 @@ TEST(TemporarySweep, RemovesDeadWritersFilesFromEachFolderOnce)
     sweep.sweep(root / "missing");
     ASSERT_TRUE(pollUntilDone([&] { return sweep.idle(); }));
 
-    EXPECT_EQ(sweep.removed(), 3);
     for (const std::string& folder : folders)
-        EXPECT_FALSE(fs::exists(folder + "/" + temporaryOf("file.txt", ended, 1))) << folder;
+        EXPECT_FALSE(fs::exists(folder + "/" + temporaryNameOf("file.txt", ended, 1))) << folder;
     for (const std::string& name : live) EXPECT_TRUE(fs::exists(root / "collection/" + name)) << name;
     EXPECT_TRUE(fs::exists(root / "collection/file.txt"));
 
     // What appears later in a folder already swept is left for the next run.
-    root.write("settings/" + temporaryOf("file.txt", ended, 4), "half");
+    root.write("settings/" + temporaryNameOf("file.txt", ended, 4), "half");
     sweep.sweep(folders[0]);
     ASSERT_TRUE(pollUntilDone([&] { return sweep.idle(); }));
-    EXPECT_TRUE(fs::exists(root / "settings/" + temporaryOf("file.txt", ended, 4)));
-    EXPECT_EQ(sweep.removed(), 3);
+    EXPECT_TRUE(fs::exists(root / "settings/" + temporaryNameOf("file.txt", ended, 4)));
 }

@@ -259,11 +259,9 @@ TEST(ThumbCells, PostedCacheTrimRemovesOnlyTheTemporariesOfARunThatEnded)
     std::string folder = cellsFolder();
     std::filesystem::create_directories(folder);
     // A killed run's half-written cell, and one this process is writing now.
-    const std::string dead =
-        folder + "/.0123456789abcdef.cell.tmp-" + std::to_string(endedProcessId()) + "-3-0a1b2c3d";
+    const std::string dead = folder + "/" + temporaryNameOf("0123456789abcdef.cell", endedProcessId(), 3);
     makeSparseFile(dead, cellFileSize / 2, 1000);
-    const std::string live =
-        folder + "/.fedcba9876543210.cell.tmp-" + std::to_string(getpid()) + "-3-0a1b2c3d";
+    const std::string live = folder + "/" + temporaryNameOf("fedcba9876543210.cell", getpid(), 3);
     makeSparseFile(live, cellFileSize / 2, 1000);
 
     PhotoLoader loader(2);

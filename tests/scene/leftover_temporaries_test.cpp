@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary file name as a writer with that process id gives it.
-std::string temporaryOf(const std::string& target, long pid)
-{
-    return "." + target + ".tmp-" + std::to_string(pid) + "-7-0a1b2c3d";
-}
-
 class SceneLeftovers : public SceneHome
 {
   protected:
@@ -51,8 +45,8 @@ TEST_F(SceneLeftovers, StartSweepsEveryFolderWrittenThroughTemporaries)
         {"Pictures/Nuvra/Pictures of Nuvra", "nuvra-1.png"}, // screenshots
     };
     for (const auto& place : places) {
-        home.write(place.folder + "/" + temporaryOf(place.target, ended), "half");
-        home.write(place.folder + "/" + temporaryOf(place.target, getpid()), "being written");
+        home.write(place.folder + "/" + temporaryNameOf(place.target, ended), "half");
+        home.write(place.folder + "/" + temporaryNameOf(place.target, getpid()), "being written");
     }
     home.write("config/Nuvra/settings.ini", "collection=Trips\n");
     home.write("Pictures/Nuvra/Trips/IMG_0001.jpg", "whole");
@@ -63,17 +57,17 @@ TEST_F(SceneLeftovers, StartSweepsEveryFolderWrittenThroughTemporaries)
     ASSERT_EQ(scene.settings.collection, "Trips");
     ASSERT_TRUE(pollUntilDone([&] { return scene.temporarySweep.idle(); }));
     for (const auto& place : places) {
-        EXPECT_FALSE(exists(place.folder + "/" + temporaryOf(place.target, ended))) << place.folder;
-        EXPECT_TRUE(exists(place.folder + "/" + temporaryOf(place.target, getpid()))) << place.folder;
+        EXPECT_FALSE(exists(place.folder + "/" + temporaryNameOf(place.target, ended))) << place.folder;
+        EXPECT_TRUE(exists(place.folder + "/" + temporaryNameOf(place.target, getpid()))) << place.folder;
     }
     EXPECT_TRUE(exists("Pictures/Nuvra/Trips/IMG_0001.jpg"));
 
     // A reopen (a scheduled reload does one) lists a swept folder no more; a collection folder made
     // since is swept at the next open.
-    home.write("Pictures/Nuvra/Albums/" + temporaryOf("Album 100.png", ended), "half");
-    home.write("Pictures/Nuvra/Later/" + temporaryOf("Album 7.png", ended), "half");
+    home.write("Pictures/Nuvra/Albums/" + temporaryNameOf("Album 100.png", ended), "half");
+    home.write("Pictures/Nuvra/Later/" + temporaryNameOf("Album 7.png", ended), "half");
     scene.openCollection();
     ASSERT_TRUE(pollUntilDone([&] { return scene.temporarySweep.idle(); }));
-    EXPECT_TRUE(exists("Pictures/Nuvra/Albums/" + temporaryOf("Album 100.png", ended)));
-    EXPECT_FALSE(exists("Pictures/Nuvra/Later/" + temporaryOf("Album 7.png", ended)));
+    EXPECT_TRUE(exists("Pictures/Nuvra/Albums/" + temporaryNameOf("Album 100.png", ended)));
+    EXPECT_FALSE(exists("Pictures/Nuvra/Later/" + temporaryNameOf("Album 7.png", ended)));
 }

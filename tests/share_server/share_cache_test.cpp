@@ -251,9 +251,8 @@ TEST_F(ShareCache, StartingRemovesOnlyWhatAKilledRunWasStoring)
 {
     std::filesystem::create_directories(shareCacheFolder());
     const std::string dead =
-        shareCacheFolder() + "/.0123456789abcdef.jpg.tmp-" + std::to_string(endedProcessId()) + "-5-0a1b2c3d";
-    const std::string live =
-        shareCacheFolder() + "/.fedcba9876543210.jpg.tmp-" + std::to_string(getpid()) + "-6-0a1b2c3d";
+        shareCacheFolder() + "/" + temporaryNameOf("0123456789abcdef.jpg", endedProcessId(), 5);
+    const std::string live = shareCacheFolder() + "/" + temporaryNameOf("fedcba9876543210.jpg", getpid(), 6);
     writeWholeFile(dead, "half a JPEG");
     writeWholeFile(live, "a JPEG being stored");
     TempFolder empty;

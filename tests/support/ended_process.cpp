@@ -7,6 +7,11 @@
 
 extern char** environ;
 
+std::string temporaryNameOf(const std::string& target, long pid, int count)
+{
+    return "." + target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(count) + "-0a1b2c3d";
+}
+
 long endedProcessId()
 {
     char program[] = "true";
