@@ -121,6 +121,23 @@ std::vector<std::string> listSubfolders(const std::string& folder, std::size_t* 
     return names;
 }
 
+bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* leftOut)
+{
+    listing = FolderListing{};
+    std::vector<DirectoryEntry> entries;
+    bool brokenOff = false;
+    if (!readDirectory(folder, entries, &brokenOff) || brokenOff) return false;
+    for (DirectoryEntry& entry : entries) {
+        const bool subfolder = entry.isFolder && !isHiddenName(entry.name);
+        if (!entry.isFile && !subfolder) continue;
+        if (holdsControlByte(entry.name))
+            countLeftOut(leftOut);
+        else
+            (entry.isFile ? listing.files : listing.subfolders).push_back(std::move(entry.name));
+    }
+    return true;
+}
+
 std::vector<std::string> listImagesRecursive(const std::string& folder, std::size_t* leftOut)
 {
     std::vector<std::string> result;

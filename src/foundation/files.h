@@ -38,6 +38,18 @@ std::vector<std::string> listFiles(const std::string& folder, std::size_t* leftO
 // Any thread. Names of the visible subfolders (links to folders included), in the file system's order.
 std::vector<std::string> listSubfolders(const std::string& folder, std::size_t* leftOut = nullptr);
 
+// The files and the visible subfolders of one folder, each as listFiles and listSubfolders name them.
+struct FolderListing
+{
+    std::vector<std::string> files;
+    std::vector<std::string> subfolders;
+};
+
+// Any thread. Both listings from one reading of the folder, for a caller that must tell an empty
+// folder from one it cannot read now: false when the folder cannot be opened (gone, no access, no
+// folder) or its reading broke off, and then nothing is listed.
+bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* leftOut = nullptr);
+
 // Any thread. Full paths (folder + "/" + relative path, the folder exactly as given) of every visible
 // picture below the folder down to maxImageSearchDepth levels, depth first in the file system's order.
 // leftOut counts the visible files and folders passed over for a control byte in their name.

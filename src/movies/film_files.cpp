@@ -46,15 +46,21 @@ FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::stri
     for (const std::string& candidate : candidates) {
         std::string path = joinPath(folder, candidate);
         uint64_t size = 0;
-        if (isVideoFile(candidate)) {
-            if (sizeOf(path, size) && size > best) {
+        const bool video = isVideoFile(candidate);
+        const bool picture =
+            !video && hasExtension(candidate, posterExtensions) && !isMacCompanionFile(candidate);
+        const bool sized = video || (picture && !isNamedPoster(candidate) && files.poster.empty());
+        if (sized && !sizeOf(path, size)) {
+            if (files.unreadable.empty()) files.unreadable = path;
+            continue;
+        }
+        if (video) {
+            if (size > best) {
                 files.video = path;
                 best = size;
             }
-        } else if (hasExtension(candidate, posterExtensions) && !isMacCompanionFile(candidate)) {
-            if (isNamedPoster(candidate))
-                files.poster = path;
-            else if (files.poster.empty() && sizeOf(path, size) && size > posterSizeThreshold)
+        } else if (picture) {
+            if (isNamedPoster(candidate) || (files.poster.empty() && size > posterSizeThreshold))
                 files.poster = path;
         }
     }

@@ -27,6 +27,8 @@ struct FilmFiles
 {
     std::string video;  // the largest readable video file; the first of equal sizes
     std::string poster; // the last picture named as a poster, else the first one above the threshold
+    std::string unreadable; // the first candidate whose size was asked but could not be told (gone since
+                            // it was listed, out of reach): what the folder holds is not known now
 };
 
 // Any thread. The name, ASCII-lower-cased, ends with one of the entries (lower case, dot included)

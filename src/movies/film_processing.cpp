@@ -60,8 +60,20 @@ void FilmScanner::processFilm(const FilmJob& job)
     std::string title, year, director;
     parseFilmName(name, title, year, director);
 
+    // The walk listed the film: a folder that cannot be listed now, or a file in it that cannot be
+    // asked for its size, says nothing of the film's video or poster. Nothing of it is filed then,
+    // neither a card in place of its poster nor a row with a guessed video (throughout below).
+    FolderListing listing;
+    if (!isFile && !listFolder(job.folder, listing)) {
+        couldNotRead(job.folder);
+        return;
+    }
     FilmFiles files =
-        chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listFiles(job.folder));
+        chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listing.files);
+    if (!files.unreadable.empty()) {
+        couldNotRead(files.unreadable);
+        return;
+    }
     const std::string kind = filmKindFromFolder(job.category);
     if (kind == "Series" && !isFile) files.video = job.folder;
     if (files.video.empty()) files.video = isFile ? ownPath : job.folder;
@@ -123,14 +135,19 @@ std::string FilmScanner::choosePictureName(const std::string& title, const std::
 // The film's picture: the poster's bytes copied, or a title card drawn when there are none; the
 // name it is filed under goes to pictureName. False when the film gets no row: a card that cannot
 // be made counts as without art (its name released), a failed poster copy is logged and keeps its
-// name taken.
+// name taken, and a poster that cannot be read leaves the film for a later scan.
 bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::string& poster,
                                   const std::string& title, const std::string& year,
                                   const std::string& director, const std::string& kind,
                                   std::string& pictureName)
 {
     std::string bytes;
-    if (!poster.empty() && !readWholeFile(poster, bytes, maxPosterBytes)) bytes.clear();
+    // A poster too large is one whenever it is read: the film gets a card. One that cannot be read
+    // now leaves the film for a later scan.
+    if (!poster.empty() && readWholeFileWithin(poster, bytes, maxPosterBytes) == WholeFileRead::failed) {
+        couldNotRead(poster);
+        return false;
+    }
     const bool titleCard = bytes.empty();
     const std::string ext = titleCard ? std::string(".png") : posterExtension(poster);
     if (titleCard && !drawTitleCardPng(director, title, year, filmCardColour(kind), bytes)) {

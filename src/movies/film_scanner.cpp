@@ -66,6 +66,7 @@ bool FilmScanner::start(const std::string& folder)
         scanStatus.running = false;
         return false;
     }
+    failures.begin(source);
     if (!markScanRunning(collectionFolder))
         logLine("Movies: couldn't mark the scan of %s as running", collectionFolder.c_str());
     running = true;
@@ -103,10 +104,16 @@ void FilmScanner::queueJob(FilmJob job)
     wake.notify_one();
 }
 
+bool FilmScanner::walkEnded() const
+{
+    // Once the source is gone, every folder of it left to walk would fail alike.
+    return stop.load() || failures.sourceGone();
+}
+
 void FilmScanner::waitForRoom()
 {
     for (;;) {
-        if (stop.load()) return;
+        if (walkEnded()) return;
         {
             std::lock_guard lock(queueMutex);
             if (jobs.size() < queueRoom) return;
@@ -118,7 +125,8 @@ void FilmScanner::waitForRoom()
 void FilmScanner::walkSource(const std::string& from)
 {
     bool walked = walkFilmSource(
-        from, stop, [this](FilmJob job) { queueJob(std::move(job)); }, [this] { waitForRoom(); });
+        from, [this] { return walkEnded(); }, [this](FilmJob job) { queueJob(std::move(job)); },
+        [this] { waitForRoom(); }, [this](const std::string& path) { couldNotRead(path); });
     if (!walked) {
         std::lock_guard lock(stateMutex);
         scanStatus.message = "Couldn't read " + from;
@@ -134,8 +142,9 @@ void FilmScanner::workLoop()
         FilmJob job = std::move(jobs.front());
         jobs.pop_front();
         lock.unlock();
-        // After a stop the queued films are dropped unprocessed.
-        if (stop.load()) continue;
+        // After a stop the queued films are dropped unprocessed; so are they once the source is
+        // gone, where each would only fail: the next scan takes them.
+        if (walkEnded()) continue;
         if (beforeEachFilm) beforeEachFilm(job);
         processFilm(job);
     }
@@ -158,6 +167,7 @@ void FilmScanner::coordinate(const std::string& from)
         std::lock_guard lock(stateMutex);
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
+        if (scanStatus.message.empty()) scanStatus.message = failures.message();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         ended = scanStatus;
@@ -165,6 +175,23 @@ void FilmScanner::coordinate(const std::string& from)
     }
     if (over) clearScanMark(collectionFolder);
     running = false;
-    logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster", ended.added,
-            ended.titleCards, ended.alreadyThere, ended.withoutArt);
+    // A scan that lost its source or a folder of it on the way says so after its counts.
+    const std::string cutShort = ended.unreadable > 0 ? "; cut short: " + ended.message : std::string();
+    logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster%s", ended.added,
+            ended.titleCards, ended.alreadyThere, ended.withoutArt, cutShort.c_str());
+}
+
+// A folder or file of a film, listed a moment ago, that cannot be read now: the film is left out and
+// the scan ends cut short. Once the source is gone the walk and the workers take nothing more.
+void FilmScanner::couldNotRead(const std::string& path)
+{
+    logLine("Movies: couldn't read %s", path.c_str());
+    const bool sourceThere = failures.record(path);
+    {
+        std::lock_guard lock(stateMutex);
+        scanStatus.unreadable = failures.count();
+    }
+    if (sourceThere) return;
+    std::lock_guard lock(queueMutex);
+    wake.notify_all();
 }

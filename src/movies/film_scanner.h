@@ -15,6 +15,7 @@
 
 #include "movies/film_index.h"
 #include "movies/film_walk.h"
+#include "music/scan_failures.h"
 #include "music/scan_status.h"
 
 // Any thread. Seconds on the steady clock since the first call of filmClock in the process (that
@@ -67,6 +68,8 @@ class FilmScanner
     void workLoop();
     void coordinate(const std::string& from);
     void processFilm(const FilmJob& job);
+    void couldNotRead(const std::string& path);
+    bool walkEnded() const;
     std::string choosePictureName(const std::string& title, const std::string& ext, const std::string& bytes,
                                   bool& alreadyStored);
     bool fileFilmPicture(const std::string& nameTitle, const std::string& poster, const std::string& title,
@@ -81,6 +84,7 @@ class FilmScanner
     std::unordered_set<std::string> indexedFileNames; // lower-cased "file" values of the old index's rows
     std::unordered_set<std::string> givenFileNames;   // lower-cased names this scan gave to a film
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
+    ScanFailures failures;                         // what of the source could not be read; its own lock
     int32_t pendingRows = 0;                       // rows added since the last index write
     double lastWrite = 0;                          // filmClock of the last index write
     ScanStatus scanStatus;                         // the current or last scan's progress

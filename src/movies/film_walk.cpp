@@ -8,8 +8,9 @@
 #include "movies/film_files.h"
 #include "music/music_files.h"
 
-bool walkFilmSource(const std::string& source, const std::atomic<bool>& stop,
-                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom)
+bool walkFilmSource(const std::string& source, const std::function<bool()>& ended,
+                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom,
+                    const std::function<void(const std::string&)>& couldNotRead)
 {
     std::vector<std::string> tops = listSubfolders(source);
     if (tops.empty()) return false;
@@ -17,19 +18,25 @@ bool walkFilmSource(const std::string& source, const std::atomic<bool>& stop,
     std::sort(tops.begin(), tops.end());
     const std::string sourceName = leafName(source);
     for (const std::string& top : tops) {
-        if (stop.load()) break;
+        if (ended()) break;
         const std::string path = joinPath(source, top);
-        std::vector<std::string> inner = listSubfolders(path);
+        // Listed a moment ago: one that cannot be listed now is no film folder without subfolders.
+        FolderListing listing;
+        if (!listFolder(path, listing)) {
+            couldNotRead(path);
+            continue;
+        }
+        std::vector<std::string>& inner = listing.subfolders;
         if (inner.empty()) {
             queueJob(FilmJob{path, top, sourceName});
             continue;
         }
-        for (const std::string& name : listFiles(path)) {
+        for (const std::string& name : listing.files) {
             if (isVideoFile(name)) queueJob(FilmJob{path, name, top});
         }
         std::sort(inner.begin(), inner.end());
         for (const std::string& sub : inner) {
-            if (stop.load()) break;
+            if (ended()) break;
             queueJob(FilmJob{joinPath(path, sub), sub, top});
             waitForRoom();
         }

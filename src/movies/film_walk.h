@@ -2,7 +2,6 @@
 // queued. Film folders and loose video files of category folders become FilmJobs.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 
@@ -17,7 +16,9 @@ struct FilmJob
 // The coordinator thread of a scan. Walks the source: its visible subfolders in byte order; one
 // without subfolders is a film folder, any other is a category whose video files (in listing order)
 // and then subfolders (in byte order) are films. queueJob is called for each film in that order;
-// waitForRoom after each subfolder film of a category. The walk ends early once stop is set.
-// False, with nothing queued, when the source has no subfolder to look at.
-bool walkFilmSource(const std::string& source, const std::atomic<bool>& stop,
-                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom);
+// waitForRoom after each subfolder film of a category. A subfolder of the source that cannot be
+// listed now is neither: couldNotRead is called with its path and the walk goes on. The walk ends
+// early once ended() holds. False, with nothing queued, when the source has no subfolder to look at.
+bool walkFilmSource(const std::string& source, const std::function<bool()>& ended,
+                    const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom,
+                    const std::function<void(const std::string&)>& couldNotRead);

@@ -59,7 +59,8 @@ std::vector<std::string> listAlbumTracks(const std::string& folder)
     return listTracksInOrder(folder, isAudioFile, isDiscFolder);
 }
 
-std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names)
+std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names,
+                             std::string* unreadable)
 {
     int bestScore = 0;
     uint64_t bestSize = 0;
@@ -70,7 +71,12 @@ std::string chooseAlbumCover(const std::string& folder, const std::vector<std::s
         std::string path = joinPath(folder, name);
         uint64_t size = 0;
         int64_t lastWrite = 0;
-        if (!fileStat(path, size, lastWrite) || size < minCoverBytes) continue;
+        if (!fileStat(path, size, lastWrite)) {
+            if (unreadable == nullptr) continue;
+            *unreadable = std::move(path);
+            return {};
+        }
+        if (size < minCoverBytes) continue;
         if (score > bestScore || (score == bestScore && size > bestSize)) {
             bestScore = score;
             bestSize = size;

@@ -19,8 +19,11 @@ std::vector<std::string> listAlbumTracks(const std::string& folder);
 
 // Any thread. The full path of the best cover among the names (highest coverScore, then the larger
 // file, then the first listed); files under 2048 bytes never count. Empty when none qualifies.
-// Files are only asked for their size, never opened.
-std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names);
+// Files are only asked for their size, never opened. A name whose size cannot be asked is passed
+// over; when unreadable is given, such a name (listed, but gone or out of reach since) ends the
+// choice instead: nothing is chosen and its full path is stored there.
+std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names,
+                             std::string* unreadable = nullptr);
 
 // Any thread. 0 to 4: how likely the file name is the front cover; 0 means never (a Mac companion
 // file among them).

@@ -44,19 +44,38 @@ const std::regex& yearRangeGenrePattern()
     return pattern;
 }
 
-std::string coverFileOf(const AlbumJob& job, const std::vector<std::string>& trackFolderFiles)
+// The album's cover file in cover, empty when it has none: beside the tracks, then in the album
+// folder, then in its art subfolders. False when a folder or file it looked at was listed but
+// cannot be read now, its path then in unreadable: what it held cannot be told from nothing.
+bool findCoverFile(const AlbumJob& job, const std::vector<std::string>& trackFolderFiles, std::string& cover,
+                   std::string& unreadable)
 {
-    std::string cover = chooseAlbumCover(job.trackFolder, trackFolderFiles);
-    if (cover.empty() && job.albumFolder != job.trackFolder)
-        cover = chooseAlbumCover(job.albumFolder, listFiles(job.albumFolder));
-    if (!cover.empty()) return cover;
-    for (const std::string& sub : listSubfolders(job.albumFolder)) {
+    cover = chooseAlbumCover(job.trackFolder, trackFolderFiles, &unreadable);
+    if (!unreadable.empty()) return false;
+    if (!cover.empty()) return true;
+    FolderListing album;
+    if (!listFolder(job.albumFolder, album)) {
+        unreadable = job.albumFolder;
+        return false;
+    }
+    if (job.albumFolder != job.trackFolder) {
+        cover = chooseAlbumCover(job.albumFolder, album.files, &unreadable);
+        if (!unreadable.empty()) return false;
+        if (!cover.empty()) return true;
+    }
+    for (const std::string& sub : album.subfolders) {
         if (!std::regex_match(sub, artSubfolderPattern())) continue;
         const std::string folder = joinPath(job.albumFolder, sub);
-        cover = chooseAlbumCover(folder, listFiles(folder));
-        if (!cover.empty()) return cover;
+        FolderListing art;
+        if (!listFolder(folder, art)) {
+            unreadable = folder;
+            return false;
+        }
+        cover = chooseAlbumCover(folder, art.files, &unreadable);
+        if (!unreadable.empty()) return false;
+        if (!cover.empty()) return true;
     }
-    return {};
+    return true;
 }
 
 std::string genreFromFolderName(const std::string& albumName)
@@ -85,26 +104,47 @@ std::string rowValue(std::string value)
 
 void AlbumScanner::processAlbum(const AlbumJob& job)
 {
-    // 1. Tracks.
-    const std::vector<std::string> files = listFiles(job.trackFolder);
+    // 1. Tracks. A folder the walk listed that cannot be listed now holds tracks that cannot be
+    // read: never an album without tracks. Nothing of such an album is filed (throughout below).
+    FolderListing listing;
+    if (!listFolder(job.trackFolder, listing)) {
+        couldNotRead(job.trackFolder);
+        return;
+    }
+    const std::vector<std::string>& files = listing.files;
     std::vector<std::string> tracks;
     for (const std::string& name : files)
         if (isAudioFile(name)) tracks.push_back(name);
     if (tracks.empty()) return;
     sortIgnoringCase(tracks);
 
-    // 2. A cover file beside the tracks, in the album folder or an art subfolder.
-    std::string picture;
-    const std::string coverFile = coverFileOf(job, files);
-    if (!coverFile.empty() && !readWholeFile(coverFile, picture, maxPictureBytes)) picture.clear();
+    // 2. A cover file beside the tracks, in the album folder or an art subfolder. One too large is
+    // no cover, whenever it is read; one that cannot be read now is no reason for a title card.
+    std::string picture, coverFile, unreadable;
+    if (!findCoverFile(job, files, coverFile, unreadable)) {
+        couldNotRead(unreadable);
+        return;
+    }
+    if (!coverFile.empty() && readWholeFileWithin(coverFile, picture, maxPictureBytes) == WholeFileRead::failed) {
+        couldNotRead(coverFile);
+        return;
+    }
 
     // 3. and 4. The first track's tags; pictures from up to three tracks.
     AlbumTags tags;
-    readTags(joinPath(job.trackFolder, tracks[0]), tags, picture.empty());
+    const std::string firstTrack = joinPath(job.trackFolder, tracks[0]);
+    if (!readTags(firstTrack, tags, picture.empty())) {
+        couldNotRead(firstTrack);
+        return;
+    }
     if (picture.empty()) picture = std::move(tags.picture);
     for (std::size_t i = 1; i < std::min(tracks.size(), pictureTracks) && picture.empty() && !stop.load(); ++i) {
         AlbumTags more;
-        readTags(joinPath(job.trackFolder, tracks[i]), more, true);
+        const std::string track = joinPath(job.trackFolder, tracks[i]);
+        if (!readTags(track, more, true)) {
+            couldNotRead(track);
+            return;
+        }
         picture = std::move(more.picture);
     }
     // 5. A stop leaves the album without a trace; the next scan queues it again.

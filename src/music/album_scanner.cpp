@@ -55,6 +55,7 @@ bool AlbumScanner::start(const std::string& folder)
         lastWrite = nowSeconds();
     }
     indexRefused = !loadIndex();
+    failures.begin(source);
     if (!indexRefused && !markScanRunning(collectionFolder))
         logLine("Music: couldn't mark the scan of %s as running", collectionFolder.c_str());
     running = true;
@@ -105,13 +106,16 @@ void AlbumScanner::coordinate()
         std::lock_guard<std::mutex> lock(mutex);
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
+        if (scanStatus.message.empty()) scanStatus.message = failures.message();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         final = scanStatus;
         ended = scanLeftNothingToResume(final, closing.load(), pendingRows);
     }
+    // A scan that lost its source or a folder of it on the way says so in place of "done".
+    const char* ending = final.stopped ? "stopped" : final.unreadable > 0 ? "cut short" : "done";
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
-            final.stopped ? "stopped" : "done", nowSeconds() - startedAt, final.folders, final.added,
+            ending, nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
             final.message.c_str());
     if (ended) clearScanMark(collectionFolder);
@@ -139,19 +143,28 @@ void AlbumScanner::walkSource()
     std::unordered_set<std::string> queued;
     // Links can lead back to a folder already entered; each folder is entered once.
     std::unordered_set<FileIdentity, FileIdentityHash> entered;
-    while (!stack.empty() && !stop.load()) {
+    // Once the source is gone, every folder left on the stack would fail alike.
+    while (!stack.empty() && !stop.load() && !failures.sourceGone()) {
         const std::string folder = std::move(stack.back());
         stack.pop_back();
         FileIdentity identity;
         if (fileIdentity(folder, identity) && !entered.insert(identity).second) continue;
-        std::vector<std::string> subfolders = listSubfolders(folder);
-        sortIgnoringCase(subfolders);
-        for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) stack.push_back(joinPath(folder, *sub));
+        FolderListing listing;
+        const bool listed = listFolder(folder, listing);
+        sortIgnoringCase(listing.subfolders);
+        for (auto sub = listing.subfolders.rbegin(); sub != listing.subfolders.rend(); ++sub)
+            stack.push_back(joinPath(folder, *sub));
         {
             std::lock_guard<std::mutex> lock(mutex);
             scanStatus.folders += 1;
         }
-        const std::vector<std::string> files = listFiles(folder);
+        // Its parent listed it (or it is the source, which was there a moment ago): an album in it
+        // could not be told from no album, so the scan ends cut short and a later one looks again.
+        if (!listed) {
+            couldNotRead(folder);
+            continue;
+        }
+        const std::vector<std::string>& files = listing.files;
         if (std::none_of(files.begin(), files.end(), [](const std::string& name) { return isAudioFile(name); })) continue;
         queueAlbum(folder, queued);
     }
@@ -170,7 +183,7 @@ void AlbumScanner::queueAlbum(const std::string& folder, std::unordered_set<std:
         scanStatus.alreadyThere += 1;
         return;
     }
-    wake.wait(lock, [this] { return jobs.size() < maxQueuedAlbums || stop.load(); });
+    wake.wait(lock, [this] { return jobs.size() < maxQueuedAlbums || stop.load() || failures.sourceGone(); });
     jobs.push_back(std::move(job));
     wake.notify_all();
 }
@@ -180,7 +193,8 @@ void AlbumScanner::workLoop()
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stop.load() || !jobs.empty() || producerDone; });
-        if (stop.load() || jobs.empty()) return;
+        // With the source gone the queued albums would only fail: they are left for the next scan.
+        if (stop.load() || failures.sourceGone() || jobs.empty()) return;
         AlbumJob job = std::move(jobs.front());
         jobs.pop_front();
         scanStatus.current = job.albumName;
@@ -190,4 +204,16 @@ void AlbumScanner::workLoop()
         processAlbum(job);
         lock.lock();
     }
+}
+
+// A folder or file of an album, listed a moment ago, that cannot be read now: the album is left out
+// and the scan ends cut short. Once the source is gone every waiter wakes, so the walk and the
+// workers end without taking anything more.
+void AlbumScanner::couldNotRead(const std::string& path)
+{
+    logLine("Music: couldn't read %s", path.c_str());
+    const bool sourceThere = failures.record(path);
+    std::lock_guard<std::mutex> lock(mutex);
+    scanStatus.unreadable = failures.count();
+    if (!sourceThere) wake.notify_all();
 }

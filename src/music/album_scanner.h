@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "music/scan_failures.h"
 #include "music/scan_status.h"
 
 // One album waiting to be processed.
@@ -81,6 +82,7 @@ class AlbumScanner
     bool makePicture(const AlbumJob& job, const std::string& path, const std::string& picture, bool titleCard,
                      const std::string& key);
     void recordNoCard(const AlbumJob& job);
+    void couldNotRead(const std::string& path);
     void addRow(const AlbumJob& job, const std::string& name, const std::string& title, const std::string& artist,
                 const std::string& year, const std::string& genre);
 
@@ -88,6 +90,7 @@ class AlbumScanner
     std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
     bool indexRefused = false; // set by start; the coordinator then walks nothing
+    ScanFailures failures;     // what of the source could not be read; its own lock
 
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;

@@ -21,10 +21,10 @@ void setIfEmpty(std::string& field, std::string_view value)
     if (field.empty()) field = cleanTagText(value);
 }
 
-void readTags(const std::string& path, AlbumTags& tags, bool wantPicture)
+bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture)
 {
     FILE* file = openFileUtf8(path, "rb");
-    if (!file) return;
+    if (!file) return false;
     const std::string extension = lowerExtension(path);
     if (extension == ".flac") {
         readFlacTags(file, tags, wantPicture);
@@ -33,5 +33,8 @@ void readTags(const std::string& path, AlbumTags& tags, bool wantPicture)
     } else {
         readId3Tags(file, tags, wantPicture);
     }
+    // The readers stop at a failed read as at the end of the file; only the stream tells them apart.
+    const bool whole = std::ferror(file) == 0;
     std::fclose(file);
+    return whole;
 }

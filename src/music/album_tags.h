@@ -26,5 +26,7 @@ void setIfEmpty(std::string& field, std::string_view value);
 
 // Any thread. Reads the file's tags into the record: ".flac" as FLAC; ".m4a", ".mp4" and ".aac" as
 // MP4, falling back to ID3 when the file is no MP4 file; everything else as ID3. Pictures are read
-// only when wantPicture is set. A file that cannot be opened leaves the record as it was.
-void readTags(const std::string& path, AlbumTags& tags, bool wantPicture);
+// only when wantPicture is set. False when the file cannot be opened (the record then stays as it
+// was) or reading it met an error of the disk or the network: what it holds cannot be known now. A
+// file that holds no tags, or damaged ones, was read all the same.
+bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture);

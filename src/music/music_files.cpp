@@ -63,24 +63,33 @@ std::string parentPath(std::string_view path)
     return std::string(path.substr(0, slash));
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes)
+WholeFileRead readWholeFileWithin(const std::string& path, std::string& bytes, uint64_t maxBytes)
 {
+    bytes.clear();
     // Refuse anything but a regular file before opening it: opening a pipe blocks.
     struct stat before {};
-    if (stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return false;
+    if (stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return WholeFileRead::failed;
     FILE* file = openFileCloseOnExec(path, "rb");
-    if (!file) return false;
-    bool ok = false;
+    if (!file) return WholeFileRead::failed;
+    WholeFileRead result = WholeFileRead::failed;
     struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<uint64_t>(info.st_size) <= maxBytes) {
-        std::size_t size = static_cast<std::size_t>(info.st_size);
-        bytes.resize(size);
-        ok = std::fread(bytes.data(), 1, size, file) == size;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+        if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+            result = WholeFileRead::tooLarge;
+        } else {
+            std::size_t size = static_cast<std::size_t>(info.st_size);
+            bytes.resize(size);
+            if (std::fread(bytes.data(), 1, size, file) == size) result = WholeFileRead::read;
+        }
     }
     std::fclose(file);
-    if (!ok) bytes.clear();
-    return ok;
+    if (result != WholeFileRead::read) bytes.clear();
+    return result;
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes)
+{
+    return readWholeFileWithin(path, bytes, maxBytes) == WholeFileRead::read;
 }
 
 bool fileHoldsBytes(const std::string& path, std::string_view bytes)

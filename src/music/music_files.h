@@ -24,9 +24,17 @@ std::string leafName(std::string_view path);
 // or empty when there is none.
 std::string parentPath(std::string_view path);
 
-// Any thread. Reads a regular file whole into the bytes (resized to its size). False when it cannot
-// be opened, is not a regular file (a pipe named like a track must not block the reader), is larger
-// than maxBytes, or fewer bytes arrive; the file is closed in every case.
+// How reading a whole file ended: its bytes are in hand; it is larger than the limit (a fact of the
+// file, whenever it is read); or it cannot be read now (gone, no access, no regular file, an error).
+enum class WholeFileRead { read, tooLarge, failed };
+
+// Any thread. Reads a regular file whole into the bytes (resized to its size), telling why it did
+// not; the bytes are empty then. It fails when the file cannot be opened, is not a regular file (a
+// pipe named like a track must not block the reader) or fewer bytes arrive; the file is closed in
+// every case.
+WholeFileRead readWholeFileWithin(const std::string& path, std::string& bytes, uint64_t maxBytes);
+
+// Any thread. readWholeFileWithin for a caller to whom only the bytes matter: false unless read.
 bool readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
 
 // Any thread. The regular file at path holds exactly these bytes. Only a file of their size is read,

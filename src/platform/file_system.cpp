@@ -39,13 +39,21 @@ bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite)
     return true;
 }
 
-bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries)
+bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries, bool* brokenOff)
 {
     entries.clear();
+    if (brokenOff != nullptr) *brokenOff = false;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return false;
     int dirFd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
+    for (;;) {
+        // readdir tells its end from an error only through errno.
+        errno = 0;
+        dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0 && brokenOff != nullptr) *brokenOff = true;
+            break;
+        }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         bool isFolder = entry->d_type == DT_DIR;

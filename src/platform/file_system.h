@@ -29,8 +29,11 @@ struct DirectoryEntry
 };
 
 // Any thread. The entries of a folder in the file system's order, without "." and "..".
-// False (and nothing listed) when the folder cannot be opened.
-bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries);
+// False (and nothing listed) when the folder cannot be opened. When the reading breaks off before
+// the end (an I/O error, a share dropped meanwhile), the entries hold what was read and brokenOff,
+// when given, is set; it is cleared otherwise.
+bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries,
+                   bool* brokenOff = nullptr);
 
 // Any thread. fopen with the close-on-exec flag added to the C mode string ("rb", "wb", "ab", ...).
 FILE* openFileCloseOnExec(const std::string& path, const char* mode);

@@ -104,6 +104,22 @@ TEST(Files, ListingsSeparateFilesFromFolders)
     EXPECT_EQ(searchLeftOut, 2u);
     EXPECT_TRUE(listFiles(folder / "missing").empty());
     EXPECT_TRUE(listSubfolders(folder / "top/plain.txt").empty());
+
+    // Both in one reading, for a caller that must tell an empty folder from one it cannot read.
+    FolderListing listing;
+    std::size_t leftOut = 0;
+    ASSERT_TRUE(listFolder(folder / "top", listing, &leftOut));
+    EXPECT_EQ(sorted(listing.files), sorted(listFiles(folder / "top")));
+    EXPECT_EQ(sorted(listing.subfolders), sorted(listSubfolders(folder / "top")));
+    EXPECT_EQ(leftOut, 2u);
+    std::filesystem::create_directories(folder / "empty");
+    EXPECT_TRUE(listFolder(folder / "empty", listing));
+    EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty());
+    for (const std::string unreadable : {folder / "missing", folder / "top/plain.txt"}) {
+        listing.files = {"left from before"};
+        EXPECT_FALSE(listFolder(unreadable, listing)) << unreadable;
+        EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty()) << unreadable;
+    }
 }
 
 TEST(Files, PictureSearchStopsBelowTwelveLevels)

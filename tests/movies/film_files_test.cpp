@@ -70,6 +70,9 @@ TEST(FilmFiles, AMissingVideoIsNotChosen)
     FilmFiles chosen = chooseFilmFiles(folder.path, {"gone.mkv", "poster.jpg"});
     EXPECT_EQ(chosen.video, "");
     EXPECT_EQ(chosen.poster, folder / "poster.jpg"); // a named poster is taken by its name alone
+    // Listed, so it was there: the scan learns that the folder is not what it was.
+    EXPECT_EQ(chosen.unreadable, folder / "gone.mkv");
+    EXPECT_EQ(chooseFilmFiles(folder.path, {"poster.jpg"}).unreadable, "");
 }
 
 TEST(FilmFiles, ExtensionsAndPosterNames)

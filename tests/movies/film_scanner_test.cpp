@@ -224,6 +224,42 @@ TEST_F(FilmScan, SameTitledFilmsKeepOnePictureEachThroughRescansInEitherOrder)
     }
 }
 
+TEST_F(FilmScan, FilmsWhoseTitleCardsComeOutAlikeEachKeepAPictureOfTheirOwn)
+{
+    // No posters: both films get a card of the same title and year, byte for byte the same.
+    std::filesystem::create_directories(source + "/Heat (1995)");
+    std::filesystem::create_directories(source + "/Heat (1995) [1080p]");
+    const auto picturesOfTheRows = [&] {
+        std::vector<std::string> files;
+        for (const std::string& row : sortedIndexRows(readWholeFile(collection + "/_nuvra.csv")))
+            files.push_back(row.substr(0, row.find(',')));
+        return files;
+    };
+    {
+        // The second is filed once the first one's card lies in the folder, the same bytes under the
+        // name its title takes first: this scan gave that name away, so it is no stored picture.
+        FilmScanner scanner;
+        scanner.beforeEachFilm = [&](const FilmJob& job) {
+            if (job.name != "Heat (1995)") pollUntilDone([&] { return scanner.status().added >= 1; });
+        };
+        ASSERT_TRUE(scanner.start(collection));
+        ASSERT_TRUE(waitForScan(scanner));
+        EXPECT_EQ(scanner.status().added, 2);
+        EXPECT_EQ(picturesOfTheRows(), (std::vector<std::string>{"Heat 2.png", "Heat.png"}));
+    }
+    const std::string card = readWholeFile(collection + "/Heat.png");
+    EXPECT_EQ(readWholeFile(collection + "/Heat 2.png"), card);
+
+    // A third added later, with the index intact: the rows hold both cards, so it gets one of its own.
+    std::filesystem::create_directories(source + "/Heat (1995) [720p]");
+    FilmScanner scanner;
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_EQ(scanner.status().added, 1);
+    EXPECT_EQ(picturesOfTheRows(), (std::vector<std::string>{"Heat 2.png", "Heat 3.png", "Heat.png"}));
+    EXPECT_EQ(readWholeFile(collection + "/Heat 3.png"), card);
+}
+
 TEST_F(FilmScan, TheFirstScanOfAProcessHoldsItsFirstIndexWriteBack)
 {
     // The clock counts from its first reading in the process; a test program running every test
@@ -384,7 +420,7 @@ TEST(FilmScanner, UniqueFileNamesIgnoreCaseButKeepTheExtension)
     EXPECT_EQ(given, expected);
 }
 
-TEST(FilmScanner, LogsTheEndOfEachScanAndRefusesAnUnreadableIndex)
+TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadableIndex)
 {
     // The log opens once per process, so the scans run in a child process with a home of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -401,6 +437,17 @@ TEST(FilmScanner, LogsTheEndOfEachScanAndRefusesAnUnreadableIndex)
             waitForScan(scanner);
         }
 
+        // A film whose folder is deleted once the walk has listed it: the scan ends cut short.
+        const std::string moving = folder / "Moving";
+        std::filesystem::create_directories(moving + "/Two (2002)");
+        writeMovieIni(folder / "Nuvra/Moving", moving);
+        {
+            FilmScanner scanner;
+            scanner.beforeEachFilm = [](const FilmJob& job) { std::filesystem::remove_all(job.folder); };
+            scanner.start(folder / "Nuvra/Moving");
+            waitForScan(scanner);
+        }
+
         const std::string oversized = folder / "Nuvra/Big";
         writeMovieIni(oversized, folder / "Films");
         std::filesystem::resize_file(folder.write("Nuvra/Big/_nuvra.csv", ""), maxFilmIndexBytes + 1);
@@ -409,12 +456,17 @@ TEST(FilmScanner, LogsTheEndOfEachScanAndRefusesAnUnreadableIndex)
                              std::filesystem::file_size(oversized + "/_nuvra.csv") == maxFilmIndexBytes + 1;
 
         const std::string log = readWholeFile(folder.path + "/data/Nuvra/nuvra.log");
+        const std::string gone = "Couldn't read " + moving + "/Two (2002)";
         const bool logged =
             log.find("  Movies: 1 films added, 1 title cards, 0 already here, 0 without a poster\n") !=
                 std::string::npos &&
             log.find("  Movies: 0 films added, 0 title cards, 1 already here, 0 without a poster\n") !=
                 std::string::npos &&
-            log.find("  Movies: couldn't read " + oversized + "/_nuvra.csv\n") != std::string::npos;
+            log.find("  Movies: couldn't read " + oversized + "/_nuvra.csv\n") != std::string::npos &&
+            log.find("  Movies: couldn't read " + moving + "/Two (2002)\n") != std::string::npos &&
+            log.find(
+                "  Movies: 0 films added, 0 title cards, 0 already here, 0 without a poster; cut short: " +
+                gone + "\n") != std::string::npos;
         std::_Exit(refused && logged ? 0 : 1);
     };
     EXPECT_EXIT(scanAndReadLog(), testing::ExitedWithCode(0), "");

@@ -15,18 +15,18 @@ namespace {
 struct Walked
 {
     bool ok = false;
-    std::vector<std::string> jobs; // folder; name; category
-    int roomWaits = 0;             // calls of waitForRoom
+    std::vector<std::string> jobs;       // folder; name; category
+    int roomWaits = 0;                   // calls of waitForRoom
+    std::vector<std::string> unreadable; // folders passed to couldNotRead
 };
 
 Walked walk(const std::string& source)
 {
     Walked walked;
-    std::atomic<bool> stop{false};
     walked.ok = walkFilmSource(
-        source, stop,
+        source, [] { return false; },
         [&](FilmJob job) { walked.jobs.push_back(job.folder + "; " + job.name + "; " + job.category); },
-        [&] { ++walked.roomWaits; });
+        [&] { ++walked.roomWaits; }, [&](const std::string& path) { walked.unreadable.push_back(path); });
     return walked;
 }
 
@@ -58,6 +58,7 @@ TEST(FilmWalk, FilmFoldersAndCategoriesInByteOrder)
     };
     EXPECT_EQ(walked.jobs, expected);
     EXPECT_EQ(walked.roomWaits, 2); // only a category's subfolder films wait for room in the queue
+    EXPECT_TRUE(walked.unreadable.empty());
 }
 
 TEST(FilmWalk, ASourceWithoutSubfoldersGivesNothing)
@@ -77,9 +78,29 @@ TEST(FilmWalk, AStopEndsTheWalkAtItsNextCheck)
     for (const char* name : {"A", "B", "C"})
         std::filesystem::create_directories(folder / "Films/Cat/" + name);
     std::filesystem::create_directories(folder / "Films/Z");
-    std::atomic<bool> stop{false};
+    bool stop = false;
     std::vector<std::string> names;
     walkFilmSource(
-        folder / "Films", stop, [&](FilmJob job) { names.push_back(job.name); }, [&] { stop = true; });
+        folder / "Films", [&] { return stop; }, [&](FilmJob job) { names.push_back(job.name); },
+        [&] { stop = true; }, [](const std::string&) {});
     EXPECT_EQ(names, std::vector<std::string>{"A"});
+}
+
+TEST(FilmWalk, AFolderGoneSinceTheSourceWasListedIsReportedAndTheWalkGoesOn)
+{
+    TempFolder folder;
+    for (const char* name : {"A (2001)", "B (2002)", "C (2003)"})
+        std::filesystem::create_directories(folder / "Films/" + name);
+    std::vector<std::string> names, unreadable;
+    bool removed = false;
+    // Asked before each folder of the source, after the source was listed: B goes away on the way.
+    const auto ended = [&] {
+        if (!removed) removed = std::filesystem::remove(folder / "Films/B (2002)");
+        return false;
+    };
+    EXPECT_TRUE(walkFilmSource(
+        folder / "Films", ended, [&](FilmJob job) { names.push_back(job.name); }, [] {},
+        [&](const std::string& path) { unreadable.push_back(path); }));
+    EXPECT_EQ(names, (std::vector<std::string>{"A (2001)", "C (2003)"}));
+    EXPECT_EQ(unreadable, std::vector<std::string>{folder / "Films/B (2002)"});
 }

@@ -35,6 +35,14 @@ TEST(AlbumFiles, ChoosesTheBestCoverByScoreThenSizeThenOrder)
     folder.write("b.jpg", std::string(5000, 'x'));
     EXPECT_EQ(chooseAlbumCover(folder.path, {"b.jpg", "a.jpg"}), folder / "b.jpg");
     EXPECT_EQ(chooseAlbumCover(folder.path, {"missing.jpg", "back.jpg", "cover.jpg"}), "");
+
+    // A scan asks to know of a listed name that is gone since: it chooses nothing then.
+    std::string unreadable;
+    EXPECT_EQ(chooseAlbumCover(folder.path, {"folder.png", "missing.jpg"}, &unreadable), "");
+    EXPECT_EQ(unreadable, folder / "missing.jpg");
+    unreadable.clear();
+    EXPECT_EQ(chooseAlbumCover(folder.path, {"back.jpg", "folder.png"}, &unreadable), folder / "folder.png");
+    EXPECT_EQ(unreadable, ""); // a name that never counts is not asked for its size
 }
 
 TEST(AlbumFiles, SniffsPictureTypes)

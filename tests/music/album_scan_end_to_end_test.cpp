@@ -144,7 +144,8 @@ TEST(AlbumScanEndToEnd, BuildsACollectionFromReallyEncodedAlbums)
 
 namespace {
 
-// Scans one album and one missing source in a fresh home; whether the log holds exactly their lines.
+// Scans one album, one missing source and one album that goes while it is scanned, in a fresh home;
+// whether the log holds exactly their lines.
 bool scanLogMatches(const std::string& root)
 {
     const std::string source = root + "/Music", collection = root + "/Collection";
@@ -152,11 +153,19 @@ bool scanLogMatches(const std::string& root)
     std::ofstream(source + "/Album/t.mp3") << "x";
     writeMusicIni(collection, source);
     writeMusicIni(root + "/Elsewhere", root + "/gone");
+    // An album whose folder is deleted once the walk has listed it.
+    const std::string moving = root + "/Moving";
+    std::filesystem::create_directories(moving + "/Album");
+    std::ofstream(moving + "/Album/t.mp3") << "x";
+    writeMusicIni(root + "/Third", moving);
     {
         AlbumScanner scanner;
         scanner.start(collection);
         waitForScan(scanner);
         scanner.start(root + "/Elsewhere");
+        waitForScan(scanner);
+        scanner.beforeEachAlbum = [](const AlbumJob& job) { std::filesystem::remove_all(job.albumFolder); };
+        scanner.start(root + "/Third");
         waitForScan(scanner);
     }
     const std::string log = readWholeFile(root + "/data/Nuvra/nuvra.log");
@@ -167,7 +176,11 @@ bool scanLogMatches(const std::string& root)
         time + "Music: done after \\d+ s: 2 folders, 1 new albums \\(1 with title cards\\), 0 already there, 0 without art\n" +
         time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
         time + "Music: looking for albums in " + root + "/gone for " + root + "/Elsewhere\n" +
-        time + "Music: done after \\d+ s: 0 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't reach " + root + "/gone\n");
+        time + "Music: done after \\d+ s: 0 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't reach " + root + "/gone\n" +
+        time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
+        time + "Music: looking for albums in " + moving + " for " + root + "/Third\n" +
+        time + "Music: couldn't read " + moving + "/Album\n" +
+        time + "Music: cut short after \\d+ s: 2 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't read " + moving + "/Album\n");
     return std::regex_match(log, expected);
 }
 

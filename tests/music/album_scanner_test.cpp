@@ -210,6 +210,8 @@ TEST(AlbumScanner, LeavesAnIndexItCannotReadAlone)
             EXPECT_EQ(readWholeFile(indexPath), c.text) << c.label;
         }
         EXPECT_FALSE(std::filesystem::exists(library.collection + "/Album.png")) << c.label;
+        // Nothing was scanned, so nothing waits to be resumed: no start takes it up again.
+        EXPECT_FALSE(scanWasCutShort(library.collection)) << c.label;
     }
 }
 

@@ -70,6 +70,19 @@ TEST(MusicFiles, ReadsWholeFilesUpToALimitAndRangesExactly)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(readWholeFile(pipe, bytes, 100)); // refused at once, never blocks
 
+    // Why a read failed: a file over the limit is that whenever it is read; the others cannot be
+    // read now. The bytes are empty unless read.
+    const struct { std::string path; uint64_t limit; WholeFileRead result; } reads[] = {
+        {path, 10, WholeFileRead::read},           {path, 9, WholeFileRead::tooLarge},
+        {folder / "missing", 100, WholeFileRead::failed}, {folder.path, 100, WholeFileRead::failed},
+        {pipe, 100, WholeFileRead::failed},
+    };
+    for (const auto& read : reads) {
+        bytes = "left from before";
+        EXPECT_EQ(readWholeFileWithin(read.path, bytes, read.limit), read.result) << read.path << " " << read.limit;
+        EXPECT_EQ(bytes, read.result == WholeFileRead::read ? "0123456789" : "") << read.path;
+    }
+
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(readBytesAt(file, 3, 4, bytes));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "music/tag_bytes.h"
@@ -36,7 +37,8 @@ void expectTexts(const AlbumTags& tags, const Texts& want, const std::string& la
 AlbumTags readFile(const TempFolder& folder, const std::string& name, const std::string& bytes, bool wantPicture = true)
 {
     AlbumTags tags;
-    readTags(folder.write(name, bytes), tags, wantPicture);
+    // Damaged and tagless files are read all the same.
+    EXPECT_TRUE(readTags(folder.write(name, bytes), tags, wantPicture)) << name;
     return tags;
 }
 
@@ -235,6 +237,10 @@ TEST(TagReaders, OffersPicturesFrontFirstAndSetsTextsOnce)
     EXPECT_EQ(tags.album, "First");
 
     AlbumTags untouched;
-    readTags("/nonexistent/track.mp3", untouched, true);
+    EXPECT_FALSE(readTags("/nonexistent/track.mp3", untouched, true));
     EXPECT_TRUE(untouched.album.empty());
+    // A read that fails once the file is open (here one of a folder) tells nothing of the tags.
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "Folder.mp3");
+    EXPECT_FALSE(readTags(folder / "Folder.mp3", untouched, true));
 }

@@ -1,0 +1,46 @@
+// What a scan could not read of its source. A folder or file that was listed but cannot be read now
+// (a drive unplugged, a share dropped, a folder moved while the scan runs) is never taken for an
+// empty one: its album or film is left out, counted here, and the scan ends cut short with its mark
+// kept, so the next start resumes it. Once the source itself is gone, nothing more of it is walked.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "platform/file_identity.h"
+
+class ScanFailures
+{
+  public:
+    // Coordinator, before its walk, while no worker has a job: forgets the last scan's failures and
+    // notes which folder the source is now, so a folder put in its place later does not pass for it.
+    void begin(const std::string& source);
+
+    // Scan threads. The folder or file at path was listed but cannot be read now (the walk and an
+    // album's processing may both meet one folder: it counts once). False once the source itself is
+    // gone (no longer there, or another folder in its place): nothing more of it is worth walking.
+    bool record(const std::string& path);
+
+    // Any thread. A failure found the source gone.
+    bool sourceGone() const { return gone.load(); }
+    // Any thread. The folders and files recorded in this scan.
+    int32_t count() const;
+
+    // Any thread. For the status: empty when nothing failed; "Couldn't reach " and the source once it
+    // is gone; otherwise "Couldn't read " and the first path recorded, followed by " and N more" when
+    // there were others.
+    std::string message() const;
+
+  private:
+    std::string source;          // set by begin only, while no other thread reads it
+    FileIdentity sourceIdentity; // the source at begin
+    bool identityKnown = false;  // begin could ask for it
+    std::atomic<bool> gone{false};
+
+    mutable std::mutex mutex; // guards the two below; never held while another lock is taken
+    std::string first;
+    std::unordered_set<std::string> recorded;
+};
