@@ -103,7 +103,7 @@ Bytes box(const char* type, const Bytes& body)
     return joined({bigEndian(8 + body.size(), 4), Bytes(type, type + 4), body});
 }
 
-// How an overlay file locates its descriptor: the widths of the item location fields (version 0),
+// How an overlay file locates its descriptor: the version and field widths of the item location box,
 // and where its boxes lie. Every extent of every item is the whole descriptor, read from the base
 // offset when there is one, else from the extent's own offset.
 struct OverlayLayout
@@ -111,36 +111,55 @@ struct OverlayLayout
     unsigned offsetBytes = 4, lengthBytes = 4, baseOffsetBytes = 0;
     bool lengthZero = false; // each extent's length is 0: to the end of the file, where the descriptor ends
     bool metaLast = false;   // "meta" after "mdat", its size 0: to the end of the file
+    // Version 1 adds each item's construction method and, when indexBytes is not 0, an extent index
+    // of that width before each extent's offset; version 2 also makes item ids and their count 32-bit.
+    unsigned version = 0, indexBytes = 0;
+    // A coded tile (an "hvc1" item, no overlay) whose entry of one extent comes first in "iloc", so an
+    // entry not wanted is stepped over before the overlays are read.
+    bool tileFirst = false;
+    uint16_t firstReference = 0; // item 1's data reference: not 0 puts its data in another file
 };
 
 // A file whose items are overlays 1, 2, ... (one per entry of extents, each with that many extents),
-// all with the descriptor in an "mdat" box.
+// all with the descriptor in an "mdat" box; the layout's tile, when it has one, is the item after them.
 Bytes overlayFile(const Bytes& descriptor, const OverlayLayout& layout = {},
                   const std::vector<uint16_t>& extents = {1})
 {
     const Bytes ftyp = box("ftyp", {'m', 'i', 'f', '1', 0, 0, 0, 0, 'm', 'i', 'f', '1'});
-    // Version 0; per item an "infe" of version 2: its id, no protection, type "iovl", empty name.
-    Bytes itemInfo = joined({{0, 0, 0, 0}, bigEndian(extents.size(), 2)});
-    for (std::size_t item = 1; item <= extents.size(); ++item)
+    const std::size_t tile = layout.tileFirst ? extents.size() + 1 : 0;
+    const std::size_t itemCount = extents.size() + (layout.tileFirst ? 1 : 0);
+    // Version 0; per item an "infe" of version 2: its id, no protection, its type, empty name.
+    Bytes itemInfo = joined({{0, 0, 0, 0}, bigEndian(itemCount, 2)});
+    for (std::size_t item = 1; item <= itemCount; ++item)
         append(itemInfo,
-               {box("infe", joined({{2, 0, 0, 0}, bigEndian(item, 2), {0, 0, 'i', 'o', 'v', 'l', 0}}))});
+               {box("infe", joined({{2, 0, 0, 0},
+                                    bigEndian(item, 2),
+                                    {0, 0},
+                                    item == tile ? Bytes{'h', 'v', 'c', '1'} : Bytes{'i', 'o', 'v', 'l'},
+                                    {0}}))});
+    const unsigned idBytes = layout.version < 2 ? 2 : 4;
     auto metaWith = [&](uint64_t descriptorAt) {
         const uint64_t base = layout.baseOffsetBytes > 0 ? descriptorAt : 0;
+        // Extent index 1, not 0, so an index taken for an offset or a length reads as a wrong one.
         const Bytes extent =
-            joined({bigEndian(descriptorAt - base, layout.offsetBytes),
+            joined({bigEndian(1, layout.indexBytes), bigEndian(descriptorAt - base, layout.offsetBytes),
                     bigEndian(layout.lengthZero ? 0 : descriptor.size(), layout.lengthBytes)});
-        Bytes itemLocation = joined({{0, 0, 0, 0, uint8_t(layout.offsetBytes << 4 | layout.lengthBytes),
-                                      uint8_t(layout.baseOffsetBytes << 4)},
-                                     bigEndian(extents.size(), 2)});
-        for (std::size_t item = 1; item <= extents.size(); ++item) {
-            // The item, data reference 0 (this file), its base offset and extents.
-            append(itemLocation, {bigEndian(item, 2),
-                                  {0, 0},
-                                  bigEndian(base, layout.baseOffsetBytes),
-                                  bigEndian(extents[item - 1], 2)});
-            for (uint16_t e = 0; e < extents[item - 1]; ++e)
+        Bytes itemLocation =
+            joined({{uint8_t(layout.version), 0, 0, 0, uint8_t(layout.offsetBytes << 4 | layout.lengthBytes),
+                     uint8_t(layout.baseOffsetBytes << 4 | layout.indexBytes)},
+                    bigEndian(itemCount, idBytes)});
+        auto appendEntry = [&](std::size_t item, uint16_t reference, uint16_t extentCount) {
+            // The item, construction method 0 (offsets into this file), the data reference (0: this
+            // file), its base offset and extents.
+            append(itemLocation, {bigEndian(item, idBytes), layout.version >= 1 ? Bytes{0, 0} : Bytes{},
+                                  bigEndian(reference, 2), bigEndian(base, layout.baseOffsetBytes),
+                                  bigEndian(extentCount, 2)});
+            for (uint16_t e = 0; e < extentCount; ++e)
                 append(itemLocation, {extent});
-        }
+        };
+        if (layout.tileFirst) appendEntry(tile, 0, 1);
+        for (std::size_t item = 1; item <= extents.size(); ++item)
+            appendEntry(item, item == 1 ? layout.firstReference : 0, extents[item - 1]);
         return box("meta", joined({{0, 0, 0, 0}, box("iinf", itemInfo), box("iloc", itemLocation)}));
     };
     const Bytes mdat = box("mdat", descriptor);
@@ -215,6 +234,25 @@ TEST(HeifGridSize, ReadsTheCanvasOfAnOverlay)
          240,
          {},
          std::vector<uint16_t>(itemsWithinTotal + 1, maxHeifExtentsPerItem)},
+        {"version 1: 4-byte extent indexes, also in the tile's entry stepped over first",
+         sides320x240,
+         {true},
+         320,
+         240,
+         {.version = 1, .indexBytes = 4, .tileFirst = true}},
+        {"version 2: 32-bit item ids and count, 4-byte extent indexes, the tile's entry first",
+         sides320x240,
+         {true},
+         320,
+         240,
+         {.version = 2, .indexBytes = 4, .tileFirst = true}},
+        {"data reference 1: the item's data is in another file, not read from this one",
+         sides320x240,
+         {false, true},
+         320,
+         240,
+         {.firstReference = 1},
+         {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,6 +43,7 @@ TEST_F(SceneLeftovers, StartSweepsEveryFolderWrittenThroughTemporaries)
         {"Pictures/Nuvra/Albums", "Album 100.png"},          // a collection not opened
         {"Pictures/Nuvra/Films", "_nuvra.ini"},              // another one
         {"Pictures/Nuvra/Pictures of Nuvra", "nuvra-1.png"}, // screenshots
+        {"keep/photos/Kept", "IMG_0002.jpg"},                // a collection kept from a sharing PC
     };
     for (const auto& place : places) {
         home.write(place.folder + "/" + temporaryNameOf(place.target, ended), "half");
@@ -52,6 +53,7 @@ TEST_F(SceneLeftovers, StartSweepsEveryFolderWrittenThroughTemporaries)
     home.write("Pictures/Nuvra/Trips/IMG_0001.jpg", "whole");
 
     Scene scene(nullptr, nullptr);
+    scene.keep.root = home.path + "/keep"; // a device's store; the PC has none
     scene.settings.load();
     scene.start(0.0);
     ASSERT_EQ(scene.settings.collection, "Trips");
