@@ -125,10 +125,14 @@ TEST_F(AlbumSourceLoss, AnAlbumFolderThatGoesMidScanIsLeftOutAndTheNextStartFile
     const std::string away = library.root / "Reel away";
     {
         // After the walk listed them: one album's folder is moved out of reach, another is deleted.
+        // The disc album goes once the walk has ended, so only the album itself misses its folders,
+        // not the walk too (which would also find its second disc and its scans gone).
         AlbumScanner scanner;
         scanner.beforeEachAlbum = [&](const AlbumJob& job) {
             if (job.trackFolder == reel) std::filesystem::rename(reel, away);
-            if (job.trackFolder == disc) std::filesystem::remove_all(job.albumFolder);
+            if (job.trackFolder != disc) return;
+            EXPECT_TRUE(pollUntilDone([&] { return scanner.status().folders == 14; }));
+            std::filesystem::remove_all(job.albumFolder);
         };
         ASSERT_TRUE(scanner.start(library.collection));
         waitForScan(scanner);
