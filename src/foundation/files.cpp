@@ -33,6 +33,30 @@ bool hasImageExtensionBytes(std::string_view path)
     return false;
 }
 
+enum class Listed
+{
+    files,
+    subfolders
+};
+
+// The names of the entries a listing gives: regular files (hidden ones included), or visible
+// subfolders; a name holding a control byte is left out and counted instead. The names are moved
+// out of the entries.
+std::vector<std::string> namesOf(std::vector<DirectoryEntry>& entries, Listed listed, std::size_t* leftOut)
+{
+    std::vector<std::string> names;
+    for (DirectoryEntry& entry : entries) {
+        const bool wanted =
+            listed == Listed::files ? entry.isFile : entry.isFolder && !isHiddenName(entry.name);
+        if (!wanted) continue;
+        if (holdsControlByte(entry.name))
+            countLeftOut(leftOut);
+        else
+            names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
 struct ImageSearch
 {
     std::vector<std::string>& out;
@@ -93,32 +117,16 @@ bool holdsControlByte(std::string_view name)
 
 std::vector<std::string> listFiles(const std::string& folder, std::size_t* leftOut)
 {
-    std::vector<std::string> names;
     std::vector<DirectoryEntry> entries;
-    if (!readDirectory(folder, entries)) return names;
-    for (DirectoryEntry& entry : entries) {
-        if (!entry.isFile) continue;
-        if (holdsControlByte(entry.name))
-            countLeftOut(leftOut);
-        else
-            names.push_back(std::move(entry.name));
-    }
-    return names;
+    readDirectory(folder, entries);
+    return namesOf(entries, Listed::files, leftOut);
 }
 
 std::vector<std::string> listSubfolders(const std::string& folder, std::size_t* leftOut)
 {
-    std::vector<std::string> names;
     std::vector<DirectoryEntry> entries;
-    if (!readDirectory(folder, entries)) return names;
-    for (DirectoryEntry& entry : entries) {
-        if (!entry.isFolder || isHiddenName(entry.name)) continue;
-        if (holdsControlByte(entry.name))
-            countLeftOut(leftOut);
-        else
-            names.push_back(std::move(entry.name));
-    }
-    return names;
+    readDirectory(folder, entries);
+    return namesOf(entries, Listed::subfolders, leftOut);
 }
 
 bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* leftOut)
@@ -127,14 +135,8 @@ bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* 
     std::vector<DirectoryEntry> entries;
     bool brokenOff = false;
     if (!readDirectory(folder, entries, &brokenOff) || brokenOff) return false;
-    for (DirectoryEntry& entry : entries) {
-        const bool subfolder = entry.isFolder && !isHiddenName(entry.name);
-        if (!entry.isFile && !subfolder) continue;
-        if (holdsControlByte(entry.name))
-            countLeftOut(leftOut);
-        else
-            (entry.isFile ? listing.files : listing.subfolders).push_back(std::move(entry.name));
-    }
+    listing.files = namesOf(entries, Listed::files, leftOut);
+    listing.subfolders = namesOf(entries, Listed::subfolders, leftOut);
     return true;
 }
 

@@ -39,13 +39,11 @@ bool FilmScanner::loadIndex()
     columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
     const std::string path = joinPath(collectionFolder, indexName);
     std::string text;
-    if (!readWholeFile(path, text, maxFilmIndexBytes)) {
-        if (pathExists(path)) {
-            // Scanning without the old rows would replace the index with the new ones alone.
-            logLine("Movies: couldn't read %s", path.c_str());
-            return false;
-        }
-        text.clear();
+    // No index is an empty one; one that is there but cannot be read is not: scanning without the
+    // old rows would replace the index with the new ones alone.
+    if (!readWholeFile(path, text, maxFilmIndexBytes) && pathExists(path)) {
+        logLine("Movies: couldn't read %s", path.c_str());
+        return false;
     }
     rows = readFilmIndexRows(text, columns);
     for (const FilmIndexRow& row : rows) {

@@ -44,26 +44,29 @@ const std::regex& yearRangeGenrePattern()
     return pattern;
 }
 
-// The album's cover file in cover, empty when it has none: beside the tracks, then in the album
-// folder, then in its art subfolders. False when a folder or file it looked at was listed but
-// cannot be read now, its path then in unreadable: what it held cannot be told from nothing.
-bool findCoverFile(const AlbumJob& job, const std::vector<std::string>& trackFolderFiles, std::string& cover,
+// The album's cover file in cover, empty when it has none: beside the tracks (trackListing is what
+// the track folder holds), then in the album folder, then in its art subfolders. False when a folder
+// or file it looked at was listed but cannot be read now, its path then in unreadable: what it held
+// cannot be told from nothing.
+bool findCoverFile(const AlbumJob& job, const FolderListing& trackListing, std::string& cover,
                    std::string& unreadable)
 {
-    cover = chooseAlbumCover(job.trackFolder, trackFolderFiles, &unreadable);
+    cover = chooseAlbumCover(job.trackFolder, trackListing.files, &unreadable);
     if (!unreadable.empty()) return false;
     if (!cover.empty()) return true;
-    FolderListing album;
-    if (!listFolder(job.albumFolder, album)) {
-        unreadable = job.albumFolder;
-        return false;
-    }
-    if (job.albumFolder != job.trackFolder) {
-        cover = chooseAlbumCover(job.albumFolder, album.files, &unreadable);
+    // The album folder is the track folder itself unless the tracks lie in a disc folder of it.
+    FolderListing discAlbum;
+    const bool inDiscFolder = job.albumFolder != job.trackFolder;
+    if (inDiscFolder) {
+        if (!listFolder(job.albumFolder, discAlbum)) {
+            unreadable = job.albumFolder;
+            return false;
+        }
+        cover = chooseAlbumCover(job.albumFolder, discAlbum.files, &unreadable);
         if (!unreadable.empty()) return false;
         if (!cover.empty()) return true;
     }
-    for (const std::string& sub : album.subfolders) {
+    for (const std::string& sub : (inDiscFolder ? discAlbum : trackListing).subfolders) {
         if (!std::regex_match(sub, artSubfolderPattern())) continue;
         const std::string folder = joinPath(job.albumFolder, sub);
         FolderListing art;
@@ -121,7 +124,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     // 2. A cover file beside the tracks, in the album folder or an art subfolder. One too large is
     // no cover, whenever it is read; one that cannot be read now is no reason for a title card.
     std::string picture, coverFile, unreadable;
-    if (!findCoverFile(job, files, coverFile, unreadable)) {
+    if (!findCoverFile(job, listing, coverFile, unreadable)) {
         couldNotRead(unreadable);
         return;
     }

@@ -109,13 +109,14 @@ TEST(Files, ListingsSeparateFilesFromFolders)
     FolderListing listing;
     std::size_t leftOut = 0;
     ASSERT_TRUE(listFolder(folder / "top", listing, &leftOut));
-    EXPECT_EQ(sorted(listing.files), sorted(listFiles(folder / "top")));
-    EXPECT_EQ(sorted(listing.subfolders), sorted(listSubfolders(folder / "top")));
-    EXPECT_EQ(leftOut, 2u);
+    EXPECT_EQ(sorted(listing.files),
+              (std::vector<std::string>{".hidden-file", "file-link", "latin\xFF.txt", "plain.txt"}));
+    EXPECT_EQ(sorted(listing.subfolders), (std::vector<std::string>{"R\xE9union", "linked", "sub"}));
+    EXPECT_EQ(leftOut, 2u); // the bad file name and the bad folder name
     std::filesystem::create_directories(folder / "empty");
     EXPECT_TRUE(listFolder(folder / "empty", listing));
     EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty());
-    for (const std::string unreadable : {folder / "missing", folder / "top/plain.txt"}) {
+    for (const std::string& unreadable : {folder / "missing", folder / "top/plain.txt"}) {
         listing.files = {"left from before"};
         EXPECT_FALSE(listFolder(unreadable, listing)) << unreadable;
         EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty()) << unreadable;

@@ -1,5 +1,6 @@
-// What the film scanner tests share: tiny films made with ffmpeg, waiting for a scan with a cap,
-// and reading back a collection folder, its index rows and a title card's ground.
+// What the film scanner tests share: a movie collection in a private home, tiny films made with
+// ffmpeg, waiting for a scan with a cap, and reading back a collection folder, its index rows and a
+// title card's ground.
 #pragma once
 
 #include <array>
@@ -7,7 +8,29 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "movies/film_scanner.h"
+#include "movies/movie_marker.h"
+#include "support/temp_folder.h"
+#include "support/temp_home.h"
+
+// A movie collection whose marker names a source folder of films, both in a fresh temporary folder,
+// with the log kept away from the real user's.
+class FilmCollection : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path.empty());
+        ASSERT_TRUE(writeMovieIni(collection, source));
+    }
+
+    TemporaryHome home;
+    TempFolder folder;
+    const std::string source = folder / "Films";
+    const std::string collection = folder / "Nuvra/Films";
+};
 
 // Makes a one-second test-pattern video at the path (its container by the extension); false when
 // ffmpeg left no file.

@@ -30,20 +30,7 @@ const std::string indexHeader = "file,title,year,decade,director,kind,video\r\n"
 // Set as the test program starts.
 const auto processStart = std::chrono::steady_clock::now();
 
-class FilmScan : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path.empty());
-        ASSERT_TRUE(writeMovieIni(collection, source));
-    }
-
-    TemporaryHome home; // keeps the log away from the real user's
-    TempFolder folder;
-    const std::string source = folder / "Films";
-    const std::string collection = folder / "Nuvra/Films";
-};
+using FilmScan = FilmCollection;
 
 } // namespace
 
@@ -239,11 +226,14 @@ TEST_F(FilmScan, FilmsWhoseTitleCardsComeOutAlikeEachKeepAPictureOfTheirOwn)
         // The second is filed once the first one's card lies in the folder, the same bytes under the
         // name its title takes first: this scan gave that name away, so it is no stored picture.
         FilmScanner scanner;
+        std::atomic<bool> heldTooLong{false};
         scanner.beforeEachFilm = [&](const FilmJob& job) {
-            if (job.name != "Heat (1995)") pollUntilDone([&] { return scanner.status().added >= 1; });
+            if (job.name != "Heat (1995)" && !pollUntilDone([&] { return scanner.status().added >= 1; }))
+                heldTooLong = true;
         };
         ASSERT_TRUE(scanner.start(collection));
         ASSERT_TRUE(waitForScan(scanner));
+        EXPECT_FALSE(heldTooLong.load());
         EXPECT_EQ(scanner.status().added, 2);
         EXPECT_EQ(picturesOfTheRows(), (std::vector<std::string>{"Heat 2.png", "Heat.png"}));
     }

@@ -16,21 +16,14 @@
 #include "support/filed_collection.h"
 #include "support/jpeg_bytes.h"
 #include "support/resumed_scan.h"
-#include "support/temp_home.h"
 #include "support/unprivileged_child.h"
 #include "support/worker_gate.h"
 
 namespace {
 
-class FilmSourceLoss : public ::testing::Test
+class FilmSourceLoss : public FilmCollection
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path.empty());
-        ASSERT_TRUE(writeMovieIni(collection, source));
-    }
-
     // Films of every sort, reels + 7 of them. The category "A Films" is walked first: "Dune (1984)"
     // with a real poster, "Heat (1995)" with a title card, then the reels, each with a poster of its
     // own. After it: a second Dune with another poster and a video file, a second Heat whose card
@@ -72,11 +65,6 @@ class FilmSourceLoss : public ::testing::Test
     {
         ::expectResumedWhole<FilmScanner>(collection, undisturbed, added);
     }
-
-    TemporaryHome home; // keeps the log away from the real user's
-    TempFolder folder;
-    const std::string source = folder / "Films";
-    const std::string collection = folder / "Nuvra/Films";
 };
 
 } // namespace

@@ -373,6 +373,36 @@ TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)
     }
 }
 
+TEST(AlbumScanner, LooksForACoverBesideTheTracksThenInTheAlbumFolderThenInItsArtSubfolders)
+{
+    // Each picture's bytes name its own path, so the one filed tells where it was found.
+    const auto cover = [](const std::string& path) { return "\xFF\xD8\xFF\xE0" + path + std::string(4000, 'c'); };
+    const struct {
+        const char* label;
+        std::string track;
+        std::vector<std::string> pictures;
+        std::string chosen; // empty: none, so a title card
+    } cases[] = {
+        {"in an art subfolder", "A/t.mp3", {"A/Artwork/cover.jpg"}, "A/Artwork/cover.jpg"},
+        {"beside the tracks first", "A/t.mp3", {"A/Scans/front.jpg", "A/cover.jpg"}, "A/cover.jpg"},
+        {"in the album folder of a disc", "A/CD1/t.mp3", {"A/folder.jpg"}, "A/folder.jpg"},
+        {"in an art subfolder of a disc album", "A/CD1/t.mp3", {"A/Scans/front.jpg"}, "A/Scans/front.jpg"},
+        {"not in any other subfolder", "A/t.mp3", {"A/Extras/cover.jpg"}, ""},
+    };
+    for (const auto& c : cases) {
+        MusicLibrary library;
+        library.add(c.track);
+        for (const std::string& picture : c.pictures) library.add(picture, cover(picture));
+        AlbumScanner scanner;
+        ASSERT_TRUE(scanner.start(library.collection)) << c.label;
+        waitForScan(scanner);
+        ASSERT_EQ(scanner.status().added, 1) << c.label;
+        EXPECT_EQ(scanner.status().titleCards, c.chosen.empty() ? 1 : 0) << c.label;
+        if (c.chosen.empty()) continue;
+        EXPECT_EQ(readWholeFile(library.collection + "/A.jpg"), cover(c.chosen)) << c.label;
+    }
+}
+
 TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
 {
     const std::vector<std::string> columns(albumIndexColumns.begin(), albumIndexColumns.end());
