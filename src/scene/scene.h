@@ -335,6 +335,7 @@ class Scene
     std::array<bool, 2> handPressing{}; // each hand presses on the panel
     std::string statusText;             // the status line's text
     double statusUntil = 0;             // Scene-clock time until which it shows
+    double scanTroubleUntil = -1;       // a scan's "Couldn't ..." shows until then, not covered by a load's report
     std::mt19937 rng;                   // new layout seeds; seeded once from the platform's random source
 
     // Albums, music and movie collections, and the when-taken index.

@@ -45,6 +45,16 @@ void pollKeepStore(Scene& scene)
     }
 }
 
+// A scan's end on the status line. One that could not read all of its source says so for the whole
+// time its text is shown: the reload of the rows it did add ends soon after, and its report would
+// otherwise cover the message before it could be read.
+void reportScanEnd(Scene& scene, const ScanStatus& status, bool films)
+{
+    const StatusMessage message = scanEndStatus(status, films);
+    scene.setStatus(message.text, message.seconds);
+    if (!status.message.empty()) scene.scanTroubleUntil = scene.statusUntil;
+}
+
 void pollScanners(Scene& scene)
 {
     const int32_t albumVersion = scene.albumScanner.indexVersion.load();
@@ -59,17 +69,13 @@ void pollScanners(Scene& scene)
     }
 
     const bool filmRunning = scene.filmScanner.running.load();
-    if (scene.filmScanWasRunning && !filmRunning) {
-        const StatusMessage message = scanEndStatus(scene.filmScanner.status(), true);
-        scene.setStatus(message.text, message.seconds);
-    }
+    if (scene.filmScanWasRunning && !filmRunning) reportScanEnd(scene, scene.filmScanner.status(), true);
     scene.filmScanWasRunning = filmRunning;
 
     const bool albumRunning = scene.albumScanner.running.load();
     if (scene.albumScanWasRunning && !albumRunning) {
         scene.albumScanEndedAt = scene.now;
-        const StatusMessage message = scanEndStatus(scene.albumScanner.status(), false);
-        scene.setStatus(message.text, message.seconds);
+        reportScanEnd(scene, scene.albumScanner.status(), false);
     }
     scene.albumScanWasRunning = albumRunning;
 }
@@ -177,7 +183,7 @@ void reportFinishedLoad(Scene& scene, PhotoLoader& loader)
 
     const StatusMessage message =
         loadCompleteStatus(samples, scene.settings.photoFolder, total, unreadable, loader.overLimit.load());
-    scene.setStatus(message.text, message.seconds);
+    if (scene.now >= scene.scanTroubleUntil) scene.setStatus(message.text, message.seconds);
 }
 
 } // namespace

@@ -466,6 +466,35 @@ TEST(SceneUpdate, ScanEndsAreReportedOnTheirEdgeAndAnAlbumScanKeepsTheSceneBusy)
     EXPECT_EQ(scene.statusText, "Quiet");
 }
 
+TEST_F(UpdateHome, AScanThatCouldNotReadItsSourceIsNotCoveredByTheReloadOfItsRows)
+{
+    // The rows a scan did add are reloaded as it ends; that load ends within a frame or two.
+    const struct { std::string scanMessage; std::string shown; } cases[] = {
+        {"", "10 of your photos loaded"},
+        {"Couldn't reach /srv/albums", "Couldn't reach /srv/albums"},
+    };
+    for (const auto& c : cases) {
+        PhotoLoader loader(2);
+        Scene scene(nullptr, &loader);
+        ScanStatus ended;
+        ended.message = c.scanMessage;
+        scene.albumScanner.setStatus(ended);
+        scene.albumScanner.running = true;
+        scene.update(1.0);
+        scene.albumScanner.running = false;
+        scene.update(2.0);
+        fakeListing(loader, 10, 10);
+        std::vector<ThumbnailResult> waiting;
+        for (int32_t i = 0; i < 10; ++i)
+            waiting.push_back(thumbnail(0, i));
+        handOver(loader, std::move(waiting));
+        scene.thumbBatch = 0;
+        scene.update(3.0);
+        EXPECT_TRUE(scene.loadReported) << c.scanMessage;
+        EXPECT_EQ(scene.statusText, c.shown);
+    }
+}
+
 TEST_F(UpdateHome, ARewrittenIndexReopensOnlyTheCollectionItBelongsTo)
 {
     std::filesystem::create_directories(photoFolder + "/Music");
