@@ -101,9 +101,9 @@ void makeDirectories(const std::string& path)
     makeDirectoryTree(path);
 }
 
-bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite)
+bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble)
 {
-    return statPath(path, size, lastWrite);
+    return statPath(path, size, lastWrite, trouble);
 }
 
 bool holdsControlByte(std::string_view name)
@@ -133,8 +133,8 @@ bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* 
 {
     listing = FolderListing{};
     std::vector<DirectoryEntry> entries;
-    bool brokenOff = false;
-    if (!readDirectory(folder, entries, &brokenOff) || brokenOff) return false;
+    const bool opened = readDirectory(folder, entries, &listing.trouble);
+    if (!opened || listing.trouble != ReadTrouble::none) return false;
     listing.files = namesOf(entries, Listed::files, leftOut);
     listing.subfolders = namesOf(entries, Listed::subfolders, leftOut);
     return true;
@@ -164,9 +164,9 @@ bool isImageFile(std::string_view path)
     return hasImageExtensionBytes(path);
 }
 
-FILE* openFileUtf8(const std::string& path, const char* mode)
+FILE* openFileUtf8(const std::string& path, const char* mode, ReadTrouble* trouble)
 {
-    return openFileCloseOnExec(path, mode);
+    return openFileCloseOnExec(path, mode, trouble);
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes)

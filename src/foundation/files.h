@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 // Picture extensions, lower case with their dot, in the order they are tried.
 inline constexpr std::array<std::string_view, 13> imageExtensions = {
     ".jpg", ".jpeg", ".jpe", ".png", ".bmp", ".gif", ".tif", ".tiff", ".webp", ".heic", ".heif", ".avif", ".jxr"};
@@ -25,8 +27,9 @@ inline constexpr std::size_t imageSearchFolderBudget = 65536;
 void makeDirectories(const std::string& path);
 
 // Any thread. Size in bytes and last-write time (100-ns ticks since 1601-01-01 UTC) of a file or
-// folder; false when the path does not exist or cannot be asked, the out-values then untouched.
-bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite);
+// folder; false when the path does not exist or cannot be asked, the out-values then untouched and
+// trouble, when given, telling why.
+bool fileStat(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble = nullptr);
 
 // Any thread. Names of the regular files of a folder (links to them included; pipes, devices and
 // sockets left out), hidden ones included, in the file system's order. A name is bytes: one that is
@@ -43,11 +46,13 @@ struct FolderListing
 {
     std::vector<std::string> files;
     std::vector<std::string> subfolders;
+    ReadTrouble trouble = ReadTrouble::none; // why the folder could not be listed; none when it was
 };
 
 // Any thread. Both listings from one reading of the folder, for a caller that must tell an empty
-// folder from one it cannot read now: false when the folder cannot be opened (gone, no access, no
-// folder) or its reading broke off, and then nothing is listed.
+// folder from one it cannot read: false when the folder cannot be opened (gone, no permission, no
+// folder) or its reading broke off, and then nothing is listed and the listing's trouble tells why
+// (a reading that broke off is unavailable).
 bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* leftOut = nullptr);
 
 // Any thread. Full paths (folder + "/" + relative path, the folder exactly as given) of every visible
@@ -69,8 +74,8 @@ bool hasImageExtension(std::u16string_view path);
 bool isImageFile(std::string_view path);
 
 // Any thread. The C library's open of a UTF-8 path with a C mode ("rb", "wb", "ab", ...), close-on-exec.
-// Null when it fails; the caller closes the file.
-FILE* openFileUtf8(const std::string& path, const char* mode);
+// Null when it fails, trouble (when given) then telling why; the caller closes the file.
+FILE* openFileUtf8(const std::string& path, const char* mode, ReadTrouble* trouble = nullptr);
 
 // Any thread. Writes the bytes to the path in place ("wb": created or emptied); true only when it
 // opened, every byte was written and the close succeeded. A failure can leave a partial file: where

@@ -17,10 +17,10 @@ bool isNamedPoster(std::string_view name)
     return false;
 }
 
-bool sizeOf(const std::string& path, uint64_t& size)
+bool sizeOf(const std::string& path, uint64_t& size, ReadTrouble& trouble)
 {
     int64_t lastWrite = 0;
-    return fileStat(path, size, lastWrite);
+    return fileStat(path, size, lastWrite, &trouble);
 }
 
 } // namespace
@@ -50,8 +50,12 @@ FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::stri
         const bool picture =
             !video && hasExtension(candidate, posterExtensions) && !isMacCompanionFile(candidate);
         const bool sized = video || (picture && !isNamedPoster(candidate) && files.poster.empty());
-        if (sized && !sizeOf(path, size)) {
-            if (files.unreadable.empty()) files.unreadable = path;
+        ReadTrouble trouble = ReadTrouble::none;
+        if (sized && !sizeOf(path, size, trouble)) {
+            if (trouble == ReadTrouble::notAllowed)
+                files.notAllowed.push_back(std::move(path));
+            else if (files.unreadable.empty())
+                files.unreadable = std::move(path);
             continue;
         }
         if (video) {

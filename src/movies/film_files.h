@@ -29,6 +29,7 @@ struct FilmFiles
     std::string poster; // the last picture named as a poster, else the first one above the threshold
     std::string unreadable; // the first candidate whose size was asked but could not be told (gone since
                             // it was listed, out of reach): what the folder holds is not known now
+    std::vector<std::string> notAllowed; // candidates the user may not ask for their size: passed over
 };
 
 // Any thread. The name, ASCII-lower-cased, ends with one of the entries (lower case, dot included)
@@ -42,7 +43,8 @@ bool isVideoFile(std::string_view name);
 // the order given: the largest video file wins; a picture whose lower-cased name begins with
 // "poster", "cover", "folder" or "front" always qualifies and replaces an earlier choice, any other
 // picture is taken only while nothing is chosen and when it is larger than 20,480 bytes. Mac
-// companion files ("._Heat.mkv") are neither.
+// companion files ("._Heat.mkv") are neither. A candidate whose size the user may not ask is passed
+// over, as one the film cannot use.
 FilmFiles chooseFilmFiles(const std::string& folder, const std::vector<std::string>& candidates);
 
 // Any thread. The extension a poster is filed under, by its lower-cased path: ".png", ".webp",

@@ -62,14 +62,17 @@ void FilmScanner::processFilm(const FilmJob& job)
 
     // The walk listed the film: a folder that cannot be listed now, or a file in it that cannot be
     // asked for its size, says nothing of the film's video or poster. Nothing of it is filed then,
-    // neither a card in place of its poster nor a row with a guessed video (throughout below).
+    // neither a card in place of its poster nor a row with a guessed video (throughout below). What
+    // the user may not read is another matter: a folder is left out as if absent, a file passed over.
     FolderListing listing;
     if (!isFile && !listFolder(job.folder, listing)) {
-        couldNotRead(job.folder);
+        passedOver(job.folder, listing.trouble);
         return;
     }
     FilmFiles files =
         chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listing.files);
+    for (const std::string& path : files.notAllowed)
+        passedOver(path, ReadTrouble::notAllowed);
     if (!files.unreadable.empty()) {
         couldNotRead(files.unreadable);
         return;
@@ -142,12 +145,15 @@ bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::strin
                                   std::string& pictureName)
 {
     std::string bytes;
-    // A poster too large is one whenever it is read: the film gets a card. One that cannot be read
-    // now leaves the film for a later scan.
-    if (!poster.empty() && readWholeFileWithin(poster, bytes, maxPosterBytes) == WholeFileRead::failed) {
+    // A poster too large is one whenever it is read, and one the user may not read stays so: the
+    // film gets a card. One that cannot be read now leaves the film for a later scan.
+    const WholeFileRead read =
+        poster.empty() ? WholeFileRead::read : readWholeFileWithin(poster, bytes, maxPosterBytes);
+    if (read == WholeFileRead::failed) {
         couldNotRead(poster);
         return false;
     }
+    if (read == WholeFileRead::notAllowed) passedOver(poster, ReadTrouble::notAllowed);
     const bool titleCard = bytes.empty();
     const std::string ext = titleCard ? std::string(".png") : posterExtension(poster);
     if (titleCard && !drawTitleCardPng(director, title, year, filmCardColour(kind), bytes)) {

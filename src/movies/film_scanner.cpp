@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "movies/movie_marker.h"
 #include "music/scan_marker.h"
@@ -126,10 +127,16 @@ void FilmScanner::walkSource(const std::string& from)
 {
     bool walked = walkFilmSource(
         from, [this] { return walkEnded(); }, [this](FilmJob job) { queueJob(std::move(job)); },
-        [this] { waitForRoom(); }, [this](const std::string& path) { couldNotRead(path); });
+        [this] { waitForRoom(); },
+        [this](const std::string& path, ReadTrouble trouble) { passedOver(path, trouble); });
     if (!walked) {
+        // A source that is not there at all (an unplugged drive, a dropped share) is out of reach;
+        // one that is there but cannot be listed whole, or holds no folder, cannot be read.
+        uint64_t size = 0;
+        int64_t stamp = 0;
+        const bool there = fileStat(from, size, stamp);
         std::lock_guard lock(stateMutex);
-        scanStatus.message = "Couldn't read " + from;
+        scanStatus.message = (there ? "Couldn't read " : "Couldn't reach ") + from;
     }
 }
 
@@ -175,14 +182,29 @@ void FilmScanner::coordinate(const std::string& from)
     }
     if (over) clearScanMark(collectionFolder);
     running = false;
-    // A scan that lost its source or a folder of it on the way says so after its counts.
-    const std::string cutShort = ended.unreadable > 0 ? "; cut short: " + ended.message : std::string();
+    // A scan that keeps its mark for a reason (its source or a folder of it could not be reached or
+    // read) says so after its counts.
+    const std::string cutShort = ended.message.empty() ? std::string() : "; cut short: " + ended.message;
     logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster%s", ended.added,
             ended.titleCards, ended.alreadyThere, ended.withoutArt, cutShort.c_str());
 }
 
-// A folder or file of a film, listed a moment ago, that cannot be read now: the film is left out and
-// the scan ends cut short. Once the source is gone the walk and the workers take nothing more.
+// A folder or file of a film, listed a moment ago, that cannot be read now: one the user may not
+// read cannot change by itself, so it is passed over (true: the film goes on without it, or a folder
+// is left out as if absent) and the scan may still end whole. Anything else is a failure.
+bool FilmScanner::passedOver(const std::string& path, ReadTrouble trouble)
+{
+    if (trouble != ReadTrouble::notAllowed) {
+        couldNotRead(path);
+        return false;
+    }
+    logLine("Movies: no permission for %s; passed over", path.c_str());
+    return true;
+}
+
+// A folder or file of a film, listed a moment ago, that cannot be read now and may be readable
+// later: the film is left out and the scan ends cut short. Once the source is gone the walk and the
+// workers take nothing more.
 void FilmScanner::couldNotRead(const std::string& path)
 {
     logLine("Movies: couldn't read %s", path.c_str());

@@ -17,6 +17,7 @@
 #include "movies/film_walk.h"
 #include "music/scan_failures.h"
 #include "music/scan_status.h"
+#include "platform/file_system.h"
 
 // Any thread. Seconds on the steady clock since the first call of filmClock in the process (that
 // call gives about 0), so the first scan of a run holds its first index write back like any other.
@@ -69,6 +70,7 @@ class FilmScanner
     void coordinate(const std::string& from);
     void processFilm(const FilmJob& job);
     void couldNotRead(const std::string& path);
+    bool passedOver(const std::string& path, ReadTrouble trouble);
     bool walkEnded() const;
     std::string choosePictureName(const std::string& title, const std::string& ext, const std::string& bytes,
                                   bool& alreadyStored);

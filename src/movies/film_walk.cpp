@@ -10,9 +10,12 @@
 
 bool walkFilmSource(const std::string& source, const std::function<bool()>& ended,
                     const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom,
-                    const std::function<void(const std::string&)>& couldNotRead)
+                    const std::function<void(const std::string&, ReadTrouble)>& couldNotRead)
 {
-    std::vector<std::string> tops = listSubfolders(source);
+    // Read whole or not at all: a listing that broke off part way would pass for the whole source.
+    FolderListing top;
+    if (!listFolder(source, top)) return false;
+    std::vector<std::string>& tops = top.subfolders;
     if (tops.empty()) return false;
     // Plain byte order: every upper-case initial comes before every lower-case one.
     std::sort(tops.begin(), tops.end());
@@ -23,7 +26,7 @@ bool walkFilmSource(const std::string& source, const std::function<bool()>& ende
         // Listed a moment ago: one that cannot be listed now is no film folder without subfolders.
         FolderListing listing;
         if (!listFolder(path, listing)) {
-            couldNotRead(path);
+            couldNotRead(path, listing.trouble);
             continue;
         }
         std::vector<std::string>& inner = listing.subfolders;

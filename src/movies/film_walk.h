@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_system.h"
+
 // One film waiting to be processed.
 struct FilmJob
 {
@@ -17,8 +19,9 @@ struct FilmJob
 // without subfolders is a film folder, any other is a category whose video files (in listing order)
 // and then subfolders (in byte order) are films. queueJob is called for each film in that order;
 // waitForRoom after each subfolder film of a category. A subfolder of the source that cannot be
-// listed now is neither: couldNotRead is called with its path and the walk goes on. The walk ends
-// early once ended() holds. False, with nothing queued, when the source has no subfolder to look at.
+// listed now is neither: couldNotRead is called with its path and why, and the walk goes on. The
+// walk ends early once ended() holds. False, with nothing queued, when the source has no subfolder
+// to look at or cannot be listed whole (gone, no permission, its reading broke off).
 bool walkFilmSource(const std::string& source, const std::function<bool()>& ended,
                     const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom,
-                    const std::function<void(const std::string&)>& couldNotRead);
+                    const std::function<void(const std::string&, ReadTrouble)>& couldNotRead);

@@ -60,7 +60,7 @@ std::vector<std::string> listAlbumTracks(const std::string& folder)
 }
 
 std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names,
-                             std::string* unreadable)
+                             std::string* unreadable, std::vector<std::string>* notAllowed)
 {
     int bestScore = 0;
     uint64_t bestSize = 0;
@@ -71,7 +71,12 @@ std::string chooseAlbumCover(const std::string& folder, const std::vector<std::s
         std::string path = joinPath(folder, name);
         uint64_t size = 0;
         int64_t lastWrite = 0;
-        if (!fileStat(path, size, lastWrite)) {
+        ReadTrouble trouble = ReadTrouble::none;
+        if (!fileStat(path, size, lastWrite, &trouble)) {
+            if (trouble == ReadTrouble::notAllowed) {
+                if (notAllowed != nullptr) notAllowed->push_back(std::move(path));
+                continue;
+            }
             if (unreadable == nullptr) continue;
             *unreadable = std::move(path);
             return {};

@@ -21,9 +21,10 @@ std::vector<std::string> listAlbumTracks(const std::string& folder);
 // file, then the first listed); files under 2048 bytes never count. Empty when none qualifies.
 // Files are only asked for their size, never opened. A name whose size cannot be asked is passed
 // over; when unreadable is given, such a name (listed, but gone or out of reach since) ends the
-// choice instead: nothing is chosen and its full path is stored there.
+// choice instead: nothing is chosen and its full path is stored there. A name whose size the user
+// may not ask is always passed over, and its full path added to notAllowed when that is given.
 std::string chooseAlbumCover(const std::string& folder, const std::vector<std::string>& names,
-                             std::string* unreadable = nullptr);
+                             std::string* unreadable = nullptr, std::vector<std::string>* notAllowed = nullptr);
 
 // Any thread. 0 to 4: how likely the file name is the front cover; 0 means never (a Mac companion
 // file among them).

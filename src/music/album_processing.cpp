@@ -47,22 +47,30 @@ const std::regex& yearRangeGenrePattern()
 // The album's cover file in cover, empty when it has none: beside the tracks (trackListing is what
 // the track folder holds), then in the album folder, then in its art subfolders. False when a folder
 // or file it looked at was listed but cannot be read now, its path then in unreadable: what it held
-// cannot be told from nothing.
+// cannot be told from nothing. A folder or file the user may not read is passed over, its path added
+// to notAllowed.
 bool findCoverFile(const AlbumJob& job, const FolderListing& trackListing, std::string& cover,
-                   std::string& unreadable)
+                   std::string& unreadable, std::vector<std::string>& notAllowed)
 {
-    cover = chooseAlbumCover(job.trackFolder, trackListing.files, &unreadable);
+    // A folder listed, or one the user may not open and so taken as absent (listed empty).
+    const auto listed = [&](const std::string& folder, FolderListing& listing) {
+        if (listFolder(folder, listing)) return true;
+        if (listing.trouble != ReadTrouble::notAllowed) {
+            unreadable = folder;
+            return false;
+        }
+        notAllowed.push_back(folder);
+        return true;
+    };
+    cover = chooseAlbumCover(job.trackFolder, trackListing.files, &unreadable, &notAllowed);
     if (!unreadable.empty()) return false;
     if (!cover.empty()) return true;
     // The album folder is the track folder itself unless the tracks lie in a disc folder of it.
     FolderListing discAlbum;
     const bool inDiscFolder = job.albumFolder != job.trackFolder;
     if (inDiscFolder) {
-        if (!listFolder(job.albumFolder, discAlbum)) {
-            unreadable = job.albumFolder;
-            return false;
-        }
-        cover = chooseAlbumCover(job.albumFolder, discAlbum.files, &unreadable);
+        if (!listed(job.albumFolder, discAlbum)) return false;
+        cover = chooseAlbumCover(job.albumFolder, discAlbum.files, &unreadable, &notAllowed);
         if (!unreadable.empty()) return false;
         if (!cover.empty()) return true;
     }
@@ -70,11 +78,8 @@ bool findCoverFile(const AlbumJob& job, const FolderListing& trackListing, std::
         if (!std::regex_match(sub, artSubfolderPattern())) continue;
         const std::string folder = joinPath(job.albumFolder, sub);
         FolderListing art;
-        if (!listFolder(folder, art)) {
-            unreadable = folder;
-            return false;
-        }
-        cover = chooseAlbumCover(folder, art.files, &unreadable);
+        if (!listed(folder, art)) return false;
+        cover = chooseAlbumCover(folder, art.files, &unreadable, &notAllowed);
         if (!unreadable.empty()) return false;
         if (!cover.empty()) return true;
     }
@@ -109,9 +114,10 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
 {
     // 1. Tracks. A folder the walk listed that cannot be listed now holds tracks that cannot be
     // read: never an album without tracks. Nothing of such an album is filed (throughout below).
+    // A track folder the user may not open is left out as if it were not there.
     FolderListing listing;
     if (!listFolder(job.trackFolder, listing)) {
-        couldNotRead(job.trackFolder);
+        passedOver(job.trackFolder, listing.trouble);
         return;
     }
     const std::vector<std::string>& files = listing.files;
@@ -122,32 +128,36 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     sortIgnoringCase(tracks);
 
     // 2. A cover file beside the tracks, in the album folder or an art subfolder. One too large is
-    // no cover, whenever it is read; one that cannot be read now is no reason for a title card.
+    // no cover, whenever it is read; one that cannot be read now is no reason for a title card. One
+    // the user may not read is no cover either: the album goes on to its tracks' pictures.
     std::string picture, coverFile, unreadable;
-    if (!findCoverFile(job, listing, coverFile, unreadable)) {
+    std::vector<std::string> notAllowed;
+    const bool searched = findCoverFile(job, listing, coverFile, unreadable, notAllowed);
+    for (const std::string& path : notAllowed) passedOver(path, ReadTrouble::notAllowed);
+    if (!searched) {
         couldNotRead(unreadable);
         return;
     }
-    if (!coverFile.empty() && readWholeFileWithin(coverFile, picture, maxPictureBytes) == WholeFileRead::failed) {
-        couldNotRead(coverFile);
-        return;
+    if (!coverFile.empty()) {
+        const WholeFileRead read = readWholeFileWithin(coverFile, picture, maxPictureBytes);
+        if (read == WholeFileRead::failed) {
+            couldNotRead(coverFile);
+            return;
+        }
+        if (read == WholeFileRead::notAllowed) passedOver(coverFile, ReadTrouble::notAllowed);
     }
 
-    // 3. and 4. The first track's tags; pictures from up to three tracks.
+    // 3. and 4. The first track's tags; pictures from up to three tracks. A track the user may not
+    // read holds, for the album, no tags and no picture.
     AlbumTags tags;
     const std::string firstTrack = joinPath(job.trackFolder, tracks[0]);
-    if (!readTags(firstTrack, tags, picture.empty())) {
-        couldNotRead(firstTrack);
-        return;
-    }
+    ReadTrouble trouble = ReadTrouble::none;
+    if (!readTags(firstTrack, tags, picture.empty(), &trouble) && !passedOver(firstTrack, trouble)) return;
     if (picture.empty()) picture = std::move(tags.picture);
     for (std::size_t i = 1; i < std::min(tracks.size(), pictureTracks) && picture.empty() && !stop.load(); ++i) {
         AlbumTags more;
         const std::string track = joinPath(job.trackFolder, tracks[i]);
-        if (!readTags(track, more, true)) {
-            couldNotRead(track);
-            return;
-        }
+        if (!readTags(track, more, true, &trouble) && !passedOver(track, trouble)) return;
         picture = std::move(more.picture);
     }
     // 5. A stop leaves the album without a trace; the next scan queues it again.

@@ -112,8 +112,9 @@ void AlbumScanner::coordinate()
         final = scanStatus;
         ended = scanLeftNothingToResume(final, closing.load(), pendingRows);
     }
-    // A scan that lost its source or a folder of it on the way says so in place of "done".
-    const char* ending = final.stopped ? "stopped" : final.unreadable > 0 ? "cut short" : "done";
+    // A scan that keeps its mark for a reason (its source or a folder of it could not be reached or
+    // read, its index was refused) says so in place of "done", the reason after its counts.
+    const char* ending = !final.message.empty() ? "cut short" : final.stopped ? "stopped" : "done";
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
             ending, nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
@@ -160,9 +161,21 @@ void AlbumScanner::walkSource()
         }
         // Its parent listed it (or it is the source, which was there a moment ago): an album in it
         // could not be told from no album, so the scan ends cut short and a later one looks again.
+        // A folder the user may not open is passed over as if it were not there (a drive's root-only
+        // "lost+found"); the source itself never is, since there is nothing else to scan.
         if (!listed) {
-            couldNotRead(folder);
+            if (folder == source)
+                couldNotRead(folder);
+            else
+                passedOver(folder, listing.trouble);
             continue;
+        }
+        // An unplugged drive leaves its mount point behind, empty: a source holding nothing at all
+        // is no collection without albums, and a later start looks again.
+        if (folder == source && listing.files.empty() && listing.subfolders.empty()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            scanStatus.message = "Couldn't read " + source;
+            break;
         }
         const std::vector<std::string>& files = listing.files;
         if (std::none_of(files.begin(), files.end(), [](const std::string& name) { return isAudioFile(name); })) continue;
@@ -206,9 +219,22 @@ void AlbumScanner::workLoop()
     }
 }
 
-// A folder or file of an album, listed a moment ago, that cannot be read now: the album is left out
-// and the scan ends cut short. Once the source is gone every waiter wakes, so the walk and the
-// workers end without taking anything more.
+// A folder or file of an album, listed a moment ago, that cannot be read now: one the user may not
+// read cannot change by itself, so it is passed over (true: the album goes on without it, or a
+// folder is left out as if absent) and the scan may still end whole. Anything else is a failure.
+bool AlbumScanner::passedOver(const std::string& path, ReadTrouble trouble)
+{
+    if (trouble != ReadTrouble::notAllowed) {
+        couldNotRead(path);
+        return false;
+    }
+    logLine("Music: no permission for %s; passed over", path.c_str());
+    return true;
+}
+
+// A folder or file of an album, listed a moment ago, that cannot be read now and may be readable
+// later: the album is left out and the scan ends cut short. Once the source is gone every waiter
+// wakes, so the walk and the workers end without taking anything more.
 void AlbumScanner::couldNotRead(const std::string& path)
 {
     logLine("Music: couldn't read %s", path.c_str());

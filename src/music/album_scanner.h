@@ -15,6 +15,7 @@
 
 #include "music/scan_failures.h"
 #include "music/scan_status.h"
+#include "platform/file_system.h"
 
 // One album waiting to be processed.
 struct AlbumJob
@@ -83,6 +84,7 @@ class AlbumScanner
                      const std::string& key);
     void recordNoCard(const AlbumJob& job);
     void couldNotRead(const std::string& path);
+    bool passedOver(const std::string& path, ReadTrouble trouble);
     void addRow(const AlbumJob& job, const std::string& name, const std::string& title, const std::string& artist,
                 const std::string& year, const std::string& genre);
 

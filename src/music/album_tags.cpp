@@ -21,9 +21,9 @@ void setIfEmpty(std::string& field, std::string_view value)
     if (field.empty()) field = cleanTagText(value);
 }
 
-bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture)
+bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture, ReadTrouble* trouble)
 {
-    FILE* file = openFileUtf8(path, "rb");
+    FILE* file = openFileUtf8(path, "rb", trouble);
     if (!file) return false;
     const std::string extension = lowerExtension(path);
     if (extension == ".flac") {
@@ -36,5 +36,6 @@ bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture)
     // The readers stop at a failed read as at the end of the file; only the stream tells them apart.
     const bool whole = std::ferror(file) == 0;
     std::fclose(file);
+    if (!whole && trouble != nullptr) *trouble = ReadTrouble::unavailable;
     return whole;
 }

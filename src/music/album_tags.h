@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 struct AlbumTags
 {
     std::string album;
@@ -27,6 +29,7 @@ void setIfEmpty(std::string& field, std::string_view value);
 // Any thread. Reads the file's tags into the record: ".flac" as FLAC; ".m4a", ".mp4" and ".aac" as
 // MP4, falling back to ID3 when the file is no MP4 file; everything else as ID3. Pictures are read
 // only when wantPicture is set. False when the file cannot be opened (the record then stays as it
-// was) or reading it met an error of the disk or the network: what it holds cannot be known now. A
-// file that holds no tags, or damaged ones, was read all the same.
-bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture);
+// was) or reading it met an error of the disk or the network: what it holds cannot be known now;
+// trouble, when given, then tells which (notAllowed: the user may not read it). A file that holds
+// no tags, or damaged ones, was read all the same.
+bool readTags(const std::string& path, AlbumTags& tags, bool wantPicture, ReadTrouble* trouble = nullptr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -29,6 +30,11 @@ std::string_view withoutTrailingSeparators(std::string_view path)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+WholeFileRead notAllowedOrFailed(ReadTrouble trouble)
+{
+    return trouble == ReadTrouble::notAllowed ? WholeFileRead::notAllowed : WholeFileRead::failed;
 }
 
 } // namespace
@@ -68,9 +74,11 @@ WholeFileRead readWholeFileWithin(const std::string& path, std::string& bytes, u
     bytes.clear();
     // Refuse anything but a regular file before opening it: opening a pipe blocks.
     struct stat before {};
-    if (stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return WholeFileRead::failed;
-    FILE* file = openFileCloseOnExec(path, "rb");
-    if (!file) return WholeFileRead::failed;
+    if (stat(path.c_str(), &before) != 0) return notAllowedOrFailed(readTroubleFromErrno(errno));
+    if (!S_ISREG(before.st_mode)) return WholeFileRead::failed;
+    ReadTrouble trouble = ReadTrouble::none;
+    FILE* file = openFileCloseOnExec(path, "rb", &trouble);
+    if (!file) return notAllowedOrFailed(trouble);
     WholeFileRead result = WholeFileRead::failed;
     struct stat info {};
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {

@@ -25,8 +25,9 @@ std::string leafName(std::string_view path);
 std::string parentPath(std::string_view path);
 
 // How reading a whole file ended: its bytes are in hand; it is larger than the limit (a fact of the
-// file, whenever it is read); or it cannot be read now (gone, no access, no regular file, an error).
-enum class WholeFileRead { read, tooLarge, failed };
+// file, whenever it is read); the user may not read it (a fact too, until someone changes its
+// permission); or it cannot be read now (gone, no regular file, an I/O error, a dropped share).
+enum class WholeFileRead { read, tooLarge, notAllowed, failed };
 
 // Any thread. Reads a regular file whole into the bytes (resized to its size), telling why it did
 // not; the bytes are empty then. It fails when the file cannot be opened, is not a regular file (a

@@ -30,28 +30,50 @@ bool makeDirectoryTree(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite)
+namespace {
+
+void tell(ReadTrouble* trouble, ReadTrouble what)
+{
+    if (trouble != nullptr) *trouble = what;
+}
+
+} // namespace
+
+ReadTrouble readTroubleFromErrno(int error)
+{
+    return error == EACCES || error == EPERM ? ReadTrouble::notAllowed : ReadTrouble::unavailable;
+}
+
+bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble)
 {
     struct stat info{};
-    if (stat(path.c_str(), &info) != 0) return false;
+    tell(trouble, ReadTrouble::none);
+    if (stat(path.c_str(), &info) != 0) {
+        tell(trouble, readTroubleFromErrno(errno));
+        return false;
+    }
     size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
     lastWrite = fileTimeFromTimespec(info.st_mtim);
     return true;
 }
 
-bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries, bool* brokenOff)
+bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries, ReadTrouble* trouble)
 {
     entries.clear();
-    if (brokenOff != nullptr) *brokenOff = false;
+    tell(trouble, ReadTrouble::none);
     DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return false;
+    if (dir == nullptr) {
+        tell(trouble, readTroubleFromErrno(errno));
+        return false;
+    }
     int dirFd = dirfd(dir);
     for (;;) {
         // readdir tells its end from an error only through errno.
         errno = 0;
         dirent* entry = readdir(dir);
         if (entry == nullptr) {
-            if (errno != 0 && brokenOff != nullptr) *brokenOff = true;
+            // Whatever stopped it, the rest of the folder may be there at the next reading.
+            if (errno != 0) tell(trouble, ReadTrouble::unavailable);
             break;
         }
         const char* name = entry->d_name;
@@ -71,9 +93,15 @@ bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entri
     return true;
 }
 
-FILE* openFileCloseOnExec(const std::string& path, const char* mode)
+FILE* openFileCloseOnExec(const std::string& path, const char* mode, ReadTrouble* trouble)
 {
-    if (mode == nullptr) return nullptr;
+    tell(trouble, ReadTrouble::none);
+    if (mode == nullptr) {
+        tell(trouble, ReadTrouble::unavailable);
+        return nullptr;
+    }
     std::string withCloseOnExec = std::string(mode) + "e";
-    return std::fopen(path.c_str(), withCloseOnExec.c_str());
+    FILE* file = std::fopen(path.c_str(), withCloseOnExec.c_str());
+    if (file == nullptr) tell(trouble, readTroubleFromErrno(errno));
+    return file;
 }

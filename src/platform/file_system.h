@@ -17,9 +17,23 @@ int64_t fileTimeFromTimespec(const timespec& time);
 // Any thread. Creates the folder and every missing parent; true when the folder exists afterwards.
 bool makeDirectoryTree(const std::string& path);
 
+// Why a folder or file could not be read. A missing permission cannot change by itself; anything
+// else can: gone since it was listed, no device, an I/O error, a dropped or stale network share.
+enum class ReadTrouble
+{
+    none,
+    notAllowed,
+    unavailable
+};
+
+// Any thread. The trouble an errno value left by a failed open, stat or read stands for: never
+// none, since the call failed.
+ReadTrouble readTroubleFromErrno(int error);
+
 // Any thread. Size and last-write stamp of a file or folder (links followed); false when it cannot
-// be asked, the out-values then untouched. A folder reports size 0.
-bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite);
+// be asked, the out-values then untouched and trouble, when given, telling why.
+// A folder reports size 0.
+bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble = nullptr);
 
 struct DirectoryEntry
 {
@@ -29,11 +43,12 @@ struct DirectoryEntry
 };
 
 // Any thread. The entries of a folder in the file system's order, without "." and "..".
-// False (and nothing listed) when the folder cannot be opened. When the reading breaks off before
-// the end (an I/O error, a share dropped meanwhile), the entries hold what was read and brokenOff,
-// when given, is set; it is cleared otherwise.
+// False (and nothing listed) when the folder cannot be opened, trouble (when given) telling why.
+// When the reading breaks off before the end (an I/O error, a share dropped meanwhile), the entries
+// hold what was read and trouble is unavailable; it is none after a whole reading.
 bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries,
-                   bool* brokenOff = nullptr);
+                   ReadTrouble* trouble = nullptr);
 
 // Any thread. fopen with the close-on-exec flag added to the C mode string ("rb", "wb", "ab", ...).
-FILE* openFileCloseOnExec(const std::string& path, const char* mode);
+// Null when it fails, trouble (when given) then telling why.
+FILE* openFileCloseOnExec(const std::string& path, const char* mode, ReadTrouble* trouble = nullptr);

@@ -146,8 +146,11 @@ void Scene::startAlbumScan()
         }
         return;
     }
-    if (albumScanner.start(collectionSource()))
-        setStatus("Looking for albums in " + musicFolder, lookingSeconds);
+    if (!albumScanner.start(collectionSource())) return;
+    setStatus("Looking for albums in " + musicFolder, lookingSeconds);
+    // Seen running from its start: a scan over before the next frame looks (a source not there
+    // ends within milliseconds) still has its end reported.
+    albumScanWasRunning = true;
 }
 
 // Main thread only.
@@ -163,6 +166,7 @@ void Scene::startFilmScan()
         }
         return;
     }
-    if (filmScanner.start(collectionSource()))
-        setStatus("Looking for films in " + movieFolder, lookingSeconds);
+    if (!filmScanner.start(collectionSource())) return;
+    setStatus("Looking for films in " + movieFolder, lookingSeconds);
+    filmScanWasRunning = true; // as for albums
 }

@@ -266,9 +266,9 @@ class Scene
     std::string musicFolder;                        // music source of the open collection
     std::string movieFolder;                        // movie source of the open collection
     int32_t filmIndexVersionSeen = 0;               // the film scanner's index version last acted on
-    bool filmScanWasRunning = false;                // the film scanner ran at the last update
+    bool filmScanWasRunning = false;                // the film scanner ran at the last update or since
     int32_t albumIndexVersionSeen = 0;              // the album scanner's index version last acted on
-    bool albumScanWasRunning = false;               // the album scanner ran at the last update
+    bool albumScanWasRunning = false;               // the album scanner ran at the last update or since
     double albumScanEndedAt = -1e9;                 // when the album scanner was last seen to stop
     std::unordered_set<std::string> scannedSources; // sources given a first-time scan since start
     bool canListen = false;                         // listening is offered for the open collection

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/folder_reading.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 #include "foundation/text.h"
 
 namespace {
@@ -116,11 +118,58 @@ TEST(Files, ListingsSeparateFilesFromFolders)
     std::filesystem::create_directories(folder / "empty");
     EXPECT_TRUE(listFolder(folder / "empty", listing));
     EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty());
+    EXPECT_EQ(listing.trouble, ReadTrouble::none);
     for (const std::string& unreadable : {folder / "missing", folder / "top/plain.txt"}) {
         listing.files = {"left from before"};
         EXPECT_FALSE(listFolder(unreadable, listing)) << unreadable;
         EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty()) << unreadable;
+        EXPECT_EQ(listing.trouble, ReadTrouble::unavailable) << unreadable;
     }
+}
+
+TEST(Files, AListingThatBreaksOffListsNothing)
+{
+    TempFolder folder;
+    for (int i = 0; i < 6; ++i) folder.write("top/file " + std::to_string(i));
+    // Entries handed out before the break, "." and ".." among them.
+    for (int entries : {0, 2, 4}) {
+        FolderListing listing;
+        listing.files = {"left from before"};
+        breakOffNextFolderReading(entries);
+        EXPECT_FALSE(listFolder(folder / "top", listing)) << entries;
+        EXPECT_TRUE(listing.files.empty() && listing.subfolders.empty()) << entries;
+        EXPECT_EQ(listing.trouble, ReadTrouble::unavailable) << entries;
+    }
+    FolderListing whole;
+    EXPECT_TRUE(listFolder(folder / "top", whole));
+    EXPECT_EQ(whole.files.size(), 6u);
+}
+
+TEST(Files, WhatTheUserMayNotReadIsToldFromWhatIsGone)
+{
+    TempFolder folder;
+    const std::string file = folder.write("locked/file", "x");
+    std::filesystem::create_directories(folder / "closed");
+    ASSERT_TRUE(openToEveryone(folder.path));
+    std::filesystem::permissions(folder / "closed", std::filesystem::perms::none);
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms(0444));
+    // Run as a user the permissions hold back; each check is one bit of the result.
+    const int result = runWithoutRootRights([&] {
+        int failed = 0;
+        FolderListing listing;
+        if (listFolder(folder / "closed", listing) || listing.trouble != ReadTrouble::notAllowed) failed |= 1;
+        uint64_t size = 0;
+        int64_t stamp = 0;
+        ReadTrouble trouble = ReadTrouble::none;
+        if (fileStat(file, size, stamp, &trouble) || trouble != ReadTrouble::notAllowed) failed |= 2;
+        if (fileStat(folder / "missing", size, stamp, &trouble) || trouble != ReadTrouble::unavailable) failed |= 4;
+        if (openFileUtf8(file, "rb", &trouble) != nullptr || trouble != ReadTrouble::notAllowed) failed |= 8;
+        if (!fileStat(folder / "locked", size, stamp, &trouble) || trouble != ReadTrouble::none) failed |= 16;
+        return failed;
+    });
+    std::filesystem::permissions(folder / "closed", std::filesystem::perms::all);
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::all);
+    EXPECT_EQ(result, 0);
 }
 
 TEST(Files, PictureSearchStopsBelowTwelveLevels)

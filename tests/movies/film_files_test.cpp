@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 namespace {
 
@@ -73,6 +74,27 @@ TEST(FilmFiles, AMissingVideoIsNotChosen)
     // Listed, so it was there: the scan learns that the folder is not what it was.
     EXPECT_EQ(chosen.unreadable, folder / "gone.mkv");
     EXPECT_EQ(chooseFilmFiles(folder.path, {"poster.jpg"}).unreadable, "");
+    EXPECT_TRUE(chosen.notAllowed.empty());
+}
+
+TEST(FilmFiles, FilesTheUserMayNotAskForTheirSizeArePassedOver)
+{
+    TempFolder folder;
+    folder.write("Film/film.mkv", std::string(4000, 'v'));
+    folder.write("Film/still.jpg", std::string(30000, 'p'));
+    ASSERT_TRUE(openToEveryone(folder.path));
+    // Listed, but not to be entered: no file in it can be asked for its size.
+    std::filesystem::permissions(folder / "Film", std::filesystem::perms(0444));
+    const int result = runWithoutRootRights([&] {
+        const FilmFiles chosen = chooseFilmFiles(folder / "Film", {"film.mkv", "still.jpg", "poster.jpg"});
+        const std::vector<std::string> passedOver = {folder / "Film/film.mkv", folder / "Film/still.jpg"};
+        return chosen.video.empty() && chosen.poster == folder / "Film/poster.jpg" &&
+                       chosen.unreadable.empty() && chosen.notAllowed == passedOver
+                   ? 0
+                   : 1;
+    });
+    std::filesystem::permissions(folder / "Film", std::filesystem::perms::all);
+    EXPECT_EQ(result, 0);
 }
 
 TEST(FilmFiles, ExtensionsAndPosterNames)

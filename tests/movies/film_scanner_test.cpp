@@ -22,6 +22,7 @@
 #include "support/scan_ends.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
+#include "support/unprivileged_child.h"
 
 namespace {
 
@@ -351,7 +352,8 @@ TEST_F(FilmScan, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
     FilmScanner scanner;
     ASSERT_TRUE(scanner.start(collection));
     ASSERT_TRUE(waitForScan(scanner));
-    EXPECT_EQ(scanner.status().message, "Couldn't read " + source);
+    EXPECT_EQ(scanner.status().message, "Couldn't reach " + source);
+    EXPECT_FALSE(scanner.status().finished);
     EXPECT_TRUE(scanWasCutShort(collection));
 
     // Back again: the next start resumes, walks it all and so takes the mark away.
@@ -438,6 +440,26 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
             waitForScan(scanner);
         }
 
+        // A source that is not there, and a folder the user may not open, passed over.
+        writeMovieIni(folder / "Nuvra/Elsewhere", folder / "gone");
+        {
+            FilmScanner scanner;
+            scanner.start(folder / "Nuvra/Elsewhere");
+            waitForScan(scanner);
+        }
+        const std::string locked = folder / "Films/Locked (2003)";
+        std::filesystem::create_directories(locked);
+        writeMovieIni(folder / "Nuvra/Third", folder / "Films");
+        openToEveryone(folder.path);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        // As a user the permission holds back; the log, open already, is the child's too.
+        const bool passedOver = runWithoutRootRights([&] {
+                                    FilmScanner scanner;
+                                    scanner.start(folder / "Nuvra/Third");
+                                    return waitForScan(scanner) && scanner.status().finished ? 0 : 1;
+                                }) == 0;
+        std::filesystem::permissions(locked, std::filesystem::perms::all);
+
         const std::string oversized = folder / "Nuvra/Big";
         writeMovieIni(oversized, folder / "Films");
         std::filesystem::resize_file(folder.write("Nuvra/Big/_nuvra.csv", ""), maxFilmIndexBytes + 1);
@@ -456,8 +478,12 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
             log.find("  Movies: couldn't read " + moving + "/Two (2002)\n") != std::string::npos &&
             log.find(
                 "  Movies: 0 films added, 0 title cards, 0 already here, 0 without a poster; cut short: " +
-                gone + "\n") != std::string::npos;
-        std::_Exit(refused && logged ? 0 : 1);
+                gone + "\n") != std::string::npos &&
+            log.find("  Movies: 0 films added, 0 title cards, 0 already here, 0 without a poster; cut short: "
+                     "Couldn't reach " +
+                     folder / "gone\n") != std::string::npos &&
+            log.find("  Movies: no permission for " + locked + "; passed over\n") != std::string::npos;
+        std::_Exit(refused && passedOver && logged ? 0 : 1);
     };
     EXPECT_EXIT(scanAndReadLog(), testing::ExitedWithCode(0), "");
 }

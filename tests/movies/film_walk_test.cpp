@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_reading.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,7 +27,8 @@ Walked walk(const std::string& source)
     walked.ok = walkFilmSource(
         source, [] { return false; },
         [&](FilmJob job) { walked.jobs.push_back(job.folder + "; " + job.name + "; " + job.category); },
-        [&] { ++walked.roomWaits; }, [&](const std::string& path) { walked.unreadable.push_back(path); });
+        [&] { ++walked.roomWaits; },
+        [&](const std::string& path, ReadTrouble) { walked.unreadable.push_back(path); });
     return walked;
 }
 
@@ -82,7 +84,7 @@ TEST(FilmWalk, AStopEndsTheWalkAtItsNextCheck)
     std::vector<std::string> names;
     walkFilmSource(
         folder / "Films", [&] { return stop; }, [&](FilmJob job) { names.push_back(job.name); },
-        [&] { stop = true; }, [](const std::string&) {});
+        [&] { stop = true; }, [](const std::string&, ReadTrouble) {});
     EXPECT_EQ(names, std::vector<std::string>{"A"});
 }
 
@@ -92,6 +94,7 @@ TEST(FilmWalk, AFolderGoneSinceTheSourceWasListedIsReportedAndTheWalkGoesOn)
     for (const char* name : {"A (2001)", "B (2002)", "C (2003)"})
         std::filesystem::create_directories(folder / "Films/" + name);
     std::vector<std::string> names, unreadable;
+    std::vector<ReadTrouble> troubles;
     bool removed = false;
     // Asked before each folder of the source, after the source was listed: B goes away on the way.
     const auto ended = [&] {
@@ -100,7 +103,26 @@ TEST(FilmWalk, AFolderGoneSinceTheSourceWasListedIsReportedAndTheWalkGoesOn)
     };
     EXPECT_TRUE(walkFilmSource(
         folder / "Films", ended, [&](FilmJob job) { names.push_back(job.name); }, [] {},
-        [&](const std::string& path) { unreadable.push_back(path); }));
+        [&](const std::string& path, ReadTrouble trouble) {
+            unreadable.push_back(path);
+            troubles.push_back(trouble);
+        }));
     EXPECT_EQ(names, (std::vector<std::string>{"A (2001)", "C (2003)"}));
     EXPECT_EQ(unreadable, std::vector<std::string>{folder / "Films/B (2002)"});
+    EXPECT_EQ(troubles, std::vector<ReadTrouble>{ReadTrouble::unavailable});
+}
+
+TEST(FilmWalk, ASourceWhoseListingBreaksOffGivesNothing)
+{
+    TempFolder folder;
+    for (const char* name : {"A (2001)", "B (2002)", "C (2003)", "D (2004)"})
+        std::filesystem::create_directories(folder / "Films/" + name);
+    // The first folder read is the source: it breaks off after "." and ".." and two more entries,
+    // so what was read would look like a source of two films.
+    breakOffNextFolderReading(4);
+    const Walked walked = walk(folder / "Films");
+    EXPECT_FALSE(walked.ok);
+    EXPECT_TRUE(walked.jobs.empty());
+    EXPECT_TRUE(walked.unreadable.empty());
+    EXPECT_EQ(walk(folder / "Films").jobs.size(), 4u);
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 TEST(AlbumFiles, ScoresCoverNames)
 {
@@ -43,6 +45,25 @@ TEST(AlbumFiles, ChoosesTheBestCoverByScoreThenSizeThenOrder)
     unreadable.clear();
     EXPECT_EQ(chooseAlbumCover(folder.path, {"back.jpg", "folder.png"}, &unreadable), folder / "folder.png");
     EXPECT_EQ(unreadable, ""); // a name that never counts is not asked for its size
+}
+
+TEST(AlbumFiles, ACoverTheUserMayNotAskForItsSizeIsPassedOver)
+{
+    TempFolder folder;
+    folder.write("Art/folder.png", std::string(100000, 'x'));
+    folder.write("Art/cover.jpg", std::string(5000, 'x'));
+    ASSERT_TRUE(openToEveryone(folder.path));
+    // Listed, but not to be entered: no file in it can be asked for its size.
+    std::filesystem::permissions(folder / "Art", std::filesystem::perms(0444));
+    const int result = runWithoutRootRights([&] {
+        std::string unreadable;
+        std::vector<std::string> notAllowed;
+        const std::string chosen = chooseAlbumCover(folder / "Art", {"folder.png", "cover.jpg"}, &unreadable, &notAllowed);
+        const std::vector<std::string> passedOver = {folder / "Art/folder.png", folder / "Art/cover.jpg"};
+        return chosen.empty() && unreadable.empty() && notAllowed == passedOver ? 0 : 1;
+    });
+    std::filesystem::permissions(folder / "Art", std::filesystem::perms::all);
+    EXPECT_EQ(result, 0);
 }
 
 TEST(AlbumFiles, SniffsPictureTypes)

@@ -13,6 +13,7 @@
 
 #include "music/scan_fixtures.h"
 #include "support/scoped_environment.h"
+#include "support/unprivileged_child.h"
 
 namespace {
 
@@ -144,8 +145,9 @@ TEST(AlbumScanEndToEnd, BuildsACollectionFromReallyEncodedAlbums)
 
 namespace {
 
-// Scans one album, one missing source and one album that goes while it is scanned, in a fresh home;
-// whether the log holds exactly their lines.
+// Scans one album, one missing source, one album that goes while it is scanned, an empty source
+// and a source with a folder the user may not open, in a fresh home; whether the log holds exactly
+// their lines.
 bool scanLogMatches(const std::string& root)
 {
     const std::string source = root + "/Music", collection = root + "/Collection";
@@ -158,6 +160,9 @@ bool scanLogMatches(const std::string& root)
     std::filesystem::create_directories(moving + "/Album");
     std::ofstream(moving + "/Album/t.mp3") << "x";
     writeMusicIni(root + "/Third", moving);
+    // A source that holds nothing at all: a drive's mount point without the drive.
+    std::filesystem::create_directories(root + "/Empty");
+    writeMusicIni(root + "/Fourth", root + "/Empty");
     {
         AlbumScanner scanner;
         scanner.start(collection);
@@ -167,7 +172,24 @@ bool scanLogMatches(const std::string& root)
         scanner.beforeEachAlbum = [](const AlbumJob& job) { std::filesystem::remove_all(job.albumFolder); };
         scanner.start(root + "/Third");
         waitForScan(scanner);
+        scanner.beforeEachAlbum = nullptr;
+        scanner.start(root + "/Fourth");
+        waitForScan(scanner);
     }
+    // A folder the user may not open, passed over; scanned as such a user, in a child that writes to
+    // the log this process has open.
+    const std::string locked = source + "/Locked";
+    std::filesystem::create_directories(locked);
+    writeMusicIni(root + "/Fifth", source);
+    openToEveryone(root);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const int passedOver = runWithoutRootRights([&] {
+        AlbumScanner scanner;
+        scanner.start(root + "/Fifth");
+        waitForScan(scanner);
+        return scanner.status().finished ? 0 : 1;
+    });
+    std::filesystem::permissions(locked, std::filesystem::perms::all);
     const std::string log = readWholeFile(root + "/data/Nuvra/nuvra.log");
     const std::string time = "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  ";
     const std::regex expected(
@@ -176,12 +198,19 @@ bool scanLogMatches(const std::string& root)
         time + "Music: done after \\d+ s: 2 folders, 1 new albums \\(1 with title cards\\), 0 already there, 0 without art\n" +
         time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
         time + "Music: looking for albums in " + root + "/gone for " + root + "/Elsewhere\n" +
-        time + "Music: done after \\d+ s: 0 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't reach " + root + "/gone\n" +
+        time + "Music: cut short after \\d+ s: 0 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't reach " + root + "/gone\n" +
         time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
         time + "Music: looking for albums in " + moving + " for " + root + "/Third\n" +
         time + "Music: couldn't read " + moving + "/Album\n" +
-        time + "Music: cut short after \\d+ s: 2 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't read " + moving + "/Album\n");
-    return std::regex_match(log, expected);
+        time + "Music: cut short after \\d+ s: 2 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't read " + moving + "/Album\n" +
+        time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
+        time + "Music: looking for albums in " + root + "/Empty for " + root + "/Fourth\n" +
+        time + "Music: cut short after \\d+ s: 1 folders, 0 new albums \\(0 with title cards\\), 0 already there, 0 without art; Couldn't read " + root + "/Empty\n" +
+        time + "Music: the index already holds 0 albums; 0 folders are known to have no usable art\n" +
+        time + "Music: looking for albums in " + source + " for " + root + "/Fifth\n" +
+        time + "Music: no permission for " + locked + "; passed over\n" +
+        time + "Music: done after \\d+ s: 3 folders, 1 new albums \\(1 with title cards\\), 0 already there, 0 without art\n");
+    return passedOver == 0 && std::regex_match(log, expected);
 }
 
 } // namespace

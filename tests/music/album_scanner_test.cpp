@@ -403,6 +403,24 @@ TEST(AlbumScanner, LooksForACoverBesideTheTracksThenInTheAlbumFolderThenInItsArt
     }
 }
 
+TEST(AlbumScanner, ACoverOverTheSizeLimitGivesATitleCardAndTheScanEndsWhole)
+{
+    // Too large whenever it is read: no failure of the moment, so nothing is left for a later scan.
+    MusicLibrary library;
+    library.add("A/t.mp3");
+    std::filesystem::resize_file(library.add("A/cover.jpg", "\xFF\xD8\xFF\xE0"), 40u * 1024 * 1024);
+    AlbumScanner scanner;
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.message, "");
+    EXPECT_EQ(status.unreadable, 0);
+    EXPECT_EQ(status.added, 1);
+    EXPECT_EQ(status.titleCards, 1);
+    EXPECT_FALSE(scanWasCutShort(library.collection));
+}
+
 TEST(AlbumIndex, ComputesCareersAndWritesExactLines)
 {
     const std::vector<std::string> columns(albumIndexColumns.begin(), albumIndexColumns.end());

@@ -1,7 +1,8 @@
 // The album scanner when its source, or one album's folder or file, goes away or cannot be read
 // while the scan runs (a drive unplugged, a share dropped, a folder moved or deleted): nothing wrong
 // is filed, the scan ends cut short and keeps its mark, and the next start, with everything back,
-// ends exactly as a scan that was never disturbed.
+// ends exactly as a scan that was never disturbed. What the user may not read is another matter:
+// it stays so, and the scan passes it over and ends whole.
 #include "music/album_scanner.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "music/scan_fixtures.h"
 #include "music/scan_marker.h"
 #include "support/filed_collection.h"
+#include "support/folder_reading.h"
 #include "support/resumed_scan.h"
 #include "support/polling.h"
 #include "support/temp_home.h"
@@ -66,10 +68,22 @@ class AlbumSourceLoss : public ::testing::Test
         ::expectNothingWrongFiled(library.collection, undisturbed, rows, std::string(scanMarkerName));
     }
 
-    // The next start, with everything back, ends as an undisturbed scan.
+    // The next start, with everything back, ends as an undisturbed scan; on the scanner given, or
+    // on one of its own.
+    void expectResumedWhole(AlbumScanner& scanner, const FiledCollection& undisturbed, int added)
+    {
+        ::expectResumedWhole(scanner, library.collection, undisturbed, added);
+    }
     void expectResumedWhole(const FiledCollection& undisturbed, int added)
     {
         ::expectResumedWhole<AlbumScanner>(library.collection, undisturbed, added);
+    }
+
+    // A collection that has not been scanned yet.
+    void freshCollection()
+    {
+        std::filesystem::remove_all(library.collection);
+        ASSERT_TRUE(writeMusicIni(library.collection, library.source));
     }
 
     TemporaryHome home; // keeps the log away from the real user's
@@ -86,9 +100,13 @@ TEST_F(AlbumSourceLoss, ASourceThatLeavesMidScanStopsItAndTheNextStartResumes)
     ASSERT_EQ(undisturbed.rows.size(), 84u);
     ASSERT_TRUE(undisturbed.others.empty());
 
-    // Five albums are filed; then each worker takes one more and is held, and the source goes away.
-    WorkerGate gate(5);
-    {
+    // The source moved away (its drive unplugged), or another folder made in its place meanwhile
+    // (the drive's mount point left behind): neither is the source the scan began with.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by an empty folder" : "moved away");
+        freshCollection();
+        // Five albums are filed; then each worker takes one more and is held, and the source goes.
+        WorkerGate gate(5);
         AlbumScanner scanner;
         scanner.beforeEachAlbum = [&](const AlbumJob&) { gate.pass(); };
         ASSERT_TRUE(scanner.start(library.collection));
@@ -98,11 +116,12 @@ TEST_F(AlbumSourceLoss, ASourceThatLeavesMidScanStopsItAndTheNextStartResumes)
         ASSERT_TRUE(pollUntilDone([&] { return scanner.status().folders == 77; }));
         const std::string away = library.root / "away";
         std::filesystem::rename(library.source, away);
+        if (replaced) std::filesystem::create_directory(library.source);
         gate.openGate();
         waitForScan(scanner);
         EXPECT_FALSE(gate.heldTooLong.load());
 
-        const ScanStatus status = scanner.status();
+        ScanStatus status = scanner.status();
         EXPECT_EQ(status.message, "Couldn't reach " + library.source);
         EXPECT_FALSE(status.finished);
         EXPECT_FALSE(status.stopped);
@@ -112,9 +131,25 @@ TEST_F(AlbumSourceLoss, ASourceThatLeavesMidScanStopsItAndTheNextStartResumes)
         EXPECT_EQ(status.unreadable, albumScanWorkers);
         EXPECT_EQ(status.titleCards, 1);
         expectNothingWrongFiled(undisturbed, 5);
+
+        // The next start finds the mount point without its drive: an empty folder is no source
+        // without albums, so the scan is cut short again and nothing changes.
+        std::filesystem::create_directories(library.source);
+        scanner.beforeEachAlbum = nullptr;
+        ASSERT_TRUE(scanner.start(library.collection));
+        waitForScan(scanner);
+        status = scanner.status();
+        EXPECT_EQ(status.message, "Couldn't read " + library.source);
+        EXPECT_FALSE(status.finished);
+        EXPECT_EQ(status.added, 0);
+        EXPECT_EQ(status.unreadable, 0);
+        expectNothingWrongFiled(undisturbed, 5);
+
+        // With the drive back, the program's one scanner resumes and starts clean.
+        std::filesystem::remove(library.source);
         std::filesystem::rename(away, library.source);
+        expectResumedWhole(scanner, undisturbed, 79);
     }
-    expectResumedWhole(undisturbed, 79);
 }
 
 TEST_F(AlbumSourceLoss, AnAlbumFolderThatGoesMidScanIsLeftOutAndTheNextStartFilesIt)
@@ -123,54 +158,116 @@ TEST_F(AlbumSourceLoss, AnAlbumFolderThatGoesMidScanIsLeftOutAndTheNextStartFile
     const std::string reel = library.source + "/Reels/Reel 101";
     const std::string disc = library.source + "/Zeta/Double/CD1";
     const std::string away = library.root / "Reel away";
-    {
-        // After the walk listed them: one album's folder is moved out of reach, another is deleted.
-        // The disc album goes once the walk has ended, so only the album itself misses its folders,
-        // not the walk too (which would also find its second disc and its scans gone).
-        AlbumScanner scanner;
-        scanner.beforeEachAlbum = [&](const AlbumJob& job) {
-            if (job.trackFolder == reel) std::filesystem::rename(reel, away);
-            if (job.trackFolder != disc) return;
-            EXPECT_TRUE(pollUntilDone([&] { return scanner.status().folders == 14; }));
-            std::filesystem::remove_all(job.albumFolder);
-        };
-        ASSERT_TRUE(scanner.start(library.collection));
-        waitForScan(scanner);
-        const ScanStatus status = scanner.status();
-        EXPECT_TRUE(status.message == "Couldn't read " + reel + " and 1 more" ||
-                    status.message == "Couldn't read " + disc + " and 1 more")
-            << status.message;
-        EXPECT_FALSE(status.finished);
-        EXPECT_EQ(status.unreadable, 2);
-        EXPECT_EQ(status.added, 5);
-        EXPECT_EQ(status.withoutArt, 0);
-        EXPECT_TRUE(scanWasCutShort(library.collection));
-    }
+    // After the walk listed them: one album's folder is moved out of reach, another is deleted.
+    // The disc album goes once the walk has ended, so only the album itself misses its folders,
+    // not the walk too (which would also find its second disc and its scans gone).
+    AlbumScanner scanner;
+    scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+        if (job.trackFolder == reel) std::filesystem::rename(reel, away);
+        if (job.trackFolder != disc) return;
+        EXPECT_TRUE(pollUntilDone([&] { return scanner.status().folders == 14; }));
+        std::filesystem::remove_all(job.albumFolder);
+    };
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.message == "Couldn't read " + reel + " and 1 more" ||
+                status.message == "Couldn't read " + disc + " and 1 more")
+        << status.message;
+    EXPECT_FALSE(status.finished);
+    EXPECT_EQ(status.unreadable, 2);
+    EXPECT_EQ(status.added, 5);
+    EXPECT_EQ(status.withoutArt, 0);
+    EXPECT_TRUE(scanWasCutShort(library.collection));
+
     std::filesystem::rename(away, reel);
     // The deleted album is simply absent now: an undisturbed scan of the source as it is.
     const FiledCollection undisturbed = undisturbedScan();
     ASSERT_EQ(undisturbed.rows.size(), 6u);
     expectNothingWrongFiled(undisturbed, 5);
-    expectResumedWhole(undisturbed, 1);
+    scanner.beforeEachAlbum = nullptr;
+    expectResumedWhole(scanner, undisturbed, 1);
 }
 
-TEST_F(AlbumSourceLoss, AnUnreadableCoverTrackOrAlbumFolderIsLeftOutNeverGivenACard)
+TEST_F(AlbumSourceLoss, AFileGoneBetweenItsListingAndItsReadingLeavesTheAlbumForTheNextStart)
 {
     makeAlbums(3);
-    const FiledCollection undisturbed = undisturbedScan();
-    ASSERT_EQ(undisturbed.rows.size(), 7u);
+    // A live album of two tracks without any picture: its second track is read for one.
+    library.add("Solo/Live/01.mp3");
+    library.add("Solo/Live/02.mp3");
     const std::string source = library.source;
-    const struct { const char* label; std::string path; } cases[] = {
-        {"a cover file", source + "/Alpha/Moon/cover.jpg"},
-        {"the first track", source + "/Reels/Reel 101/t.mp3"},
-        {"an album folder", source + "/Reels/Reel 102"},
-        {"a disc album's art subfolder", source + "/Zeta/Double/Scans"},
+    // Each file goes right after the album's worker has listed its folder, before it reads the file.
+    const struct
+    {
+        const char* label;
+        std::string trackFolder; // the album's
+        std::string listed;      // the folder whose listing the file outlives by a moment
+        std::string file;
+    } cases[] = {
+        {"a later track", source + "/Solo/Live", source + "/Solo/Live", source + "/Solo/Live/02.mp3"},
+        {"a cover in an art subfolder", source + "/Zeta/Double/CD1", source + "/Zeta/Double/Scans",
+         source + "/Zeta/Double/Scans/front.jpg"},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove_all(library.collection);
-        ASSERT_TRUE(writeMusicIni(library.collection, source));
+        SCOPED_TRACE(c.label);
+        freshCollection();
+        const std::string kept = readWholeFile(c.file);
+        AlbumScanner scanner;
+        scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+            if (job.trackFolder == c.trackFolder)
+                afterNextReadingOf(c.listed, [&] { std::filesystem::remove(c.file); });
+        };
+        ASSERT_TRUE(scanner.start(library.collection));
+        waitForScan(scanner);
+        const ScanStatus status = scanner.status();
+        EXPECT_EQ(status.message, "Couldn't read " + c.file);
+        EXPECT_FALSE(status.finished);
+        EXPECT_EQ(status.unreadable, 1);
+        EXPECT_EQ(status.added, 7);
+        EXPECT_TRUE(scanWasCutShort(library.collection));
+
+        // The album gets what the source holds now at the next start, as from an undisturbed scan.
+        const FiledCollection undisturbed = undisturbedScan();
+        ASSERT_EQ(undisturbed.rows.size(), 8u);
+        expectNothingWrongFiled(undisturbed, 7);
+        scanner.beforeEachAlbum = nullptr;
+        expectResumedWhole(scanner, undisturbed, 1);
+        library.add(c.file.substr(source.size() + 1), kept);
+    }
+}
+
+TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
+{
+    makeAlbums(3);
+    library.add("Solo/Live/01.mp3");
+    library.add("Solo/Live/02.mp3");
+    // A drive formatted as usual on Linux holds a folder only its owner (root) may open.
+    std::filesystem::create_directories(library.source + "/lost+found");
+    const std::string source = library.source;
+    const struct
+    {
+        const char* label;
+        std::string path;
+        bool asIfAbsent; // files as if it were not there; otherwise as an undisturbed scan
+    } cases[] = {
+        {"a folder at the top of the source", source + "/lost+found", true},
+        {"an album folder", source + "/Reels/Reel 102", true},
+        {"a disc album's art subfolder", source + "/Zeta/Double/Scans", true},
+        {"a cover file", source + "/Alpha/Moon/cover.jpg", true},
+        {"a cover in an art subfolder", source + "/Zeta/Double/Scans/front.jpg", true},
+        // The fixture's tracks hold no tags and no picture, readable or not.
+        {"the first track", source + "/Reels/Reel 101/t.mp3", false},
+        {"a later track", source + "/Solo/Live/02.mp3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string aside = library.root / "aside";
+        if (c.asIfAbsent) std::filesystem::rename(c.path, aside);
+        const FiledCollection expected = undisturbedScan();
+        if (c.asIfAbsent) std::filesystem::rename(aside, c.path);
+
+        freshCollection();
         ASSERT_TRUE(openToEveryone(library.root.path));
-        const auto readable = std::filesystem::status(c.path).permissions();
         std::filesystem::permissions(c.path, std::filesystem::perms::none);
         // The scan runs as a user the permission holds back (root reads everything).
         const int result = runWithoutRootRights([&] {
@@ -178,14 +275,12 @@ TEST_F(AlbumSourceLoss, AnUnreadableCoverTrackOrAlbumFolderIsLeftOutNeverGivenAC
             if (!scanner.start(library.collection)) return 1;
             waitForScan(scanner);
             const ScanStatus status = scanner.status();
-            const bool cutShort = status.message == "Couldn't read " + c.path && !status.finished &&
-                                  status.unreadable == 1 && status.withoutArt == 0;
-            return cutShort && status.added == 6 ? 0 : 2;
+            return status.finished && status.message.empty() && status.unreadable == 0 ? 0 : 2;
         });
-        std::filesystem::permissions(c.path, readable);
-        EXPECT_EQ(result, 0) << c.label << " (1: the scan did not run; 2: it did not end cut short with the album left out)";
-        expectNothingWrongFiled(undisturbed, 6);
-        // Readable again: the next start files that album as an undisturbed scan does.
-        expectResumedWhole(undisturbed, 1);
+        std::filesystem::permissions(c.path, std::filesystem::perms::all);
+        EXPECT_EQ(result, 0) << "1: the scan did not run; 2: it did not end whole";
+        // Nothing is left to resume: no mark, and what it filed is what it would file without it.
+        EXPECT_FALSE(scanWasCutShort(library.collection));
+        EXPECT_EQ(readFiledCollection(library.collection), expected);
     }
 }

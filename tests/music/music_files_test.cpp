@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 TEST(MusicFiles, JoinsAndSplitsPathsOnSlashOnly)
 {
@@ -82,6 +84,16 @@ TEST(MusicFiles, ReadsWholeFilesUpToALimitAndRangesExactly)
         EXPECT_EQ(readWholeFileWithin(read.path, bytes, read.limit), read.result) << read.path << " " << read.limit;
         EXPECT_EQ(bytes, read.result == WholeFileRead::read ? "0123456789" : "") << read.path;
     }
+
+    // A file the user may not read stays so until someone changes it: that is told apart.
+    ASSERT_TRUE(openToEveryone(folder.path));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const int result = runWithoutRootRights([&] {
+        std::string read = "left from before";
+        return readWholeFileWithin(path, read, 100) == WholeFileRead::notAllowed && read.empty() ? 0 : 1;
+    });
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_EQ(result, 0);
 
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);

@@ -11,6 +11,7 @@
 
 #include "music/tag_bytes.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 namespace {
 
@@ -237,10 +238,24 @@ TEST(TagReaders, OffersPicturesFrontFirstAndSetsTextsOnce)
     EXPECT_EQ(tags.album, "First");
 
     AlbumTags untouched;
-    EXPECT_FALSE(readTags("/nonexistent/track.mp3", untouched, true));
+    ReadTrouble trouble = ReadTrouble::none;
+    EXPECT_FALSE(readTags("/nonexistent/track.mp3", untouched, true, &trouble));
     EXPECT_TRUE(untouched.album.empty());
+    EXPECT_EQ(trouble, ReadTrouble::unavailable);
     // A read that fails once the file is open (here one of a folder) tells nothing of the tags.
     TempFolder folder;
     std::filesystem::create_directories(folder / "Folder.mp3");
-    EXPECT_FALSE(readTags(folder / "Folder.mp3", untouched, true));
+    trouble = ReadTrouble::none;
+    EXPECT_FALSE(readTags(folder / "Folder.mp3", untouched, true, &trouble));
+    EXPECT_EQ(trouble, ReadTrouble::unavailable);
+    // A track the user may not read is told apart: that lasts until someone changes it.
+    const std::string locked = folder.write("locked.mp3", "ID3");
+    ASSERT_TRUE(openToEveryone(folder.path));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const int result = runWithoutRootRights([&] {
+        AlbumTags tags;
+        ReadTrouble why = ReadTrouble::none;
+        return !readTags(locked, tags, true, &why) && why == ReadTrouble::notAllowed ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
 }

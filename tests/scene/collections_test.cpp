@@ -17,6 +17,7 @@
 #include "scene/collection_list.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
+#include "support/jpeg_bytes.h"
 #include "support/polling.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
@@ -333,7 +334,7 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
             EXPECT_TRUE(scanWasCutShort(photoFolder + "/" + name)) << name;
         }
         EXPECT_EQ(away.albumScanner.status().message, "Couldn't reach " + home.path + "/albums");
-        EXPECT_EQ(away.filmScanner.status().message, "Couldn't read " + home.path + "/films");
+        EXPECT_EQ(away.filmScanner.status().message, "Couldn't reach " + home.path + "/films");
     }
 
     // The next run resumes both.
@@ -361,6 +362,39 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
                                          : std::vector<std::string>{"Alien.png", "Heat.png"};
         EXPECT_EQ(pictures, expected) << name; // the mark is gone with the finished scan
         EXPECT_EQ(indexed, expected) << name;
+    }
+}
+
+TEST_F(CollectionsHome, AScanThatCannotReachItsSourceSaysSoHoweverSoonItEnds)
+{
+    // The drive unplugged before the program starts: the scan ends within milliseconds, before any
+    // frame looks. The status line still says so, for its whole time, over the report of the load
+    // of the pictures the collection already holds.
+    for (const std::string kind : {"music", "movies"}) {
+        SCOPED_TRACE(kind);
+        makeCollection(kind);
+        const std::string source = home.path + "/unplugged/" + kind;
+        home.write("pics/" + kind + "/_nuvra.ini", "kind=" + kind + "\r\nsource=" + source + "\r\n");
+        home.write("pics/" + kind + "/Filed.jpg", makeJpeg(16, 16, 200, 30, 30));
+        PhotoLoader loader(2);
+        Scene scene(nullptr, &loader);
+        openOn(scene, kind);
+        ASSERT_TRUE(pollUntilDone([&] {
+            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
+        }));
+        scene.update(1.0);
+        EXPECT_EQ(scene.statusText, "Couldn't reach " + source);
+        EXPECT_DOUBLE_EQ(scene.statusUntil, 7.0);
+        ASSERT_TRUE(pollUntilDone([&] {
+            scene.update(2.0);
+            return scene.loadReported;
+        }));
+        scene.update(6.9);
+        EXPECT_EQ(scene.statusText, "Couldn't reach " + source);
+        // Reported once: later frames leave the line alone.
+        scene.setStatus("Later", 5.0);
+        scene.update(8.0);
+        EXPECT_EQ(scene.statusText, "Later");
     }
 }
 

@@ -22,11 +22,12 @@ FiledCollection scanUndisturbed(const std::string& collection)
 }
 
 // The next start of a scan cut short, with its source whole again: it resumes, adds what is missing
-// and ends whole, with what an undisturbed scan files and its mark gone.
+// and ends whole, with what an undisturbed scan files and its mark gone. On the scanner that was
+// cut short, since the program keeps one for its whole run: nothing of the last scan may carry over.
 template <typename Scanner>
-void expectResumedWhole(const std::string& collection, const FiledCollection& undisturbed, int added)
+void expectResumedWhole(Scanner& scanner, const std::string& collection, const FiledCollection& undisturbed,
+                        int added)
 {
-    Scanner scanner;
     ASSERT_TRUE(scanner.start(collection));
     ASSERT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
     const auto status = scanner.status();
@@ -35,4 +36,12 @@ void expectResumedWhole(const std::string& collection, const FiledCollection& un
     EXPECT_EQ(status.unreadable, 0);
     EXPECT_EQ(status.added, added);
     EXPECT_EQ(readFiledCollection(collection), undisturbed);
+}
+
+// The same on a scanner of its own, as at the program's next run.
+template <typename Scanner>
+void expectResumedWhole(const std::string& collection, const FiledCollection& undisturbed, int added)
+{
+    Scanner scanner;
+    expectResumedWhole(scanner, collection, undisturbed, added);
 }
