@@ -231,12 +231,18 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         std::string path;
         std::filesystem::perms perms;
         std::vector<std::string> absent; // what the scan files as if without
+        bool closedLater = false;        // closed by the film's worker, after the walk listed it
     } cases[] = {
         {"a folder at the top of the source",
          source + "/lost+found",
          std::filesystem::perms::none,
          {source + "/lost+found"}},
         {"a film folder", source + "/Up (2009)", std::filesystem::perms::none, {source + "/Up (2009)"}},
+        {"a film folder closed once the walk has listed it",
+         source + "/Heat (1995) [1080p]",
+         std::filesystem::perms::none,
+         {source + "/Heat (1995) [1080p]"},
+         true},
         {"a category",
          source + "/Z Documentaries",
          std::filesystem::perms::none,
@@ -261,10 +267,16 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
 
         freshCollection();
         ASSERT_TRUE(openToEveryone(folder.path));
-        std::filesystem::permissions(c.path, c.perms);
+        if (c.closedLater)
+            ASSERT_TRUE(giveToUnprivilegedUser(c.path));
+        else
+            std::filesystem::permissions(c.path, c.perms);
         // The scan runs as a user the permission holds back (root reads everything).
         const int result = runWithoutRootRights([&] {
             FilmScanner scanner;
+            scanner.beforeEachFilm = [&](const FilmJob& job) {
+                if (c.closedLater && job.folder == c.path) std::filesystem::permissions(c.path, c.perms);
+            };
             if (!scanner.start(collection) || !waitForScan(scanner)) return 1;
             const ScanStatus status = scanner.status();
             return status.finished && status.message.empty() && status.unreadable == 0 ? 0 : 2;

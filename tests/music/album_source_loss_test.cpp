@@ -248,10 +248,12 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
     {
         const char* label;
         std::string path;
-        bool asIfAbsent; // files as if it were not there; otherwise as an undisturbed scan
+        bool asIfAbsent;     // files as if it were not there; otherwise as an undisturbed scan
+        bool closedLater = false; // closed by the album's worker, after the walk listed it
     } cases[] = {
         {"a folder at the top of the source", source + "/lost+found", true},
         {"an album folder", source + "/Reels/Reel 102", true},
+        {"an album folder closed once the walk has listed it", source + "/Reels/Reel 100", true, true},
         {"a disc album's art subfolder", source + "/Zeta/Double/Scans", true},
         {"a cover file", source + "/Alpha/Moon/cover.jpg", true},
         {"a cover in an art subfolder", source + "/Zeta/Double/Scans/front.jpg", true},
@@ -268,10 +270,17 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
 
         freshCollection();
         ASSERT_TRUE(openToEveryone(library.root.path));
-        std::filesystem::permissions(c.path, std::filesystem::perms::none);
+        if (c.closedLater)
+            ASSERT_TRUE(giveToUnprivilegedUser(c.path));
+        else
+            std::filesystem::permissions(c.path, std::filesystem::perms::none);
         // The scan runs as a user the permission holds back (root reads everything).
         const int result = runWithoutRootRights([&] {
             AlbumScanner scanner;
+            scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+                if (c.closedLater && job.trackFolder == c.path)
+                    std::filesystem::permissions(c.path, std::filesystem::perms::none);
+            };
             if (!scanner.start(library.collection)) return 1;
             waitForScan(scanner);
             const ScanStatus status = scanner.status();

@@ -29,6 +29,11 @@ bool openToEveryone(const std::string& folder)
     return !error;
 }
 
+bool giveToUnprivilegedUser(const std::string& path)
+{
+    return geteuid() != 0 || chown(path.c_str(), unprivilegedUser, unprivilegedGroup) == 0;
+}
+
 int runWithoutRootRights(const std::function<int()>& body)
 {
     const pid_t child = fork();

@@ -10,6 +10,10 @@
 // child can work in a test's temporary folder. False when a permission could not be set.
 bool openToEveryone(const std::string& folder);
 
+// Makes the unprivileged user the owner of the file or folder, so a body run as that user can change
+// its permissions itself; nothing to do when the test does not run as root. False when that failed.
+bool giveToUnprivilegedUser(const std::string& path);
+
 // Runs body in a forked child process, as "nobody" when the test runs as root and as the test's own
 // user otherwise, and returns body's result, which the child exits with; -1 when the child could not
 // be started or become "nobody", or did not end by exiting. Call it while the test runs no thread
