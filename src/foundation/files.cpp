@@ -133,8 +133,8 @@ bool listFolder(const std::string& folder, FolderListing& listing, std::size_t* 
 {
     listing = FolderListing{};
     std::vector<DirectoryEntry> entries;
-    const bool opened = readDirectory(folder, entries, &listing.trouble);
-    if (!opened || listing.trouble != ReadTrouble::none) return false;
+    // A folder that cannot be opened, or whose reading broke off, lists nothing.
+    if (!readDirectory(folder, entries, &listing.trouble) || listing.trouble != ReadTrouble::none) return false;
     listing.files = namesOf(entries, Listed::files, leftOut);
     listing.subfolders = namesOf(entries, Listed::subfolders, leftOut);
     return true;

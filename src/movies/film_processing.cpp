@@ -72,7 +72,7 @@ void FilmScanner::processFilm(const FilmJob& job)
     FilmFiles files =
         chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listing.files);
     for (const std::string& path : files.notAllowed)
-        passedOver(path, ReadTrouble::notAllowed);
+        failures.passOver(path);
     if (!files.unreadable.empty()) {
         couldNotRead(files.unreadable);
         return;
@@ -153,7 +153,7 @@ bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::strin
         couldNotRead(poster);
         return false;
     }
-    if (read == WholeFileRead::notAllowed) passedOver(poster, ReadTrouble::notAllowed);
+    if (read == WholeFileRead::notAllowed) failures.passOver(poster);
     const bool titleCard = bytes.empty();
     const std::string ext = titleCard ? std::string(".png") : posterExtension(poster);
     if (titleCard && !drawTitleCardPng(director, title, year, filmCardColour(kind), bytes)) {

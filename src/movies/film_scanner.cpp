@@ -194,12 +194,12 @@ void FilmScanner::coordinate(const std::string& from)
 // is left out as if absent) and the scan may still end whole. Anything else is a failure.
 bool FilmScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
-    if (trouble != ReadTrouble::notAllowed) {
-        couldNotRead(path);
-        return false;
+    if (trouble == ReadTrouble::notAllowed) {
+        failures.passOver(path);
+        return true;
     }
-    logLine("Movies: no permission for %s; passed over", path.c_str());
-    return true;
+    couldNotRead(path);
+    return false;
 }
 
 // A folder or file of a film, listed a moment ago, that cannot be read now and may be readable
@@ -207,7 +207,6 @@ bool FilmScanner::passedOver(const std::string& path, ReadTrouble trouble)
 // workers take nothing more.
 void FilmScanner::couldNotRead(const std::string& path)
 {
-    logLine("Movies: couldn't read %s", path.c_str());
     const bool sourceThere = failures.record(path);
     {
         std::lock_guard lock(stateMutex);

@@ -86,7 +86,7 @@ class FilmScanner
     std::unordered_set<std::string> indexedFileNames; // lower-cased "file" values of the old index's rows
     std::unordered_set<std::string> givenFileNames;   // lower-cased names this scan gave to a film
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
-    ScanFailures failures;                         // what of the source could not be read; its own lock
+    ScanFailures failures{"Movies"};               // what of the source could not be read; its own lock
     int32_t pendingRows = 0;                       // rows added since the last index write
     double lastWrite = 0;                          // filmClock of the last index write
     ScanStatus scanStatus;                         // the current or last scan's progress

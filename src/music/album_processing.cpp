@@ -133,7 +133,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     std::string picture, coverFile, unreadable;
     std::vector<std::string> notAllowed;
     const bool searched = findCoverFile(job, listing, coverFile, unreadable, notAllowed);
-    for (const std::string& path : notAllowed) passedOver(path, ReadTrouble::notAllowed);
+    for (const std::string& path : notAllowed) failures.passOver(path);
     if (!searched) {
         couldNotRead(unreadable);
         return;
@@ -144,7 +144,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
             couldNotRead(coverFile);
             return;
         }
-        if (read == WholeFileRead::notAllowed) passedOver(coverFile, ReadTrouble::notAllowed);
+        if (read == WholeFileRead::notAllowed) failures.passOver(coverFile);
     }
 
     // 3. and 4. The first track's tags; pictures from up to three tracks. A track the user may not

@@ -224,12 +224,12 @@ void AlbumScanner::workLoop()
 // folder is left out as if absent) and the scan may still end whole. Anything else is a failure.
 bool AlbumScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
-    if (trouble != ReadTrouble::notAllowed) {
-        couldNotRead(path);
-        return false;
+    if (trouble == ReadTrouble::notAllowed) {
+        failures.passOver(path);
+        return true;
     }
-    logLine("Music: no permission for %s; passed over", path.c_str());
-    return true;
+    couldNotRead(path);
+    return false;
 }
 
 // A folder or file of an album, listed a moment ago, that cannot be read now and may be readable
@@ -237,7 +237,6 @@ bool AlbumScanner::passedOver(const std::string& path, ReadTrouble trouble)
 // wakes, so the walk and the workers end without taking anything more.
 void AlbumScanner::couldNotRead(const std::string& path)
 {
-    logLine("Music: couldn't read %s", path.c_str());
     const bool sourceThere = failures.record(path);
     std::lock_guard<std::mutex> lock(mutex);
     scanStatus.unreadable = failures.count();

@@ -92,7 +92,7 @@ class AlbumScanner
     std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
     bool indexRefused = false; // set by start; the coordinator then walks nothing
-    ScanFailures failures;     // what of the source could not be read; its own lock
+    ScanFailures failures{"Music"}; // what of the source could not be read; its own lock
 
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;

@@ -1,6 +1,8 @@
 // A scan's record of what it could not read, and the test of whether its source is still there.
 #include "music/scan_failures.h"
 
+#include "foundation/log.h"
+
 void ScanFailures::begin(const std::string& from)
 {
     source = from;
@@ -13,6 +15,7 @@ void ScanFailures::begin(const std::string& from)
 
 bool ScanFailures::record(const std::string& path)
 {
+    logLine("%s: couldn't read %s", kind, path.c_str());
     {
         std::lock_guard lock(mutex);
         if (recorded.empty()) first = path;
@@ -23,6 +26,11 @@ bool ScanFailures::record(const std::string& path)
     const bool there = fileIdentity(source, now) && (!identityKnown || now == sourceIdentity);
     if (!there) gone = true;
     return !gone.load();
+}
+
+void ScanFailures::passOver(const std::string& path) const
+{
+    logLine("%s: no permission for %s; passed over", kind, path.c_str());
 }
 
 int32_t ScanFailures::count() const

@@ -2,6 +2,8 @@
 // (a drive unplugged, a share dropped, a folder moved while the scan runs) is never taken for an
 // empty one: its album or film is left out, counted here, and the scan ends cut short with its mark
 // kept, so the next start resumes it. Once the source itself is gone, nothing more of it is walked.
+// What the user may not read is no failure: it stays so until its permission changes, so it is only
+// named in the log and passed over, and the scan may still end whole.
 #pragma once
 
 #include <atomic>
@@ -15,14 +17,22 @@
 class ScanFailures
 {
   public:
+    // kind begins each log line ("Music", "Movies").
+    explicit ScanFailures(const char* kind) : kind(kind) {}
+
     // Coordinator, before its walk, while no worker has a job: forgets the last scan's failures and
     // notes which folder the source is now, so a folder put in its place later does not pass for it.
     void begin(const std::string& source);
 
     // Scan threads. The folder or file at path was listed but cannot be read now (the walk and an
-    // album's processing may both meet one folder: it counts once). False once the source itself is
-    // gone (no longer there, or another folder in its place): nothing more of it is worth walking.
+    // album's processing may both meet one folder: it counts once); it is named in the log. False
+    // once the source itself is gone (no longer there, or another folder in its place): nothing more
+    // of it is worth walking.
     bool record(const std::string& path);
+
+    // Scan threads. Names in the log a folder or file the user may not read, which the scan passes
+    // over; nothing is recorded.
+    void passOver(const std::string& path) const;
 
     // Any thread. A failure found the source gone.
     bool sourceGone() const { return gone.load(); }
@@ -35,6 +45,7 @@ class ScanFailures
     std::string message() const;
 
   private:
+    const char* kind;
     std::string source;          // set by begin only, while no other thread reads it
     FileIdentity sourceIdentity; // the source at begin
     bool identityKnown = false;  // begin could ask for it

@@ -46,6 +46,8 @@ void* readEntry(void* dir, ReadEntry real)
     errno = 0;
     void* entry = real(dir);
     if (entry == nullptr && errno != 0) return entry; // a real error, reported as it came
+    // A reading that ended before its break: a folder opened later at the same address is another.
+    if (entry == nullptr && dir == armed.breaking) armed.breaking = nullptr;
     if (entry == nullptr && dir != nullptr && dir == armed.watched) {
         armed.watched = nullptr;
         std::function<void()> action = std::move(armed.action);
