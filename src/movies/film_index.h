@@ -14,6 +14,8 @@ inline constexpr std::array<std::string_view, 7> filmIndexColumns = {"file",    
 
 // The film index is read only up to this many bytes.
 inline constexpr uint64_t maxFilmIndexBytes = 268435456;
+// The film index's name in its collection folder.
+inline constexpr std::string_view filmIndexName = "_nuvra.csv";
 
 // One row: a value per column, in the order of the columns it was laid out for.
 using FilmIndexRow = std::vector<std::string>;

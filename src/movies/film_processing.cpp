@@ -3,7 +3,6 @@
 #include "movies/film_scanner.h"
 
 #include "foundation/files.h"
-#include "foundation/log.h"
 #include "foundation/text.h"
 #include "imaging/title_card.h"
 #include "movies/film_files.h"
@@ -72,7 +71,7 @@ void FilmScanner::processFilm(const FilmJob& job)
     FilmFiles files =
         chooseFilmFiles(job.folder, isFile ? std::vector<std::string>{job.name} : listing.files);
     for (const std::string& path : files.notAllowed)
-        failures.passOver(path);
+        if (!passedOver(path, ReadTrouble::notAllowed)) return;
     if (!files.unreadable.empty()) {
         couldNotRead(files.unreadable);
         return;
@@ -137,8 +136,9 @@ std::string FilmScanner::choosePictureName(const std::string& title, const std::
 
 // The film's picture: the poster's bytes copied, or a title card drawn when there are none; the
 // name it is filed under goes to pictureName. False when the film gets no row: a card that cannot
-// be made counts as without art (its name released), a failed poster copy is logged and keeps its
-// name taken, and a poster that cannot be read leaves the film for a later scan.
+// be drawn counts as without art; a picture that cannot be written (a full or read-only drive) and
+// a poster that cannot be read leave the film for a later scan, the scan cut short (a card's name
+// is released, a poster's stays taken).
 bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::string& poster,
                                   const std::string& title, const std::string& year,
                                   const std::string& director, const std::string& kind,
@@ -153,7 +153,7 @@ bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::strin
         couldNotRead(poster);
         return false;
     }
-    if (read == WholeFileRead::notAllowed) failures.passOver(poster);
+    if (read == WholeFileRead::notAllowed && !passedOver(poster, ReadTrouble::notAllowed)) return false;
     const bool titleCard = bytes.empty();
     const std::string ext = titleCard ? std::string(".png") : posterExtension(poster);
     if (titleCard && !drawTitleCardPng(director, title, year, filmCardColour(kind), bytes)) {
@@ -166,15 +166,15 @@ bool FilmScanner::fileFilmPicture(const std::string& nameTitle, const std::strin
     const std::string picturePath = joinPath(collectionFolder, pictureName);
     // Never onto a file that appeared under the name meanwhile.
     const bool filed = alreadyStored || writeNewFileAtomically(picturePath, bytes);
-    std::lock_guard lock(stateMutex);
-    if (titleCard && filed) {
-        scanStatus.titleCards += 1;
-    } else if (titleCard) {
-        usedFileNames.erase(toLowerAscii(pictureName));
-        givenFileNames.erase(toLowerAscii(pictureName));
-        scanStatus.withoutArt += 1;
-    } else if (!filed) {
-        logLine("Movies: couldn't write %s", picturePath.c_str());
+    {
+        std::lock_guard lock(stateMutex);
+        if (titleCard && filed) {
+            scanStatus.titleCards += 1;
+        } else if (titleCard) {
+            usedFileNames.erase(toLowerAscii(pictureName));
+            givenFileNames.erase(toLowerAscii(pictureName));
+        }
     }
+    if (!filed) couldNotWrite(picturePath);
     return filed;
 }

@@ -7,6 +7,7 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "movies/movie_marker.h"
+#include "music/music_files.h"
 #include "music/scan_marker.h"
 
 namespace {
@@ -62,14 +63,17 @@ bool FilmScanner::start(const std::string& folder)
         pendingRows = 0;
         lastWrite = 0;
     }
-    if (!loadIndex()) {
+    // An index that is there but cannot be read is left alone: the scan files nothing and says why.
+    indexRefused = !loadIndex();
+    if (indexRefused) {
         std::lock_guard lock(stateMutex);
-        scanStatus.running = false;
-        return false;
+        scanStatus.message =
+            "Couldn't read " + joinPath(collectionFolder, std::string(filmIndexName)) + ", so the films were not scanned";
     }
     failures.begin(source);
-    if (!markScanRunning(collectionFolder))
-        logLine("Movies: couldn't mark the scan of %s as running", collectionFolder.c_str());
+    // Without its mark a scan cut short later would never be taken up again, so it files nothing;
+    // the next start tries again (the collection is no different from one never scanned).
+    if (!indexRefused && !markScanRunning(collectionFolder)) failures.recordWrite(scanMarkPath(collectionFolder));
     running = true;
     {
         // Jobs a stopped scan's walk queued after its workers had left belong to no scan now.
@@ -107,8 +111,9 @@ void FilmScanner::queueJob(FilmJob job)
 
 bool FilmScanner::walkEnded() const
 {
-    // Once the source is gone, every folder of it left to walk would fail alike.
-    return stop.load() || failures.sourceGone();
+    // Once the source is gone, every folder of it left to walk would fail alike; once a write has
+    // failed, so would every film's.
+    return stop.load() || failures.sourceGone() || failures.writeFailed();
 }
 
 void FilmScanner::waitForRoom()
@@ -131,7 +136,7 @@ void FilmScanner::walkSource(const std::string& from)
         [this](const std::string& path, ReadTrouble trouble) { passedOver(path, trouble); });
     if (!walked) {
         // A source that is not there at all (an unplugged drive, a dropped share) is out of reach;
-        // one that is there but cannot be listed whole, or holds no folder, cannot be read.
+        // one that is there but cannot be listed whole, or holds nothing at all, cannot be read.
         uint64_t size = 0;
         int64_t stamp = 0;
         const bool there = fileStat(from, size, stamp);
@@ -159,7 +164,7 @@ void FilmScanner::workLoop()
 
 void FilmScanner::coordinate(const std::string& from)
 {
-    walkSource(from);
+    if (!indexRefused && !failures.writeFailed()) walkSource(from);
     {
         std::lock_guard lock(queueMutex);
         scanFinished = true;
@@ -174,16 +179,19 @@ void FilmScanner::coordinate(const std::string& from)
         std::lock_guard lock(stateMutex);
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
+        // A row the final write could not store was recorded as a write failure: it is in the message.
         if (scanStatus.message.empty()) scanStatus.message = failures.message();
+        scanStatus.unwritable = failures.writeCount();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         ended = scanStatus;
-        over = scanLeftNothingToResume(ended, closing.load(), pendingRows);
+        over = scanLeftNothingToResume(ended, closing.load());
     }
     if (over) clearScanMark(collectionFolder);
     running = false;
     // A scan that keeps its mark for a reason (its source or a folder of it could not be reached or
-    // read) says so after its counts.
+    // read, its index was refused, something could not be written) says so after its counts, even
+    // when the user then stopped it.
     const std::string cutShort = ended.message.empty() ? std::string() : "; cut short: " + ended.message;
     logLine("Movies: %d films added, %d title cards, %d already here, %d without a poster%s", ended.added,
             ended.titleCards, ended.alreadyThere, ended.withoutArt, cutShort.c_str());
@@ -191,28 +199,44 @@ void FilmScanner::coordinate(const std::string& from)
 
 // A folder or file of a film, listed a moment ago, that cannot be read now: one the user may not
 // read cannot change by itself, so it is passed over (true: the film goes on without it, or a folder
-// is left out as if absent) and the scan may still end whole. Anything else is a failure.
+// is left out as if absent) and the scan may still end whole, unless the source turns out to be
+// gone. Anything else is a failure.
 bool FilmScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
     if (trouble == ReadTrouble::notAllowed) {
-        failures.passOver(path);
-        return true;
+        if (failures.passOver(path)) return true;
+        failed();
+        return false;
     }
     couldNotRead(path);
     return false;
 }
 
 // A folder or file of a film, listed a moment ago, that cannot be read now and may be readable
-// later: the film is left out and the scan ends cut short. Once the source is gone the walk and the
-// workers take nothing more.
+// later: the film is left out and the scan ends cut short.
 void FilmScanner::couldNotRead(const std::string& path)
 {
-    const bool sourceThere = failures.record(path);
+    failures.record(path);
+    failed();
+}
+
+// A picture or the index that could not be written: the film is not filed, and the scan takes
+// nothing more up and ends cut short.
+void FilmScanner::couldNotWrite(const std::string& path)
+{
+    failures.recordWrite(path);
+    failed();
+}
+
+// After a failure: the counts, and once nothing more is to be taken up the walk and the workers end.
+void FilmScanner::failed()
+{
     {
         std::lock_guard lock(stateMutex);
         scanStatus.unreadable = failures.count();
+        scanStatus.unwritable = failures.writeCount();
     }
-    if (sourceThere) return;
+    if (!walkEnded()) return;
     std::lock_guard lock(queueMutex);
     wake.notify_all();
 }

@@ -34,10 +34,10 @@ class FilmScanner
     FilmScanner& operator=(const FilmScanner&) = delete;
 
     // Main thread only. Begins a scan of the collection at collectionFolder (the collection, not its
-    // source). False, with no thread started, while a scan runs, when the collection's marker names
-    // no movie source, or when its index exists but cannot be read (that one is logged). The scan
-    // marks the folder as being scanned until it ends by finishing or by requestStop with every row
-    // stored (scanLeftNothingToResume).
+    // source). False, with no thread started, while a scan runs or when the collection's marker names
+    // no movie source. The scan marks the folder as being scanned until it ends by finishing or by
+    // requestStop with every row stored (scanLeftNothingToResume). One whose index exists but cannot
+    // be read, or whose mark cannot be written, files nothing and ends at once, its status saying why.
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
@@ -70,6 +70,8 @@ class FilmScanner
     void coordinate(const std::string& from);
     void processFilm(const FilmJob& job);
     void couldNotRead(const std::string& path);
+    void couldNotWrite(const std::string& path);
+    void failed();
     bool passedOver(const std::string& path, ReadTrouble trouble);
     bool walkEnded() const;
     std::string choosePictureName(const std::string& title, const std::string& ext, const std::string& bytes,
@@ -86,7 +88,8 @@ class FilmScanner
     std::unordered_set<std::string> indexedFileNames; // lower-cased "file" values of the old index's rows
     std::unordered_set<std::string> givenFileNames;   // lower-cased names this scan gave to a film
     std::atomic<bool> stop{false};                 // a stop was asked for the current scan
-    ScanFailures failures{"Movies"};               // what of the source could not be read; its own lock
+    ScanFailures failures{"Movies"};               // what could not be read or written; its own lock
+    bool indexRefused = false;                     // set by start; the coordinator then walks nothing
     int32_t pendingRows = 0;                       // rows added since the last index write
     double lastWrite = 0;                          // filmClock of the last index write
     ScanStatus scanStatus;                         // the current or last scan's progress

@@ -17,8 +17,6 @@ constexpr double writeInterval = 20.0;
 constexpr double writeIntervalForManyRows = 80.0;
 constexpr std::size_t manyRows = 1000;
 
-const char* const indexName = "_nuvra.csv";
-
 // No two writes of a film index overlap, whichever scanner makes them.
 std::mutex& indexWriteMutex()
 {
@@ -37,7 +35,7 @@ double filmClock()
 bool FilmScanner::loadIndex()
 {
     columns.assign(filmIndexColumns.begin(), filmIndexColumns.end());
-    const std::string path = joinPath(collectionFolder, indexName);
+    const std::string path = joinPath(collectionFolder, std::string(filmIndexName));
     std::string text;
     // No index is an empty one; one that is there but cannot be read is not: scanning without the
     // old rows would replace the index with the new ones alone.
@@ -62,27 +60,30 @@ bool FilmScanner::loadIndex()
 
 void FilmScanner::writeIndex(bool force)
 {
-    std::lock_guard writeLock(indexWriteMutex());
-    std::string text;
-    int32_t written = 0;
+    const std::string path = joinPath(collectionFolder, std::string(filmIndexName));
     {
+        std::lock_guard writeLock(indexWriteMutex());
+        std::string text;
+        int32_t written = 0;
+        {
+            std::lock_guard lock(stateMutex);
+            const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
+            if (pendingRows == 0) return;
+            if (!force && filmClock() - lastWrite < threshold) return;
+            written = pendingRows;
+            pendingRows = 0;
+            lastWrite = filmClock();
+            text = filmIndexText(columns, rows);
+        }
+        if (writeFileAtomically(path, text)) {
+            indexVersion.fetch_add(1);
+            return;
+        }
+        // The rows are still only in memory: counted as pending again, the final forced write of the
+        // scan writes them even when no film is added after this failure.
         std::lock_guard lock(stateMutex);
-        const double threshold = rows.size() <= manyRows ? writeInterval : writeIntervalForManyRows;
-        if (pendingRows == 0) return;
-        if (!force && filmClock() - lastWrite < threshold) return;
-        written = pendingRows;
-        pendingRows = 0;
-        lastWrite = filmClock();
-        text = filmIndexText(columns, rows);
+        pendingRows += written;
     }
-    const std::string path = joinPath(collectionFolder, indexName);
-    if (writeFileAtomically(path, text)) {
-        indexVersion.fetch_add(1);
-        return;
-    }
-    logLine("Movies: couldn't write %s", path.c_str());
-    // The rows are still only in memory: counted as pending again, the final forced write of the
-    // scan writes them even when no film is added after this failure.
-    std::lock_guard lock(stateMutex);
-    pendingRows += written;
+    // Outside the write lock, since the queue's lock is never held with another; the scan ends cut short.
+    couldNotWrite(path);
 }

@@ -16,7 +16,9 @@ bool walkFilmSource(const std::string& source, const std::function<bool()>& ende
     FolderListing top;
     if (!listFolder(source, top)) return false;
     std::vector<std::string>& tops = top.subfolders;
-    if (tops.empty()) return false;
+    // A drive's mount point without the drive holds nothing at all; a source of loose video files
+    // was read whole and simply holds no film.
+    if (tops.empty()) return !top.files.empty();
     // Plain byte order: every upper-case initial comes before every lower-case one.
     std::sort(tops.begin(), tops.end());
     const std::string sourceName = leafName(source);

@@ -20,8 +20,9 @@ struct FilmJob
 // and then subfolders (in byte order) are films. queueJob is called for each film in that order;
 // waitForRoom after each subfolder film of a category. A subfolder of the source that cannot be
 // listed now is neither: couldNotRead is called with its path and why, and the walk goes on. The
-// walk ends early once ended() holds. False, with nothing queued, when the source has no subfolder
-// to look at or cannot be listed whole (gone, no permission, its reading broke off).
+// walk ends early once ended() holds. False, with nothing queued, when the source holds nothing at
+// all or cannot be listed whole (gone, no permission, its reading broke off); one that holds only
+// files holds no film and is walked whole.
 bool walkFilmSource(const std::string& source, const std::function<bool()>& ended,
                     const std::function<void(FilmJob)>& queueJob, const std::function<void()>& waitForRoom,
                     const std::function<void(const std::string&, ReadTrouble)>& couldNotRead);

@@ -237,8 +237,10 @@ void AlbumScanner::writeIndex(bool force)
         indexVersion.fetch_add(1);
         return;
     }
-    logLine("Music: couldn't write %s", indexPath.c_str());
-    // The rows are still only in memory: the next write must count them as pending again.
+    // The rows are still only in memory: the next write must count them as pending again, and the
+    // scan ends cut short, so a later start files them.
     lock.lock();
     pendingRows += written;
+    lock.unlock();
+    couldNotWrite(indexPath);
 }

@@ -5,7 +5,6 @@
 #include "foundation/display_text.h"
 #include "foundation/files.h"
 #include "foundation/hash.h"
-#include "foundation/log.h"
 #include "foundation/text.h"
 #include "imaging/title_card.h"
 #include "music/album_classification.h"
@@ -133,7 +132,8 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     std::string picture, coverFile, unreadable;
     std::vector<std::string> notAllowed;
     const bool searched = findCoverFile(job, listing, coverFile, unreadable, notAllowed);
-    for (const std::string& path : notAllowed) failures.passOver(path);
+    for (const std::string& path : notAllowed)
+        if (!passedOver(path, ReadTrouble::notAllowed)) return;
     if (!searched) {
         couldNotRead(unreadable);
         return;
@@ -144,7 +144,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
             couldNotRead(coverFile);
             return;
         }
-        if (read == WholeFileRead::notAllowed) failures.passOver(coverFile);
+        if (read == WholeFileRead::notAllowed && !passedOver(coverFile, ReadTrouble::notAllowed)) return;
     }
 
     // 3. and 4. The first track's tags; pictures from up to three tracks. A track the user may not
@@ -194,7 +194,7 @@ void AlbumScanner::processAlbum(const AlbumJob& job)
     const std::string path = joinPath(collectionFolder, name);
 
     // 12. The picture itself, written with no lock held.
-    if (!alreadyStored && !makePicture(job, path, picture, titleCard, toLowerAscii(name))) return;
+    if (!alreadyStored && !makePicture(path, picture, titleCard, toLowerAscii(name))) return;
     if (titleCard) {
         std::lock_guard<std::mutex> lock(mutex);
         scanStatus.titleCards += 1;
@@ -248,34 +248,40 @@ bool AlbumScanner::chooseFileName(const AlbumJob& job, const std::string& pictur
     return false;
 }
 
-bool AlbumScanner::makePicture(const AlbumJob& job, const std::string& path, const std::string& picture,
-                               bool titleCard, const std::string& key)
+// A picture that cannot be written (a full or read-only drive) says nothing of the album: it is not
+// filed, never listed as without art, and the scan ends cut short so a later start files it.
+bool AlbumScanner::makePicture(const std::string& path, const std::string& picture, bool titleCard,
+                               const std::string& key)
 {
     if (writeFileAtomically(path, picture)) return true;
-    if (!titleCard) {
-        logLine("Music: couldn't write %s", path.c_str());
-        return false;
-    }
-    {
+    if (titleCard) {
+        // A card is drawn anew next time; its name is free for another album meanwhile.
         std::lock_guard<std::mutex> lock(mutex);
         usedFileNames.erase(key);
         givenFileNames.erase(key);
     }
-    recordNoCard(job);
+    couldNotWrite(path);
     return false;
 }
 
-// An album for which no card could be made: counted, and listed so that later scans skip it.
+// An album for which no card could be drawn: counted, and listed so that later scans skip it. One
+// the list could not take is left for a later scan, as one whose picture was not written.
 void AlbumScanner::recordNoCard(const AlbumJob& job)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    scanStatus.withoutArt += 1;
-    noCardFolders.insert(toLowerAscii(job.albumFolder));
-    if (FILE* list = openFileUtf8(joinPath(collectionFolder, std::string(noCardListName)), "ab")) {
+    const std::string listPath = joinPath(collectionFolder, std::string(noCardListName));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
         const std::string line = job.albumFolder + "\r\n";
-        std::fwrite(line.data(), 1, line.size(), list);
-        std::fclose(list);
+        FILE* list = openFileUtf8(listPath, "ab");
+        bool written = list != nullptr && std::fwrite(line.data(), 1, line.size(), list) == line.size();
+        if (list != nullptr) written = std::fclose(list) == 0 && written;
+        if (written) {
+            scanStatus.withoutArt += 1;
+            noCardFolders.insert(toLowerAscii(job.albumFolder));
+            return;
+        }
     }
+    couldNotWrite(listPath);
 }
 
 void AlbumScanner::addRow(const AlbumJob& job, const std::string& name, const std::string& title,

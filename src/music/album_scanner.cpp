@@ -56,8 +56,9 @@ bool AlbumScanner::start(const std::string& folder)
     }
     indexRefused = !loadIndex();
     failures.begin(source);
-    if (!indexRefused && !markScanRunning(collectionFolder))
-        logLine("Music: couldn't mark the scan of %s as running", collectionFolder.c_str());
+    // Without its mark a scan cut short later would never be taken up again, so it files nothing;
+    // the next start tries again (the collection is no different from one never scanned).
+    if (!indexRefused && !markScanRunning(collectionFolder)) failures.recordWrite(scanMarkPath(collectionFolder));
     running = true;
     logLine("Music: looking for albums in %s for %s", source.c_str(), collectionFolder.c_str());
     for (int i = 0; i < albumScanWorkers; ++i) workers.emplace_back(&AlbumScanner::workLoop, this);
@@ -90,7 +91,7 @@ void AlbumScanner::setStatus(const ScanStatus& given)
 void AlbumScanner::coordinate()
 {
     const double startedAt = nowSeconds();
-    if (indexRefused) {
+    if (indexRefused || failures.writeFailed()) {
         std::lock_guard<std::mutex> lock(mutex);
         producerDone = true;
         wake.notify_all();
@@ -106,15 +107,19 @@ void AlbumScanner::coordinate()
         std::lock_guard<std::mutex> lock(mutex);
         scanStatus.running = false;
         scanStatus.stopped = stop.load();
+        // A row the final write could not store was recorded as a write failure: it is in the message.
         if (scanStatus.message.empty()) scanStatus.message = failures.message();
+        scanStatus.unwritable = failures.writeCount();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         final = scanStatus;
-        ended = scanLeftNothingToResume(final, closing.load(), pendingRows);
+        ended = scanLeftNothingToResume(final, closing.load());
     }
-    // A scan that keeps its mark for a reason (its source or a folder of it could not be reached or
-    // read, its index was refused) says so in place of "done", the reason after its counts.
-    const char* ending = !final.message.empty() ? "cut short" : final.stopped ? "stopped" : "done";
+    // The wording comes from the test that keeps the mark: a scan that keeps it is never "done". One
+    // kept for a reason (its source or a folder of it could not be reached or read, its index was
+    // refused, something could not be written) says "cut short", even when the user then stopped
+    // it, and the reason after its counts; one kept because the program closed during it was stopped.
+    const char* ending = !ended ? (final.message.empty() ? "stopped" : "cut short") : final.stopped ? "stopped" : "done";
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
             ending, nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
@@ -145,7 +150,7 @@ void AlbumScanner::walkSource()
     // Links can lead back to a folder already entered; each folder is entered once.
     std::unordered_set<FileIdentity, FileIdentityHash> entered;
     // Once the source is gone, every folder left on the stack would fail alike.
-    while (!stack.empty() && !stop.load() && !failures.sourceGone()) {
+    while (!stack.empty() && !takingNoMore()) {
         const std::string folder = std::move(stack.back());
         stack.pop_back();
         FileIdentity identity;
@@ -196,7 +201,7 @@ void AlbumScanner::queueAlbum(const std::string& folder, std::unordered_set<std:
         scanStatus.alreadyThere += 1;
         return;
     }
-    wake.wait(lock, [this] { return jobs.size() < maxQueuedAlbums || stop.load() || failures.sourceGone(); });
+    wake.wait(lock, [this] { return jobs.size() < maxQueuedAlbums || takingNoMore(); });
     jobs.push_back(std::move(job));
     wake.notify_all();
 }
@@ -206,8 +211,9 @@ void AlbumScanner::workLoop()
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stop.load() || !jobs.empty() || producerDone; });
-        // With the source gone the queued albums would only fail: they are left for the next scan.
-        if (stop.load() || failures.sourceGone() || jobs.empty()) return;
+        // With the source gone, or nothing more to be written, the queued albums would only fail:
+        // they are left for the next scan.
+        if (takingNoMore() || jobs.empty()) return;
         AlbumJob job = std::move(jobs.front());
         jobs.pop_front();
         scanStatus.current = job.albumName;
@@ -219,26 +225,48 @@ void AlbumScanner::workLoop()
     }
 }
 
+bool AlbumScanner::takingNoMore() const
+{
+    return stop.load() || failures.sourceGone() || failures.writeFailed();
+}
+
 // A folder or file of an album, listed a moment ago, that cannot be read now: one the user may not
 // read cannot change by itself, so it is passed over (true: the album goes on without it, or a
-// folder is left out as if absent) and the scan may still end whole. Anything else is a failure.
+// folder is left out as if absent) and the scan may still end whole, unless the source turns out to
+// be gone. Anything else is a failure.
 bool AlbumScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
     if (trouble == ReadTrouble::notAllowed) {
-        failures.passOver(path);
-        return true;
+        if (failures.passOver(path)) return true;
+        failed();
+        return false;
     }
     couldNotRead(path);
     return false;
 }
 
 // A folder or file of an album, listed a moment ago, that cannot be read now and may be readable
-// later: the album is left out and the scan ends cut short. Once the source is gone every waiter
-// wakes, so the walk and the workers end without taking anything more.
+// later: the album is left out and the scan ends cut short.
 void AlbumScanner::couldNotRead(const std::string& path)
 {
-    const bool sourceThere = failures.record(path);
+    failures.record(path);
+    failed();
+}
+
+// A picture, list or index that could not be written: the album is not filed, and the scan takes
+// nothing more up and ends cut short.
+void AlbumScanner::couldNotWrite(const std::string& path)
+{
+    failures.recordWrite(path);
+    failed();
+}
+
+// After a failure: the counts, and once nothing more is to be taken up every waiter wakes, so the
+// walk and the workers end.
+void AlbumScanner::failed()
+{
     std::lock_guard<std::mutex> lock(mutex);
     scanStatus.unreadable = failures.count();
-    if (!sourceThere) wake.notify_all();
+    scanStatus.unwritable = failures.writeCount();
+    if (takingNoMore()) wake.notify_all();
 }

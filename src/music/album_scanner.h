@@ -46,7 +46,8 @@ class AlbumScanner
 
     // Main thread only. Begins a scan of the collection at collectionFolder; false when a scan runs
     // or the collection's marker names no music source. The scan marks the folder as being scanned
-    // until it ends by finishing or by requestStop with every row stored (scanLeftNothingToResume).
+    // until it ends by finishing or by requestStop with every row stored (scanLeftNothingToResume);
+    // one whose mark cannot be written files nothing and ends at once with "Couldn't write".
     bool start(const std::string& collectionFolder);
     // Main thread only. Asks the running scan to end; does not wait.
     void requestStop();
@@ -80,10 +81,12 @@ class AlbumScanner
     void queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued);
     bool chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
                         const std::string& extension, std::string& name, bool& alreadyStored);
-    bool makePicture(const AlbumJob& job, const std::string& path, const std::string& picture, bool titleCard,
-                     const std::string& key);
+    bool makePicture(const std::string& path, const std::string& picture, bool titleCard, const std::string& key);
     void recordNoCard(const AlbumJob& job);
+    bool takingNoMore() const;
     void couldNotRead(const std::string& path);
+    void couldNotWrite(const std::string& path);
+    void failed();
     bool passedOver(const std::string& path, ReadTrouble trouble);
     void addRow(const AlbumJob& job, const std::string& name, const std::string& title, const std::string& artist,
                 const std::string& year, const std::string& genre);
@@ -92,7 +95,7 @@ class AlbumScanner
     std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
     bool indexRefused = false; // set by start; the coordinator then walks nothing
-    ScanFailures failures{"Music"}; // what of the source could not be read; its own lock
+    ScanFailures failures{"Music"}; // what could not be read or written; its own lock
 
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;

@@ -1,9 +1,11 @@
-// What a scan could not read of its source. A folder or file that was listed but cannot be read now
-// (a drive unplugged, a share dropped, a folder moved while the scan runs) is never taken for an
-// empty one: its album or film is left out, counted here, and the scan ends cut short with its mark
-// kept, so the next start resumes it. Once the source itself is gone, nothing more of it is walked.
-// What the user may not read is no failure: it stays so until its permission changes, so it is only
-// named in the log and passed over, and the scan may still end whole.
+// What a scan could not read of its source, or write into its collection. A folder or file that was
+// listed but cannot be read now (a drive unplugged, a share dropped, a folder moved while the scan
+// runs) is never taken for an empty one: its album or film is left out, counted here, and the scan
+// ends cut short with its mark kept, so the next start resumes it. Once the source itself is gone,
+// nothing more of it is walked. What the user may not read is no failure: it stays so until its
+// permission changes, so it is only named in the log and passed over, and the scan may still end
+// whole. A picture, list or index the scan cannot write (a full or read-only drive) is a failure
+// too: the item is not filed, and nothing more is taken up, since the next would fail alike.
 #pragma once
 
 #include <atomic>
@@ -30,28 +32,45 @@ class ScanFailures
     // of it is worth walking.
     bool record(const std::string& path);
 
-    // Scan threads. Names in the log a folder or file the user may not read, which the scan passes
-    // over; nothing is recorded.
-    void passOver(const std::string& path) const;
+    // Scan threads. A folder or file the user may not read, which the scan passes over: named in the
+    // log, nothing recorded, true. Unless the source is gone: a drive pulled from under a mount point
+    // only root may open leaves every path below it refused alike. Then it is recorded as a failure
+    // and false, and what it belongs to must not be filed without it.
+    bool passOver(const std::string& path);
+
+    // Scan threads. A file of the collection (a picture, a list, the index, the scan's mark) could
+    // not be written; it is named in the log.
+    void recordWrite(const std::string& path);
 
     // Any thread. A failure found the source gone.
     bool sourceGone() const { return gone.load(); }
-    // Any thread. The folders and files recorded in this scan.
+    // Any thread. A write has failed: what comes next would only fail alike.
+    bool writeFailed() const { return unwritten.load(); }
+    // Any thread. The folders and files of the source recorded in this scan.
     int32_t count() const;
+    // Any thread. The files of the collection that could not be written in this scan.
+    int32_t writeCount() const;
 
     // Any thread. For the status: empty when nothing failed; "Couldn't reach " and the source once it
-    // is gone; otherwise "Couldn't read " and the first path recorded, followed by " and N more" when
-    // there were others.
+    // is gone; otherwise "Couldn't write " and the first path that could not be written, else
+    // "Couldn't read " and the first path that could not be read, followed by " and N more" when
+    // there were others of the same kind.
     std::string message() const;
 
   private:
+    // The source is still the folder begin found, and can be reached.
+    bool sourceThere() const;
+
     const char* kind;
     std::string source;          // set by begin only, while no other thread reads it
     FileIdentity sourceIdentity; // the source at begin
     bool identityKnown = false;  // begin could ask for it
     std::atomic<bool> gone{false};
+    std::atomic<bool> unwritten{false};
 
-    mutable std::mutex mutex; // guards the two below; never held while another lock is taken
+    mutable std::mutex mutex; // guards the four below; never held while another lock is taken
     std::string first;
     std::unordered_set<std::string> recorded;
+    std::string firstUnwritten;
+    std::unordered_set<std::string> unwrittenPaths;
 };

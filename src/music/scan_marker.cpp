@@ -7,32 +7,28 @@
 #include "platform/entry_removal.h"
 #include "platform/folder_links.h"
 
-namespace {
-
-std::string markPath(const std::string& collectionFolder)
+std::string scanMarkPath(const std::string& collectionFolder)
 {
     return joinPath(collectionFolder, std::string(scanMarkerName));
 }
 
-} // namespace
-
 bool markScanRunning(const std::string& collectionFolder)
 {
-    return writeWholeFile(markPath(collectionFolder), "");
+    return writeWholeFile(scanMarkPath(collectionFolder), "");
 }
 
 void clearScanMark(const std::string& collectionFolder)
 {
-    const std::string path = markPath(collectionFolder);
+    const std::string path = scanMarkPath(collectionFolder);
     if (pathExists(path)) removeFileEntry(path);
 }
 
 bool scanWasCutShort(const std::string& collectionFolder)
 {
-    return !collectionFolder.empty() && pathExists(markPath(collectionFolder));
+    return !collectionFolder.empty() && pathExists(scanMarkPath(collectionFolder));
 }
 
-bool scanLeftNothingToResume(const ScanStatus& ended, bool closing, int32_t pendingRows)
+bool scanLeftNothingToResume(const ScanStatus& ended, bool closing)
 {
-    return ended.message.empty() && !closing && pendingRows == 0;
+    return ended.message.empty() && !closing;
 }

@@ -11,6 +11,9 @@
 // Hidden, and no picture's name, so neither the swarm nor the sharing server ever offers it.
 inline constexpr std::string_view scanMarkerName = ".nuvra-scanning";
 
+// Any thread. The mark's path in the collection folder.
+std::string scanMarkPath(const std::string& collectionFolder);
+
 // Any thread. Leaves the mark in the collection folder; false when it could not be made.
 bool markScanRunning(const std::string& collectionFolder);
 
@@ -22,7 +25,8 @@ void clearScanMark(const std::string& collectionFolder);
 bool scanWasCutShort(const std::string& collectionFolder);
 
 // Any thread. A scan that ended so has left nothing to resume, and its mark may go: it met no error
-// (a source it could not reach, an index it would not touch), so it either walked its whole source
-// or was stopped by the user; the program was not closing; and no row it added is still only in
-// memory. Any other scan keeps the mark, so a later start tries again.
-bool scanLeftNothingToResume(const ScanStatus& ended, bool closing, int32_t pendingRows);
+// (a source it could not reach or read, an index it would not touch, a picture, list or index it
+// could not write: a row still only in memory is one), so it either walked its whole source or was
+// stopped by the user; and the program was not closing. Any other scan keeps the mark, so a later
+// start tries again. The closing log line and the status line are worded by the same test.
+bool scanLeftNothingToResume(const ScanStatus& ended, bool closing);

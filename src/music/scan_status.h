@@ -17,5 +17,6 @@ struct ScanStatus
     int32_t titleCards = 0;   // pictures that are drawn title cards
     int32_t withoutArt = 0;   // items for which no picture could be made
     int32_t unreadable = 0;   // folders and files of the source listed but unreadable since: left for later
+    int32_t unwritable = 0;   // pictures, lists and indexes of the collection that could not be written
     std::string current;      // the album or film being worked on
 };

@@ -44,6 +44,11 @@ ReadTrouble readTroubleFromErrno(int error)
     return error == EACCES || error == EPERM ? ReadTrouble::notAllowed : ReadTrouble::unavailable;
 }
 
+bool entryKindLossBreaksReading(int error)
+{
+    return error != ENOENT && error != ENOTDIR && error != ELOOP && readTroubleFromErrno(error) != ReadTrouble::notAllowed;
+}
+
 bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble)
 {
     struct stat info{};
@@ -84,6 +89,8 @@ bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entri
             // Only links and file systems without types cost a further call.
             struct stat info{};
             const bool known = fstatat(dirFd, name, &info, 0) == 0;
+            // A link to a folder on a share that has dropped is no entry that is simply not there.
+            if (!known && entryKindLossBreaksReading(errno)) tell(trouble, ReadTrouble::unavailable);
             isFolder = known && S_ISDIR(info.st_mode);
             isFile = known && S_ISREG(info.st_mode);
         }

@@ -42,10 +42,18 @@ struct DirectoryEntry
     bool isFile;      // a regular file, or a link that leads to one; pipes, devices and sockets are neither
 };
 
+// Any thread. Whether an entry whose kind (folder, file) could not be asked, with this errno, makes
+// a folder's reading count as broken off. Not when the entry is simply not there (a broken link:
+// ENOENT, ENOTDIR, ELOOP) or the user may not ask (readTroubleFromErrno gives notAllowed): such an
+// entry is neither folder nor file. Anything else (an I/O error, a stale or dropped share) may be a
+// folder that cannot be told now.
+bool entryKindLossBreaksReading(int error);
+
 // Any thread. The entries of a folder in the file system's order, without "." and "..".
 // False (and nothing listed) when the folder cannot be opened, trouble (when given) telling why.
-// When the reading breaks off before the end (an I/O error, a share dropped meanwhile), the entries
-// hold what was read and trouble is unavailable; it is none after a whole reading.
+// When the reading breaks off before the end (an I/O error, a share dropped meanwhile), or an
+// entry's kind could not be asked (entryKindLossBreaksReading), the entries hold what was read and
+// trouble is unavailable; it is none after a whole reading.
 bool readDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries,
                    ReadTrouble* trouble = nullptr);
 

@@ -18,6 +18,7 @@
 #include "movies/movie_marker.h"
 #include "music/scan_marker.h"
 #include "support/jpeg_bytes.h"
+#include "support/log_tail.h"
 #include "support/polling.h"
 #include "support/scan_ends.h"
 #include "support/scoped_environment.h"
@@ -328,18 +329,31 @@ TEST_F(FilmScan, OversizedPosterGivesATitleCard)
               std::vector<std::string>{"Big.png,Big,2020,2020s,,Film," + source + "/Big (2020)"});
 }
 
-TEST_F(FilmScan, ASourceWithoutSubfoldersEndsWithAMessage)
+TEST_F(FilmScan, ASourceOfLooseVideosEndsWholeWithoutAFilmAndOneHoldingNothingIsCutShort)
 {
+    // Loose videos in the source are no films: read whole, it holds none, and nothing is left to
+    // resume at the next start.
     folder.write("Films/loose.mkv");
     FilmScanner scanner;
     ASSERT_TRUE(scanner.start(collection));
     ASSERT_TRUE(waitForScan(scanner));
     ScanStatus status = scanner.status();
+    EXPECT_EQ(status.message, "");
+    EXPECT_TRUE(status.finished);
+    EXPECT_EQ(status.folders, 0);
+    EXPECT_EQ(status.added, 0);
+    EXPECT_FALSE(scanWasCutShort(collection));
+    EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
+
+    // A source holding nothing at all (a drive's mount point without the drive) was not read.
+    std::filesystem::remove(source + "/loose.mkv");
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    status = scanner.status();
     EXPECT_EQ(status.message, "Couldn't read " + source);
     EXPECT_FALSE(status.finished);
     EXPECT_FALSE(status.stopped);
-    EXPECT_EQ(status.folders, 0);
-    EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra.csv"));
+    EXPECT_TRUE(scanWasCutShort(collection));
 }
 
 TEST_F(FilmScan, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
@@ -379,7 +393,10 @@ TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
     ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
-    // Its rows are only in memory, so the scan counts as cut short and the next start resumes it.
+    // Its rows are only in memory, so the scan is cut short, says so, and the next start resumes it.
+    EXPECT_EQ(scanner.status().message, "Couldn't write " + indexPath);
+    EXPECT_FALSE(scanner.status().finished);
+    EXPECT_EQ(scanner.status().unwritable, 1);
     EXPECT_TRUE(scanWasCutShort(collection));
 
     // The rows are still pending: the next write that can happen writes them all.
@@ -389,6 +406,35 @@ TEST_F(FilmScan, AFailedIndexWriteKeepsItsRowsForTheNextWrite)
     EXPECT_EQ(sortedIndexRows(readWholeFile(indexPath)),
               (std::vector<std::string>{"One.png,One,2001,2000s,,Film," + source + "/One (2001)",
                                         "Two.png,Two,2002,2000s,,Film," + source + "/Two (2002)"}));
+}
+
+TEST_F(FilmScan, AScanStoppedAfterAFailureIsStillCutShortAndKeepsItsMark)
+{
+    std::filesystem::create_directories(source + "/One (2001)");
+    std::filesystem::create_directories(source + "/Two (2002)");
+    LogTail log;
+    FilmScanner scanner;
+    // One film's folder goes before its worker lists it; the other film's worker, once that has
+    // failed, asks for the stop, as a user would.
+    scanner.beforeEachFilm = [&](const FilmJob& job) {
+        if (job.name == "One (2001)") {
+            std::filesystem::remove_all(job.folder);
+            return;
+        }
+        EXPECT_TRUE(pollUntilDone([&] { return scanner.status().unreadable == 1; }));
+        scanner.requestStop();
+    };
+    ASSERT_TRUE(scanner.start(collection));
+    ASSERT_TRUE(waitForScan(scanner));
+    const ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.stopped);
+    EXPECT_FALSE(status.finished);
+    EXPECT_EQ(status.message, "Couldn't read " + source + "/One (2001)");
+    EXPECT_TRUE(scanWasCutShort(collection));
+    EXPECT_TRUE(log.holdsMatching("Movies: \\d+ films added, \\d+ title cards, 0 already here, 0 without a poster; "
+                                  "cut short: Couldn't read " +
+                                  LogTail::quoted(source + "/One (2001)")))
+        << log.text();
 }
 
 TEST_F(FilmScan, NoMovieMarkerNoScan)
@@ -463,8 +509,13 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
         const std::string oversized = folder / "Nuvra/Big";
         writeMovieIni(oversized, folder / "Films");
         std::filesystem::resize_file(folder.write("Nuvra/Big/_nuvra.csv", ""), maxFilmIndexBytes + 1);
+        // Started, it files nothing and says why; the index stays as it is, and no mark is left.
         FilmScanner refusing;
-        const bool refused = !refusing.start(oversized) && !refusing.running.load() &&
+        const bool started = refusing.start(oversized) && waitForScan(refusing);
+        const ScanStatus refusal = refusing.status();
+        const std::string refusedText = "Couldn't read " + oversized + "/_nuvra.csv, so the films were not scanned";
+        const bool refused = started && refusal.message == refusedText && !refusal.finished &&
+                             refusal.folders == 0 && !scanWasCutShort(oversized) &&
                              std::filesystem::file_size(oversized + "/_nuvra.csv") == maxFilmIndexBytes + 1;
 
         const std::string log = readWholeFile(folder.path + "/data/Nuvra/nuvra.log");
@@ -482,7 +533,9 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
             log.find("  Movies: 0 films added, 0 title cards, 0 already here, 0 without a poster; cut short: "
                      "Couldn't reach " +
                      folder / "gone\n") != std::string::npos &&
-            log.find("  Movies: no permission for " + locked + "; passed over\n") != std::string::npos;
+            log.find("  Movies: no permission for " + locked + "; passed over\n") != std::string::npos &&
+            log.find("  Movies: 0 films added, 0 title cards, 0 already here, 0 without a poster; cut short: " +
+                     refusedText + "\n") != std::string::npos;
         std::_Exit(refused && passedOver && logged ? 0 : 1);
     };
     EXPECT_EXIT(scanAndReadLog(), testing::ExitedWithCode(0), "");

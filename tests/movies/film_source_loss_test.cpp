@@ -18,6 +18,7 @@
 #include "support/filed_collection.h"
 #include "support/folder_reading.h"
 #include "support/jpeg_bytes.h"
+#include "support/log_tail.h"
 #include "support/resumed_scan.h"
 #include "support/unprivileged_child.h"
 #include "support/worker_gate.h"
@@ -287,4 +288,51 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         EXPECT_FALSE(scanWasCutShort(collection));
         EXPECT_EQ(readFiledCollection(collection), expected);
     }
+}
+
+TEST_F(FilmSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGoneNotPassedOver)
+{
+    makeFilms(3);
+    const FiledCollection undisturbed = undisturbedScan();
+    ASSERT_EQ(undisturbed.rows.size(), 10u);
+    freshCollection();
+    ASSERT_TRUE(openToEveryone(folder.path));
+    const std::string dune = source + "/A Films/Dune (1984)";
+    const std::string away = folder / "away";
+    LogTail log;
+    // As a user the permission holds back: the drive goes right after Dune's worker has listed its
+    // folder, and what is left at the source's path is a mount point only root may open, so its
+    // poster, and everything not read yet, is refused as if for want of permission.
+    const int result = runWithoutRootRights([&] {
+        FilmScanner scanner;
+        scanner.beforeEachFilm = [&](const FilmJob& job) {
+            if (job.folder != dune) return;
+            afterNextReadingOf(dune, [&] {
+                std::filesystem::rename(source, away);
+                std::filesystem::create_directory(source);
+                std::filesystem::permissions(source, std::filesystem::perms::none);
+            });
+        };
+        EXPECT_TRUE(scanner.start(collection));
+        EXPECT_TRUE(waitForScan(scanner));
+        const ScanStatus status = scanner.status();
+        EXPECT_EQ(status.message, "Couldn't reach " + source);
+        EXPECT_FALSE(status.finished);
+        EXPECT_GE(status.unreadable, 1);
+        EXPECT_TRUE(scanWasCutShort(collection));
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    // Nothing was passed over: Dune is not filed with a card in place of its poster.
+    EXPECT_FALSE(log.holdsMatching("Movies: no permission for .*")) << log.text();
+    EXPECT_TRUE(log.holds("Movies: couldn't read " + dune + "/poster.jpg")) << log.text();
+    const std::size_t filed = readFiledCollection(collection).rows.size();
+    EXPECT_LT(filed, undisturbed.rows.size());
+    expectNothingWrongFiled(undisturbed, filed);
+
+    // With the drive back, the next start files the rest.
+    std::filesystem::permissions(source, std::filesystem::perms::all);
+    std::filesystem::remove(source);
+    std::filesystem::rename(away, source);
+    expectResumedWhole(undisturbed, static_cast<int>(undisturbed.rows.size() - filed));
 }

@@ -63,12 +63,18 @@ TEST(FilmWalk, FilmFoldersAndCategoriesInByteOrder)
     EXPECT_TRUE(walked.unreadable.empty());
 }
 
-TEST(FilmWalk, ASourceWithoutSubfoldersGivesNothing)
+TEST(FilmWalk, ASourceOfLooseVideosIsWalkedWholeWithoutAFilmAndOneHoldingNothingGivesNothing)
 {
     TempFolder folder;
     folder.write("Films/a.mkv");
     folder.write("Films/b.mp4");
+    // Loose videos in the source are no films, but the source was read whole.
     Walked walked = walk(folder / "Films");
+    EXPECT_TRUE(walked.ok);
+    EXPECT_TRUE(walked.jobs.empty());
+    // A drive's mount point without its drive, and no folder at all.
+    std::filesystem::create_directories(folder / "Empty");
+    walked = walk(folder / "Empty");
     EXPECT_FALSE(walked.ok);
     EXPECT_TRUE(walked.jobs.empty());
     EXPECT_FALSE(walk(folder / "missing").ok);

@@ -18,6 +18,7 @@
 #include "music/scan_marker.h"
 #include "music/tag_bytes.h"
 #include "support/allocation_watch.h"
+#include "support/log_tail.h"
 #include "support/scan_ends.h"
 
 namespace {
@@ -215,6 +216,36 @@ TEST(AlbumScanner, LeavesAnIndexItCannotReadAlone)
     }
 }
 
+TEST(AlbumScanner, AScanStoppedAfterAFailureIsStillCutShortAndKeepsItsMark)
+{
+    MusicLibrary library;
+    library.add("One/t.mp3");
+    library.add("Two/t.mp3");
+    LogTail log;
+    AlbumScanner scanner;
+    // One album's folder goes before its worker lists it; the other album's worker, once that has
+    // failed, asks for the stop, as a user would.
+    scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+        if (job.albumName == "One") {
+            std::filesystem::remove_all(job.trackFolder);
+            return;
+        }
+        EXPECT_TRUE(pollUntil([&] { return scanner.status().unreadable == 1; }));
+        scanner.requestStop();
+    };
+    ASSERT_TRUE(scanner.start(library.collection));
+    waitForScan(scanner);
+    const ScanStatus status = scanner.status();
+    EXPECT_TRUE(status.stopped);
+    EXPECT_FALSE(status.finished);
+    EXPECT_EQ(status.message, "Couldn't read " + library.source + "/One");
+    EXPECT_TRUE(scanWasCutShort(library.collection));
+    EXPECT_TRUE(log.holdsMatching("Music: cut short after \\d+ s: 3 folders, \\d+ new albums \\(\\d+ with title "
+                                  "cards\\), 0 already there, 0 without art; Couldn't read " +
+                                  LogTail::quoted(library.source + "/One")))
+        << log.text();
+}
+
 TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
 {
     MusicLibrary library;
@@ -225,12 +256,20 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     AlbumScanner scanner;
     // A folder in the index's place once the scan has started makes every write of it fail.
     scanner.beforeEachAlbum = [&](const AlbumJob&) { std::filesystem::create_directories(indexPath + "/blocked"); };
+    LogTail log;
     ASSERT_TRUE(scanner.start(library.collection));
     waitForScan(scanner);
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
-    // Its rows are only in memory, so the scan counts as cut short and the next start resumes it.
+    // Its rows are only in memory, so the scan is cut short, says so, and the next start resumes it.
+    EXPECT_EQ(scanner.status().message, "Couldn't write " + indexPath);
+    EXPECT_FALSE(scanner.status().finished);
+    EXPECT_EQ(scanner.status().unwritable, 1);
     EXPECT_TRUE(scanWasCutShort(library.collection));
+    EXPECT_TRUE(log.holdsMatching("Music: cut short after \\d+ s: 3 folders, 2 new albums \\(1 with title cards\\), 0 "
+                                  "already there, 0 without art; Couldn't write " +
+                                  LogTail::quoted(indexPath)))
+        << log.text();
 
     // The rows are still pending: the next write that can happen writes them.
     std::filesystem::remove_all(indexPath);

@@ -15,6 +15,7 @@
 #include "music/scan_marker.h"
 #include "support/filed_collection.h"
 #include "support/folder_reading.h"
+#include "support/log_tail.h"
 #include "support/resumed_scan.h"
 #include "support/polling.h"
 #include "support/temp_home.h"
@@ -292,4 +293,51 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         EXPECT_FALSE(scanWasCutShort(library.collection));
         EXPECT_EQ(readFiledCollection(library.collection), expected);
     }
+}
+
+TEST_F(AlbumSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGoneNotPassedOver)
+{
+    makeAlbums(3);
+    const FiledCollection undisturbed = undisturbedScan();
+    ASSERT_EQ(undisturbed.rows.size(), 7u);
+    freshCollection();
+    ASSERT_TRUE(openToEveryone(library.root.path));
+    const std::string moon = library.source + "/Alpha/Moon";
+    const std::string away = library.root / "away";
+    LogTail log;
+    // As a user the permission holds back: the drive goes right after Moon's worker has listed its
+    // folder, and what is left at the source's path is a mount point only root may open, so its
+    // cover, and everything not read yet, is refused as if for want of permission.
+    const int result = runWithoutRootRights([&] {
+        AlbumScanner scanner;
+        scanner.beforeEachAlbum = [&](const AlbumJob& job) {
+            if (job.trackFolder != moon) return;
+            afterNextReadingOf(moon, [&] {
+                std::filesystem::rename(library.source, away);
+                std::filesystem::create_directory(library.source);
+                std::filesystem::permissions(library.source, std::filesystem::perms::none);
+            });
+        };
+        EXPECT_TRUE(scanner.start(library.collection));
+        waitForScan(scanner);
+        const ScanStatus status = scanner.status();
+        EXPECT_EQ(status.message, "Couldn't reach " + library.source);
+        EXPECT_FALSE(status.finished);
+        EXPECT_GE(status.unreadable, 1);
+        EXPECT_TRUE(scanWasCutShort(library.collection));
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    // Nothing was passed over: Moon is not filed without its cover, nor anything else without its part.
+    EXPECT_FALSE(log.holdsMatching("Music: no permission for .*")) << log.text();
+    EXPECT_TRUE(log.holds("Music: couldn't read " + moon + "/cover.jpg")) << log.text();
+    const std::size_t filed = readFiledCollection(library.collection).rows.size();
+    EXPECT_LT(filed, undisturbed.rows.size());
+    expectNothingWrongFiled(undisturbed, filed);
+
+    // With the drive back, the next start files the rest.
+    std::filesystem::permissions(library.source, std::filesystem::perms::all);
+    std::filesystem::remove(library.source);
+    std::filesystem::rename(away, library.source);
+    expectResumedWhole(undisturbed, static_cast<int>(undisturbed.rows.size() - filed));
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <tuple>
 
+#include "support/folder_reading.h"
 #include "support/temp_folder.h"
 
 TEST(FileSystem, StampsCountHundredNanosecondTicksSince1601)
@@ -60,6 +62,54 @@ TEST(FileSystem, ReadDirectoryFollowsLinksToFolders)
                                                                        {"to-sub", true, false}}));
     EXPECT_FALSE(readDirectory(folder / "missing", entries));
     EXPECT_TRUE(entries.empty());
+}
+
+TEST(FileSystem, EachErrnoIsReadAsWhatItStandsFor)
+{
+    // What a failed open, stat or read is read as, and whether an entry whose kind could not be asked
+    // with it makes its folder's reading count as broken off.
+    const struct
+    {
+        int error;
+        ReadTrouble trouble;
+        bool breaksReading;
+    } cases[] = {
+        {EACCES, ReadTrouble::notAllowed, false},  {EPERM, ReadTrouble::notAllowed, false},
+        {ENOENT, ReadTrouble::unavailable, false}, {ENOTDIR, ReadTrouble::unavailable, false},
+        {ELOOP, ReadTrouble::unavailable, false},  {EIO, ReadTrouble::unavailable, true},
+        {ESTALE, ReadTrouble::unavailable, true},  {ENOTCONN, ReadTrouble::unavailable, true},
+        {EHOSTDOWN, ReadTrouble::unavailable, true}, {ENODEV, ReadTrouble::unavailable, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readTroubleFromErrno(c.error), c.trouble) << c.error;
+        EXPECT_EQ(entryKindLossBreaksReading(c.error), c.breaksReading) << c.error;
+    }
+}
+
+TEST(FileSystem, ALinkWhoseTargetCannotBeAskedBreaksTheReadingUnlessItIsNotThereOrRefused)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "dir");
+    folder.write("sub/x");
+    // The folder's only entry, so the armed failure meets it.
+    ASSERT_EQ(symlink((folder / "sub").c_str(), (folder / "dir/link").c_str()), 0);
+    for (const int error : {EIO, ESTALE, ENOTCONN, EHOSTDOWN, ENOENT, ELOOP, EACCES, EPERM}) {
+        const bool breaks = entryKindLossBreaksReading(error);
+        std::vector<DirectoryEntry> entries;
+        ReadTrouble trouble = ReadTrouble::none;
+        failNextEntryKind(error);
+        EXPECT_TRUE(readDirectory(folder / "dir", entries, &trouble)) << error;
+        EXPECT_EQ(trouble, breaks ? ReadTrouble::unavailable : ReadTrouble::none) << error;
+        ASSERT_EQ(entries.size(), 1u) << error;
+        EXPECT_FALSE(entries[0].isFolder || entries[0].isFile) << error;
+    }
+    // Asked again, the link leads to its folder, and the reading is whole.
+    std::vector<DirectoryEntry> entries;
+    ReadTrouble trouble = ReadTrouble::unavailable;
+    EXPECT_TRUE(readDirectory(folder / "dir", entries, &trouble));
+    EXPECT_EQ(trouble, ReadTrouble::none);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].isFolder);
 }
 
 TEST(FileSystem, OpenedFilesCloseOnExec)

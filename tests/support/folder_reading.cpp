@@ -1,6 +1,6 @@
-// The opendir and readdir stand-ins. <dirent.h> is kept out of this file: with large-file names it
-// renames readdir, and the stand-ins must carry the plain names (both readdir and readdir64 are
-// taken over, so either spelling of a caller reaches them). Each passes on to the next definition
+// The opendir, readdir and fstatat stand-ins. <dirent.h> and <sys/stat.h> are kept out of this file:
+// with large-file names they rename readdir and fstatat, and the stand-ins must carry the plain
+// names (the 64 spellings are taken over too, so either spelling of a caller reaches them). Each passes on to the next definition
 // the dynamic linker finds: the sanitizer's, then the C library's.
 #include "support/folder_reading.h"
 
@@ -13,6 +13,7 @@ namespace {
 
 using OpenFolder = void* (*)(const char*);
 using ReadEntry = void* (*)(void*);
+using StatAt = int (*)(int, const char*, void*, int);
 
 struct Armed
 {
@@ -23,6 +24,7 @@ struct Armed
     int breakLimit = 0;       // its entries before the break
     int handedOut = 0;        // the entries it has handed out so far
     void* watched = nullptr;  // the reading of folder that runs action at its end
+    int statError = 0;        // the errno the next fstatat fails with; 0 for none
 };
 
 thread_local Armed armed;
@@ -58,7 +60,22 @@ void* readEntry(void* dir, ReadEntry real)
     return entry;
 }
 
+int statAt(int folder, const char* name, void* info, int flags, StatAt real)
+{
+    if (armed.statError != 0) {
+        errno = armed.statError;
+        armed.statError = 0;
+        return -1;
+    }
+    return real(folder, name, info, flags);
+}
+
 } // namespace
+
+void failNextEntryKind(int error)
+{
+    armed.statError = error;
+}
 
 void breakOffNextFolderReading(int entries)
 {
@@ -99,4 +116,16 @@ extern "C" void* readdir64(void* dir)
 {
     static const ReadEntry real = next<ReadEntry>("readdir64");
     return readEntry(dir, real);
+}
+
+extern "C" int fstatat(int folder, const char* name, void* info, int flags)
+{
+    static const StatAt real = next<StatAt>("fstatat");
+    return statAt(folder, name, info, flags, real);
+}
+
+extern "C" int fstatat64(int folder, const char* name, void* info, int flags)
+{
+    static const StatAt real = next<StatAt>("fstatat64");
+    return statAt(folder, name, info, flags, real);
 }

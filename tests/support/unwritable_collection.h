@@ -1,0 +1,100 @@
+// A scan whose collection lies on a drive that cannot take what it writes: one that fills up on the
+// way, and one that is read-only. Shared by the album and the film scanner tests, whose scanners
+// start, run and report alike. Each runs in a child with a drive of its own (support/own_drive.h),
+// as the user file permissions hold back; the collection's folder is the drive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "music/scan_marker.h"
+#include "support/filed_collection.h"
+#include "support/own_drive.h"
+#include "support/polling.h"
+#include "support/resumed_scan.h"
+
+// The names in a folder, hidden ones included, sorted.
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// On a drive of kib KiB, whose room runs out during the scan: nothing is filed but rows an
+// undisturbed scan files, and pictures it files too (left without their row when the index could
+// not be written either, and taken up again later); no item is counted or listed as without art;
+// the scan ends cut short with "Couldn't write " and a path of the collection, firstUnwritten
+// exactly when given; its mark stays. With room again, the next start ends as an undisturbed scan.
+template <typename Scanner>
+int scanOnAFillingDrive(const std::string& collection, const std::function<bool()>& writeMarker,
+                        const FiledCollection& undisturbed, int kib, const std::string& firstUnwritten = {})
+{
+    return runWithOwnDrive(collection, kib, [&] {
+        EXPECT_TRUE(writeMarker());
+        std::size_t filedRows = 0;
+        {
+            Scanner scanner;
+            EXPECT_TRUE(scanner.start(collection));
+            EXPECT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
+            const auto status = scanner.status();
+            EXPECT_FALSE(status.finished);
+            if (firstUnwritten.empty())
+                EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
+            else
+                EXPECT_EQ(status.message, "Couldn't write " + firstUnwritten);
+            EXPECT_GE(status.unwritable, 1);
+            EXPECT_EQ(status.withoutArt, 0);
+            EXPECT_EQ(status.unreadable, 0);
+            EXPECT_TRUE(scanWasCutShort(collection));
+            EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra-nocard.txt"));
+            const FiledCollection cut = readFiledCollection(collection);
+            filedRows = cut.rows.size();
+            EXPECT_GE(static_cast<std::size_t>(status.added), filedRows);
+            for (const std::string& row : cut.rows)
+                EXPECT_TRUE(std::count(undisturbed.rows.begin(), undisturbed.rows.end(), row)) << row;
+            // Room for a part only: the scan ended before it had written everything.
+            EXPECT_LT(filedRows, undisturbed.rows.size());
+        }
+        // Pictures written before the room ran out are used again, never a second one beside them.
+        EXPECT_TRUE(resizeOwnDrive(collection, 64 * 1024));
+        expectResumedWhole<Scanner>(collection, undisturbed, static_cast<int>(undisturbed.rows.size() - filedRows));
+        EXPECT_FALSE(scanWasCutShort(collection));
+        return childTestResult();
+    });
+}
+
+// On a read-only drive, where not even the scan's mark can be made: the scan files nothing, ends at
+// once with "Couldn't write " and the mark's path, and leaves the collection as it was. Once the
+// drive is writable the next start (the program's one scanner) scans, and ends as an undisturbed scan.
+template <typename Scanner>
+int scanOnAReadOnlyDrive(const std::string& collection, const std::function<bool()>& writeMarker,
+                         const FiledCollection& undisturbed)
+{
+    return runWithOwnDrive(collection, 4 * 1024, [&] {
+        EXPECT_TRUE(writeMarker());
+        const std::vector<std::string> before = namesIn(collection);
+        EXPECT_TRUE(setOwnDriveReadOnly(collection, true));
+        Scanner scanner;
+        EXPECT_TRUE(scanner.start(collection));
+        EXPECT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
+        const auto status = scanner.status();
+        EXPECT_FALSE(status.finished);
+        EXPECT_EQ(status.message, "Couldn't write " + scanMarkPath(collection));
+        EXPECT_EQ(status.folders, 0);
+        EXPECT_EQ(status.added, 0);
+        EXPECT_EQ(status.withoutArt, 0);
+        EXPECT_EQ(namesIn(collection), before);
+
+        EXPECT_TRUE(setOwnDriveReadOnly(collection, false));
+        expectResumedWhole(scanner, collection, undisturbed, static_cast<int>(undisturbed.rows.size()));
+        EXPECT_FALSE(scanWasCutShort(collection));
+        return childTestResult();
+    });
+}
