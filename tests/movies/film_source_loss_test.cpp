@@ -231,7 +231,7 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         const char* label;
         std::string path;
         std::filesystem::perms perms;
-        std::vector<std::string> absent; // what the scan files as if without
+        std::vector<std::string> absent; // what the scan files as if without, each named in the log
         bool closedLater = false;        // closed by the film's worker, after the walk listed it
     } cases[] = {
         {"a folder at the top of the source",
@@ -272,6 +272,7 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
             ASSERT_TRUE(giveToUnprivilegedUser(c.path));
         else
             std::filesystem::permissions(c.path, c.perms);
+        LogTail log;
         // The scan runs as a user the permission holds back (root reads everything).
         const int result = runWithoutRootRights([&] {
             FilmScanner scanner;
@@ -284,6 +285,9 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         });
         std::filesystem::permissions(c.path, std::filesystem::perms::all);
         EXPECT_EQ(result, 0) << "1: the scan did not run; 2: it did not end whole";
+        // The log tells the user why each is missing or has no poster.
+        for (const std::string& path : c.absent)
+            EXPECT_TRUE(log.holds("Movies: no permission for " + path + "; passed over")) << log.text();
         // Nothing is left to resume: no mark, and what it filed is what it would file without it.
         EXPECT_FALSE(scanWasCutShort(collection));
         EXPECT_EQ(readFiledCollection(collection), expected);

@@ -245,42 +245,50 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
     // A drive formatted as usual on Linux holds a folder only its owner (root) may open.
     std::filesystem::create_directories(library.source + "/lost+found");
     const std::string source = library.source;
+    const std::string doubleAlbum = source + "/Zeta/Double";
+    const auto none = std::filesystem::perms::none;
+    // Entered but not listed: its disc folders' tracks can be read, its cover search finds nothing.
+    const auto enterOnly = std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                           std::filesystem::perms::others_exec;
     const struct
     {
         const char* label;
         std::string path;
-        bool asIfAbsent;     // files as if it were not there; otherwise as an undisturbed scan
-        bool closedLater = false; // closed by the album's worker, after the walk listed it
+        std::string absent;                // what the scan files as if without; empty for nothing
+        std::filesystem::perms perms = none;
+        bool closedLater = false;          // closed by the album's worker, after the walk listed it
     } cases[] = {
-        {"a folder at the top of the source", source + "/lost+found", true},
-        {"an album folder", source + "/Reels/Reel 102", true},
-        {"an album folder closed once the walk has listed it", source + "/Reels/Reel 100", true, true},
-        {"a disc album's art subfolder", source + "/Zeta/Double/Scans", true},
-        {"a cover file", source + "/Alpha/Moon/cover.jpg", true},
-        {"a cover in an art subfolder", source + "/Zeta/Double/Scans/front.jpg", true},
+        {"a folder at the top of the source", source + "/lost+found", source + "/lost+found"},
+        {"an album folder", source + "/Reels/Reel 102", source + "/Reels/Reel 102"},
+        {"an album folder closed once the walk has listed it", source + "/Reels/Reel 100",
+         source + "/Reels/Reel 100", none, true},
+        {"a disc album's folder met in its cover search", doubleAlbum, doubleAlbum + "/Scans", enterOnly, true},
+        {"a disc album's art subfolder", doubleAlbum + "/Scans", doubleAlbum + "/Scans"},
+        {"a cover file", source + "/Alpha/Moon/cover.jpg", source + "/Alpha/Moon/cover.jpg"},
+        {"a cover in an art subfolder", doubleAlbum + "/Scans/front.jpg", doubleAlbum + "/Scans/front.jpg"},
         // The fixture's tracks hold no tags and no picture, readable or not.
-        {"the first track", source + "/Reels/Reel 101/t.mp3", false},
-        {"a later track", source + "/Solo/Live/02.mp3", false},
+        {"the first track", source + "/Reels/Reel 101/t.mp3", ""},
+        {"a later track", source + "/Solo/Live/02.mp3", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string aside = library.root / "aside";
-        if (c.asIfAbsent) std::filesystem::rename(c.path, aside);
+        if (!c.absent.empty()) std::filesystem::rename(c.absent, aside);
         const FiledCollection expected = undisturbedScan();
-        if (c.asIfAbsent) std::filesystem::rename(aside, c.path);
+        if (!c.absent.empty()) std::filesystem::rename(aside, c.absent);
 
         freshCollection();
         ASSERT_TRUE(openToEveryone(library.root.path));
         if (c.closedLater)
             ASSERT_TRUE(giveToUnprivilegedUser(c.path));
         else
-            std::filesystem::permissions(c.path, std::filesystem::perms::none);
+            std::filesystem::permissions(c.path, c.perms);
+        LogTail log;
         // The scan runs as a user the permission holds back (root reads everything).
         const int result = runWithoutRootRights([&] {
             AlbumScanner scanner;
             scanner.beforeEachAlbum = [&](const AlbumJob& job) {
-                if (c.closedLater && job.trackFolder == c.path)
-                    std::filesystem::permissions(c.path, std::filesystem::perms::none);
+                if (c.closedLater && job.albumFolder == c.path) std::filesystem::permissions(c.path, c.perms);
             };
             if (!scanner.start(library.collection)) return 1;
             waitForScan(scanner);
@@ -289,6 +297,8 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
         });
         std::filesystem::permissions(c.path, std::filesystem::perms::all);
         EXPECT_EQ(result, 0) << "1: the scan did not run; 2: it did not end whole";
+        // The log tells the user why the item is missing or has no cover.
+        EXPECT_TRUE(log.holds("Music: no permission for " + c.path + "; passed over")) << log.text();
         // Nothing is left to resume: no mark, and what it filed is what it would file without it.
         EXPECT_FALSE(scanWasCutShort(library.collection));
         EXPECT_EQ(readFiledCollection(library.collection), expected);

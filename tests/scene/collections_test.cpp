@@ -398,6 +398,31 @@ TEST_F(CollectionsHome, AScanThatCannotReachItsSourceSaysSoHoweverSoonItEnds)
     }
 }
 
+TEST_F(CollectionsHome, AScanRefusedForAnIndexItCannotReadSaysWhy)
+{
+    // An index too large to read is left as it is: the scan files nothing, and the status line says so.
+    const struct
+    {
+        std::string kind;
+        std::string items;
+    } cases[] = {{"music", "albums"}, {"movies", "films"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        makeCollection(c.kind);
+        home.write("pics/" + c.kind + "/_nuvra.ini", "kind=" + c.kind + "\r\nsource=" + home.path + "/src\r\n");
+        const std::string index = home.write("pics/" + c.kind + "/_nuvra.csv", "");
+        std::filesystem::resize_file(index, 256ull * 1024 * 1024 + 1);
+        Scene scene(nullptr, nullptr);
+        openOn(scene, c.kind);
+        ASSERT_TRUE(pollUntilDone([&] {
+            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
+        }));
+        scene.update(1.0);
+        EXPECT_EQ(scene.statusText, "Couldn't read " + index + ", so the " + c.items + " were not scanned");
+        std::filesystem::remove(index);
+    }
+}
+
 TEST_F(CollectionsHome, OpeningStartsTheLoaderOnTheSource)
 {
     makeCollection("Trips");
