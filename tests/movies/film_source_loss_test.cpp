@@ -324,7 +324,7 @@ TEST_F(FilmSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGoneN
         EXPECT_FALSE(status.finished);
         EXPECT_GE(status.unreadable, 1);
         EXPECT_TRUE(scanWasCutShort(collection));
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        return childTestResult();
     });
     EXPECT_EQ(result, 0);
     // Nothing was passed over: Dune is not filed with a card in place of its poster.

@@ -57,7 +57,7 @@ TEST_F(FilmWriteFailure, ADriveThatFillsUpCutsTheScanShortAndWithRoomTheNextStar
     const FiledCollection undisturbed = undisturbedScan();
     ASSERT_EQ(undisturbed.rows.size(), 40u);
     LogTail log;
-    EXPECT_EQ(scanOnAFillingDrive<FilmScanner>(collection, marker(), undisturbed, 160), 0);
+    EXPECT_EQ(scanOnAFillingDrive<FilmScanner>(collection, marker(), undisturbed, 160, false), 0);
     EXPECT_TRUE(log.holdsMatching("Movies: \\d+ films added, \\d+ title cards, 0 already here, 0 without a poster; "
                                   "cut short: Couldn't write " +
                                   LogTail::quoted(collection + "/") + ".*"))
@@ -68,8 +68,8 @@ TEST_F(FilmWriteFailure, APictureTooLargeForTheRoomLeftIsNotFiledAndTheIndexHold
 {
     makeFilms(1024);
     const FiledCollection undisturbed = undisturbedScan();
-    EXPECT_EQ(scanOnAFillingDrive<FilmScanner>(collection, marker(), undisturbed, 768, collection + "/Film 30.jpg"),
-              0);
+    // The twenty films before the large one take about half the room, the index a page.
+    EXPECT_EQ(scanOnAFillingDrive<FilmScanner>(collection, marker(), undisturbed, 1024, true), 0);
 }
 
 TEST_F(FilmWriteFailure, OnAReadOnlyDriveNothingIsFiledAndTheMarkIsWhatCouldNotBeWritten)

@@ -335,7 +335,7 @@ TEST_F(AlbumSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGone
         EXPECT_FALSE(status.finished);
         EXPECT_GE(status.unreadable, 1);
         EXPECT_TRUE(scanWasCutShort(library.collection));
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        return childTestResult();
     });
     EXPECT_EQ(result, 0);
     // Nothing was passed over: Moon is not filed without its cover, nor anything else without its part.

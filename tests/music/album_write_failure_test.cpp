@@ -67,7 +67,7 @@ TEST_F(AlbumWriteFailure, ADriveThatFillsUpCutsTheScanShortAndWithRoomTheNextSta
     const FiledCollection undisturbed = undisturbedScan();
     ASSERT_EQ(undisturbed.rows.size(), 40u);
     LogTail log;
-    EXPECT_EQ(scanOnAFillingDrive<AlbumScanner>(library.collection, marker(), undisturbed, 160), 0);
+    EXPECT_EQ(scanOnAFillingDrive<AlbumScanner>(library.collection, marker(), undisturbed, 160, false), 0);
     // The closing line says why the mark stays, never "done".
     EXPECT_TRUE(log.holdsMatching("Music: cut short after \\d+ s: \\d+ folders, \\d+ new albums \\(\\d+ with title "
                                   "cards\\), 0 already there, 0 without art; Couldn't write " +
@@ -79,9 +79,8 @@ TEST_F(AlbumWriteFailure, APictureTooLargeForTheRoomLeftIsNotFiledAndTheIndexHol
 {
     makeAlbums(1024);
     const FiledCollection undisturbed = undisturbedScan();
-    EXPECT_EQ(scanOnAFillingDrive<AlbumScanner>(library.collection, marker(), undisturbed, 768,
-                                                library.collection + "/Album 30.jpg"),
-              0);
+    // The twenty albums before the large one take about half the room, the index a page.
+    EXPECT_EQ(scanOnAFillingDrive<AlbumScanner>(library.collection, marker(), undisturbed, 1024, true), 0);
 }
 
 TEST_F(AlbumWriteFailure, OnAReadOnlyDriveNothingIsFiledAndTheMarkIsWhatCouldNotBeWritten)

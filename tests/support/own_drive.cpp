@@ -3,7 +3,6 @@
 #include "support/own_drive.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/mount.h>
@@ -67,9 +66,4 @@ bool setOwnDriveReadOnly(const std::string& folder, bool readOnly)
 {
     const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
     return mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
-}
-
-int childTestResult()
-{
-    return ::testing::Test::HasFailure() ? 1 : 0;
 }

@@ -17,7 +17,3 @@ bool resizeOwnDrive(const std::string& folder, int kib);
 
 // In body: the drive on folder becomes read-only, or writable again; false when it could not.
 bool setOwnDriveReadOnly(const std::string& folder, bool readOnly);
-
-// In body, at its end: 1 when the test has met a failure (the child's expectations print their own
-// messages), else 0.
-int childTestResult();

@@ -2,6 +2,7 @@
 #include "support/unprivileged_child.h"
 
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,4 +50,9 @@ int runWithoutRootRights(const std::function<int()>& body)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     const int result = WEXITSTATUS(status);
     return result == 255 ? -1 : result;
+}
+
+int childTestResult()
+{
+    return ::testing::Test::HasFailure() ? 1 : 0;
 }

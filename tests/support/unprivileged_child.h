@@ -19,3 +19,7 @@ bool giveToUnprivilegedUser(const std::string& path);
 // be started or become "nobody", or did not end by exiting. Call it while the test runs no thread
 // of its own: the child starts from a copy of the calling thread alone.
 int runWithoutRootRights(const std::function<int()>& body);
+
+// In a body, as its result: 1 when the test has met a failure (the child's expectations print their
+// own messages as they fail), else 0.
+int childTestResult();

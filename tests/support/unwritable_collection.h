@@ -17,6 +17,7 @@
 #include "support/own_drive.h"
 #include "support/polling.h"
 #include "support/resumed_scan.h"
+#include "support/unprivileged_child.h"
 
 // The names in a folder, hidden ones included, sorted.
 inline std::vector<std::string> namesIn(const std::string& folder)
@@ -30,11 +31,12 @@ inline std::vector<std::string> namesIn(const std::string& folder)
 // On a drive of kib KiB, whose room runs out during the scan: nothing is filed but rows an
 // undisturbed scan files, and pictures it files too (left without their row when the index could
 // not be written either, and taken up again later); no item is counted or listed as without art;
-// the scan ends cut short with "Couldn't write " and a path of the collection, firstUnwritten
-// exactly when given; its mark stays. With room again, the next start ends as an undisturbed scan.
+// the scan ends cut short with "Couldn't write " and a path of the collection (which one depends on
+// the order the workers wrote in), and its mark stays. With indexFits, the index found room at the
+// end and holds every row the scan added. With room again, the next start ends as an undisturbed scan.
 template <typename Scanner>
 int scanOnAFillingDrive(const std::string& collection, const std::function<bool()>& writeMarker,
-                        const FiledCollection& undisturbed, int kib, const std::string& firstUnwritten = {})
+                        const FiledCollection& undisturbed, int kib, bool indexFits)
 {
     return runWithOwnDrive(collection, kib, [&] {
         EXPECT_TRUE(writeMarker());
@@ -45,10 +47,7 @@ int scanOnAFillingDrive(const std::string& collection, const std::function<bool(
             EXPECT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
             const auto status = scanner.status();
             EXPECT_FALSE(status.finished);
-            if (firstUnwritten.empty())
-                EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
-            else
-                EXPECT_EQ(status.message, "Couldn't write " + firstUnwritten);
+            EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
             EXPECT_GE(status.unwritable, 1);
             EXPECT_EQ(status.withoutArt, 0);
             EXPECT_EQ(status.unreadable, 0);
@@ -57,6 +56,10 @@ int scanOnAFillingDrive(const std::string& collection, const std::function<bool(
             const FiledCollection cut = readFiledCollection(collection);
             filedRows = cut.rows.size();
             EXPECT_GE(static_cast<std::size_t>(status.added), filedRows);
+            if (indexFits) {
+                EXPECT_EQ(static_cast<std::size_t>(status.added), filedRows);
+                EXPECT_GE(filedRows, 1u);
+            }
             for (const std::string& row : cut.rows)
                 EXPECT_TRUE(std::count(undisturbed.rows.begin(), undisturbed.rows.end(), row)) << row;
             // Room for a part only: the scan ended before it had written everything.
