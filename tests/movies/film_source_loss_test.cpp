@@ -297,21 +297,24 @@ TEST_F(FilmSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
 TEST_F(FilmSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGoneNotPassedOver)
 {
     makeFilms(3);
+    // A film of a video file and no poster: refused its video's size, it would pass for a film
+    // without one, with a title card.
+    folder.write("Films/A Films/Alien (1979)/alien.mkv", "a video");
     const FiledCollection undisturbed = undisturbedScan();
-    ASSERT_EQ(undisturbed.rows.size(), 10u);
+    ASSERT_EQ(undisturbed.rows.size(), 11u);
     freshCollection();
     ASSERT_TRUE(openToEveryone(folder.path));
-    const std::string dune = source + "/A Films/Dune (1984)";
+    const std::string alien = source + "/A Films/Alien (1979)";
     const std::string away = folder / "away";
     LogTail log;
-    // As a user the permission holds back: the drive goes right after Dune's worker has listed its
+    // As a user the permission holds back: the drive goes right after Alien's worker has listed its
     // folder, and what is left at the source's path is a mount point only root may open, so its
-    // poster, and everything not read yet, is refused as if for want of permission.
+    // video, and everything not read yet, is refused as if for want of permission.
     const int result = runWithoutRootRights([&] {
         FilmScanner scanner;
         scanner.beforeEachFilm = [&](const FilmJob& job) {
-            if (job.folder != dune) return;
-            afterNextReadingOf(dune, [&] {
+            if (job.folder != alien) return;
+            afterNextReadingOf(alien, [&] {
                 std::filesystem::rename(source, away);
                 std::filesystem::create_directory(source);
                 std::filesystem::permissions(source, std::filesystem::perms::none);
@@ -327,9 +330,9 @@ TEST_F(FilmSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGoneN
         return childTestResult();
     });
     EXPECT_EQ(result, 0);
-    // Nothing was passed over: Dune is not filed with a card in place of its poster.
+    // Nothing was passed over: Alien is not filed without its video.
     EXPECT_FALSE(log.holdsMatching("Movies: no permission for .*")) << log.text();
-    EXPECT_TRUE(log.holds("Movies: couldn't read " + dune + "/poster.jpg")) << log.text();
+    EXPECT_TRUE(log.holds("Movies: couldn't read " + alien + "/alien.mkv")) << log.text();
     const std::size_t filed = readFiledCollection(collection).rows.size();
     EXPECT_LT(filed, undisturbed.rows.size());
     expectNothingWrongFiled(undisturbed, filed);
