@@ -67,13 +67,14 @@ bool FilmScanner::start(const std::string& folder)
     indexRefused = !loadIndex();
     if (indexRefused) {
         std::lock_guard lock(stateMutex);
-        scanStatus.message =
-            "Couldn't read " + joinPath(collectionFolder, std::string(filmIndexName)) + ", so the films were not scanned";
+        const std::string index = joinPath(collectionFolder, std::string(filmIndexName));
+        scanStatus.message = "Couldn't read " + index + ", so the films were not scanned";
     }
     failures.begin(source);
     // Without its mark a scan cut short later would never be taken up again, so it files nothing;
     // the next start tries again (the collection is no different from one never scanned).
-    if (!indexRefused && !markScanRunning(collectionFolder)) failures.recordWrite(scanMarkPath(collectionFolder));
+    if (!indexRefused && !markScanRunning(collectionFolder))
+        failures.recordWrite(scanMarkPath(collectionFolder));
     running = true;
     {
         // Jobs a stopped scan's walk queued after its workers had left belong to no scan now.
@@ -203,12 +204,8 @@ void FilmScanner::coordinate(const std::string& from)
 // gone. Anything else is a failure.
 bool FilmScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
-    if (trouble == ReadTrouble::notAllowed) {
-        if (failures.passOver(path)) return true;
-        failed();
-        return false;
-    }
-    couldNotRead(path);
+    if (failures.passOver(path, trouble)) return true;
+    failed();
     return false;
 }
 

@@ -58,7 +58,8 @@ bool AlbumScanner::start(const std::string& folder)
     failures.begin(source);
     // Without its mark a scan cut short later would never be taken up again, so it files nothing;
     // the next start tries again (the collection is no different from one never scanned).
-    if (!indexRefused && !markScanRunning(collectionFolder)) failures.recordWrite(scanMarkPath(collectionFolder));
+    if (!indexRefused && !markScanRunning(collectionFolder))
+        failures.recordWrite(scanMarkPath(collectionFolder));
     running = true;
     logLine("Music: looking for albums in %s for %s", source.c_str(), collectionFolder.c_str());
     for (int i = 0; i < albumScanWorkers; ++i) workers.emplace_back(&AlbumScanner::workLoop, this);
@@ -115,11 +116,11 @@ void AlbumScanner::coordinate()
         final = scanStatus;
         ended = scanLeftNothingToResume(final, closing.load());
     }
-    // The wording comes from the test that keeps the mark: a scan that keeps it is never "done". One
-    // kept for a reason (its source or a folder of it could not be reached or read, its index was
-    // refused, something could not be written) says "cut short", even when the user then stopped
-    // it, and the reason after its counts; one kept because the program closed during it was stopped.
-    const char* ending = !ended ? (final.message.empty() ? "stopped" : "cut short") : final.stopped ? "stopped" : "done";
+    // Worded by what keeps the mark, so a scan that keeps it is never "done": one with a reason (its
+    // source or a folder of it could not be reached or read, its index was refused, something could
+    // not be written) says "cut short", even when the user then stopped it, and the reason after its
+    // counts; one the program's close stopped says "stopped".
+    const char* ending = !final.message.empty() ? "cut short" : final.stopped ? "stopped" : "done";
     logLine("Music: %s after %.0f s: %d folders, %d new albums (%d with title cards), %d already there, %d without art%s%s",
             ending, nowSeconds() - startedAt, final.folders, final.added,
             final.titleCards, final.alreadyThere, final.withoutArt, final.message.empty() ? "" : "; ",
@@ -236,12 +237,8 @@ bool AlbumScanner::takingNoMore() const
 // be gone. Anything else is a failure.
 bool AlbumScanner::passedOver(const std::string& path, ReadTrouble trouble)
 {
-    if (trouble == ReadTrouble::notAllowed) {
-        if (failures.passOver(path)) return true;
-        failed();
-        return false;
-    }
-    couldNotRead(path);
+    if (failures.passOver(path, trouble)) return true;
+    failed();
     return false;
 }
 

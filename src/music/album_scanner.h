@@ -81,7 +81,8 @@ class AlbumScanner
     void queueAlbum(const std::string& folder, std::unordered_set<std::string>& queued);
     bool chooseFileName(const AlbumJob& job, const std::string& picture, bool titleCard,
                         const std::string& extension, std::string& name, bool& alreadyStored);
-    bool makePicture(const std::string& path, const std::string& picture, bool titleCard, const std::string& key);
+    bool makePicture(const std::string& path, const std::string& picture, bool titleCard,
+                     const std::string& key);
     void recordNoCard(const AlbumJob& job);
     bool takingNoMore() const;
     void couldNotRead(const std::string& path);

@@ -3,17 +3,19 @@
 
 #include "foundation/log.h"
 
-namespace {
-
-// "Couldn't read " and the first path, and how many more there were.
-std::string countedMessage(const char* what, const std::string& first, std::size_t count)
+void ScanFailures::Paths::add(const std::string& path)
 {
-    std::string text = std::string(what) + first;
-    if (count > 1) text += " and " + std::to_string(count - 1) + " more";
-    return text;
+    if (all.empty()) first = path;
+    all.insert(path);
 }
 
-} // namespace
+std::string ScanFailures::Paths::message(const char* what) const
+{
+    if (all.empty()) return {};
+    std::string text = what + first;
+    if (all.size() > 1) text += " and " + std::to_string(all.size() - 1) + " more";
+    return text;
+}
 
 void ScanFailures::begin(const std::string& from)
 {
@@ -22,10 +24,8 @@ void ScanFailures::begin(const std::string& from)
     gone = false;
     unwritten = false;
     std::lock_guard lock(mutex);
-    first.clear();
-    recorded.clear();
-    firstUnwritten.clear();
-    unwrittenPaths.clear();
+    unread = {};
+    unwrittenPaths = {};
 }
 
 bool ScanFailures::sourceThere() const
@@ -36,25 +36,30 @@ bool ScanFailures::sourceThere() const
 
 bool ScanFailures::record(const std::string& path)
 {
+    // Asked at each failure: one folder of the source may be unreadable while the source is fine.
+    return recordRead(path, sourceThere());
+}
+
+bool ScanFailures::recordRead(const std::string& path, bool there)
+{
     logLine("%s: couldn't read %s", kind, path.c_str());
     {
         std::lock_guard lock(mutex);
-        if (recorded.empty()) first = path;
-        recorded.insert(path);
+        unread.add(path);
     }
-    // Asked at each failure: one folder of the source may be unreadable while the source is fine.
-    if (!sourceThere()) gone = true;
+    if (!there) gone = true;
     return !gone.load();
 }
 
-bool ScanFailures::passOver(const std::string& path)
+bool ScanFailures::passOver(const std::string& path, ReadTrouble trouble)
 {
-    if (!sourceThere()) {
-        record(path);
-        return false;
+    const bool there = sourceThere();
+    if (trouble == ReadTrouble::notAllowed && there) {
+        logLine("%s: no permission for %s; passed over", kind, path.c_str());
+        return true;
     }
-    logLine("%s: no permission for %s; passed over", kind, path.c_str());
-    return true;
+    recordRead(path, there);
+    return false;
 }
 
 void ScanFailures::recordWrite(const std::string& path)
@@ -62,8 +67,7 @@ void ScanFailures::recordWrite(const std::string& path)
     logLine("%s: couldn't write %s", kind, path.c_str());
     {
         std::lock_guard lock(mutex);
-        if (unwrittenPaths.empty()) firstUnwritten = path;
-        unwrittenPaths.insert(path);
+        unwrittenPaths.add(path);
     }
     unwritten = true;
 }
@@ -71,13 +75,13 @@ void ScanFailures::recordWrite(const std::string& path)
 int32_t ScanFailures::count() const
 {
     std::lock_guard lock(mutex);
-    return static_cast<int32_t>(recorded.size());
+    return static_cast<int32_t>(unread.all.size());
 }
 
 int32_t ScanFailures::writeCount() const
 {
     std::lock_guard lock(mutex);
-    return static_cast<int32_t>(unwrittenPaths.size());
+    return static_cast<int32_t>(unwrittenPaths.all.size());
 }
 
 std::string ScanFailures::message() const
@@ -86,7 +90,6 @@ std::string ScanFailures::message() const
     std::lock_guard lock(mutex);
     // What cannot be written asks something of the user (room on the drive) before a later start can
     // file anything, so it comes first.
-    if (!unwrittenPaths.empty()) return countedMessage("Couldn't write ", firstUnwritten, unwrittenPaths.size());
-    if (!recorded.empty()) return countedMessage("Couldn't read ", first, recorded.size());
-    return {};
+    if (!unwrittenPaths.all.empty()) return unwrittenPaths.message("Couldn't write ");
+    return unread.message("Couldn't read ");
 }

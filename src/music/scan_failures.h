@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/file_identity.h"
+#include "platform/file_system.h"
 
 class ScanFailures
 {
@@ -32,11 +33,12 @@ class ScanFailures
     // of it is worth walking.
     bool record(const std::string& path);
 
-    // Scan threads. A folder or file the user may not read, which the scan passes over: named in the
-    // log, nothing recorded, true. Unless the source is gone: a drive pulled from under a mount point
-    // only root may open leaves every path below it refused alike. Then it is recorded as a failure
-    // and false, and what it belongs to must not be filed without it.
-    bool passOver(const std::string& path);
+    // Scan threads. The folder or file at path was listed but cannot be read now, for that trouble.
+    // One the user may not read is passed over (named in the log, nothing recorded): true, and the
+    // scan goes on without it. Unless the source is gone: a drive pulled from under a mount point only
+    // root may open leaves every path below it refused alike. That, and any other trouble, is
+    // recorded as record does: false, and what the path belongs to must not be filed without it.
+    bool passOver(const std::string& path, ReadTrouble trouble);
 
     // Scan threads. A file of the collection (a picture, a list, the index, the scan's mark) could
     // not be written; it is named in the log.
@@ -58,8 +60,21 @@ class ScanFailures
     std::string message() const;
 
   private:
+    // The paths of one kind of failure, each once, and the first of them.
+    struct Paths
+    {
+        std::string first;
+        std::unordered_set<std::string> all;
+
+        void add(const std::string& path);
+        // what, the first path, and " and N more" when there were others; empty when there are none.
+        std::string message(const char* what) const;
+    };
+
     // The source is still the folder begin found, and can be reached.
     bool sourceThere() const;
+    // record, once whether the source is there was asked.
+    bool recordRead(const std::string& path, bool there);
 
     const char* kind;
     std::string source;          // set by begin only, while no other thread reads it
@@ -68,9 +83,7 @@ class ScanFailures
     std::atomic<bool> gone{false};
     std::atomic<bool> unwritten{false};
 
-    mutable std::mutex mutex; // guards the four below; never held while another lock is taken
-    std::string first;
-    std::unordered_set<std::string> recorded;
-    std::string firstUnwritten;
-    std::unordered_set<std::string> unwrittenPaths;
+    mutable std::mutex mutex; // guards the two below; never held while another lock is taken
+    Paths unread;
+    Paths unwrittenPaths;
 };

@@ -46,7 +46,8 @@ ReadTrouble readTroubleFromErrno(int error)
 
 bool entryKindLossBreaksReading(int error)
 {
-    return error != ENOENT && error != ENOTDIR && error != ELOOP && readTroubleFromErrno(error) != ReadTrouble::notAllowed;
+    const bool notThere = error == ENOENT || error == ENOTDIR || error == ELOOP;
+    return !notThere && readTroubleFromErrno(error) != ReadTrouble::notAllowed;
 }
 
 bool statPath(const std::string& path, uint64_t& size, int64_t& lastWrite, ReadTrouble* trouble)

@@ -1,7 +1,8 @@
-// The opendir, readdir and fstatat stand-ins. <dirent.h> and <sys/stat.h> are kept out of this file:
-// with large-file names they rename readdir and fstatat, and the stand-ins must carry the plain
-// names (the 64 spellings are taken over too, so either spelling of a caller reaches them). Each passes on to the next definition
-// the dynamic linker finds: the sanitizer's, then the C library's.
+// The opendir, readdir and fstatat stand-ins. <dirent.h> and <sys/stat.h> are kept out of this
+// file: with large-file names they rename readdir and fstatat, and the stand-ins must carry the
+// plain names (the 64 spellings are taken over too, so either spelling of a caller reaches them).
+// Each passes on to the next definition the dynamic linker finds: the sanitizer's, then the C
+// library's.
 #include "support/folder_reading.h"
 
 #include <dlfcn.h>

@@ -72,14 +72,3 @@ std::string LogTail::quoted(const std::string& text)
     }
     return pattern;
 }
-
-std::string LogTail::lastLine() const
-{
-    std::string all = text();
-    if (all.empty()) return {};
-    all.pop_back();
-    const std::size_t begin = all.rfind('\n');
-    const std::string line = begin == std::string::npos ? all : all.substr(begin + 1);
-    const std::size_t gap = line.find("  ");
-    return gap == std::string::npos ? line : line.substr(gap + 2);
-}

@@ -21,9 +21,6 @@ class LogTail
     // Whether a line logged since matches the ECMAScript pattern whole after its time.
     bool holdsMatching(const std::string& pattern) const;
 
-    // The last line logged since, without its time and its line end; empty when there is none.
-    std::string lastLine() const;
-
     // The text as a pattern that matches it alone.
     static std::string quoted(const std::string& text);
 
