@@ -20,6 +20,7 @@
 #include "support/allocation_watch.h"
 #include "support/log_tail.h"
 #include "support/scan_ends.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ TEST(AlbumScanner, LeavesAnIndexItCannotReadAlone)
 
 TEST(AlbumScanner, AScanStoppedAfterAFailureIsStillCutShortAndKeepsItsMark)
 {
+    TemporaryHome home; // a log of this test's own
     MusicLibrary library;
     library.add("One/t.mp3");
     library.add("Two/t.mp3");
@@ -248,6 +250,7 @@ TEST(AlbumScanner, AScanStoppedAfterAFailureIsStillCutShortAndKeepsItsMark)
 
 TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
 {
+    TemporaryHome home; // a log of this test's own
     MusicLibrary library;
     library.add("One/t.mp3", "\xFF\xFB" + std::string(40, 'a'));
     library.add("Two/cover.jpg", "\xFF\xD8\xFF\xE0" + std::string(4000, 'j'));

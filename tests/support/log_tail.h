@@ -1,7 +1,9 @@
 // What the program's one log gained while a part of a test ran. The log is opened once per process,
 // under the home of the moment, so a test cannot know where it lies; it finds the file through the
 // descriptor the process holds, which also reaches a log whose folder a past test removed.
-// Children forked meanwhile write through the same descriptor, so their lines count too.
+// Children forked meanwhile write through the same descriptor, so their lines count too. The test
+// needs a home of its own (TemporaryHome) from before its first line: test programs run side by
+// side, and any two that log under one home empty and overwrite each other's log.
 #pragma once
 
 #include <string>
