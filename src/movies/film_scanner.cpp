@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int workerCount = 4;
-// The walk holds back while this many jobs are queued, looking again after each pause.
-constexpr std::size_t queueRoom = 64;
 constexpr auto queuePause = std::chrono::milliseconds(20);
 
 } // namespace
@@ -82,7 +79,7 @@ bool FilmScanner::start(const std::string& folder)
         jobs.clear();
         scanFinished = false;
     }
-    for (int i = 0; i < workerCount; ++i)
+    for (int i = 0; i < filmScanWorkers; ++i)
         workers.emplace_back(&FilmScanner::workLoop, this);
     coordinator = std::thread(&FilmScanner::coordinate, this, source);
     return true;
@@ -123,7 +120,7 @@ void FilmScanner::waitForRoom()
         if (walkEnded()) return;
         {
             std::lock_guard lock(queueMutex);
-            if (jobs.size() < queueRoom) return;
+            if (jobs.size() < maxQueuedFilms) return;
         }
         std::this_thread::sleep_for(queuePause);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,10 @@
 // Any thread. Seconds on the steady clock since the first call of filmClock in the process (that
 // call gives about 0), so the first scan of a run holds its first index write back like any other.
 double filmClock();
+
+// The walk holds back while this many films wait in the queue, looking again after each pause.
+inline constexpr std::size_t maxQueuedFilms = 64;
+inline constexpr int filmScanWorkers = 4;
 
 class FilmScanner
 {

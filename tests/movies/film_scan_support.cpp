@@ -1,13 +1,11 @@
-// Fixtures for the film scanner tests: ffmpeg run with an argument vector, capped polling, and
-// collection folders and title cards read back.
+// Fixtures for the film scanner tests: ffmpeg run with an argument vector, and collection folders
+// and title cards read back.
 #include "movies/film_scan_support.h"
 
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/launch.h"
 #include "support/temp_folder.h"
@@ -20,15 +18,6 @@ bool makeTinyFilm(const std::string& path)
     waitForLaunchedPrograms();
     std::error_code error;
     return std::filesystem::file_size(path, error) > 0 && !error;
-}
-
-bool waitForScan(const FilmScanner& scanner)
-{
-    for (int step = 0; step < 12000; ++step) {
-        if (!scanner.running.load()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 std::map<std::string, std::string> folderContents(const std::string& folder)

@@ -1,6 +1,6 @@
 // What the film scanner tests share: a movie collection in a private home, tiny films made with
-// ffmpeg, waiting for a scan with a cap, and reading back a collection folder, its index rows and a
-// title card's ground.
+// ffmpeg, waiting for a scan (support/scan_wait.h), and reading back a collection folder, its index
+// rows and a title card's ground.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "movies/film_scanner.h"
 #include "movies/movie_marker.h"
+#include "support/scan_wait.h"
 #include "support/temp_folder.h"
 #include "support/temp_home.h"
 
@@ -35,9 +36,6 @@ class FilmCollection : public ::testing::Test
 // Makes a one-second test-pattern video at the path (its container by the extension); false when
 // ffmpeg left no file.
 bool makeTinyFilm(const std::string& path);
-
-// Polls until the scan has ended, for at most two minutes; false when it had not.
-bool waitForScan(const FilmScanner& scanner);
 
 // Every entry of the folder, hidden ones included: name to its bytes.
 std::map<std::string, std::string> folderContents(const std::string& folder);

@@ -472,7 +472,7 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
         for (int scan = 0; scan < 2; ++scan) {
             FilmScanner scanner; // its end joins the coordinator, so the log line is written
             scanner.start(collection);
-            waitForScan(scanner);
+            EXPECT_TRUE(waitForScan(scanner));
         }
 
         // A film whose folder is deleted once the walk has listed it: the scan ends cut short.
@@ -483,7 +483,7 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
             FilmScanner scanner;
             scanner.beforeEachFilm = [](const FilmJob& job) { std::filesystem::remove_all(job.folder); };
             scanner.start(folder / "Nuvra/Moving");
-            waitForScan(scanner);
+            EXPECT_TRUE(waitForScan(scanner));
         }
 
         // A source that is not there, and a folder the user may not open, passed over.
@@ -491,7 +491,7 @@ TEST(FilmScanner, LogsTheEndOfEachScanWhetherWholeOrCutShortAndRefusesAnUnreadab
         {
             FilmScanner scanner;
             scanner.start(folder / "Nuvra/Elsewhere");
-            waitForScan(scanner);
+            EXPECT_TRUE(waitForScan(scanner));
         }
         const std::string locked = folder / "Films/Locked (2003)";
         std::filesystem::create_directories(locked);

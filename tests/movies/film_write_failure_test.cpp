@@ -85,3 +85,33 @@ TEST_F(FilmWriteFailure, OnAReadOnlyDriveNothingIsFiledAndTheMarkIsWhatCouldNotB
                           mark))
         << log.text();
 }
+
+TEST_F(FilmWriteFailure, ADriveTurnedReadOnlyStopsAScanOfMoreFilmsThanTheQueueHolds)
+{
+    // Far more films in one category than the workers and the queue hold, then a folder the walk
+    // would log.
+    const int films = 100;
+    for (int i = 100; i < 100 + films; ++i) {
+        const std::string film = "Film " + std::to_string(i) + " (2001)";
+        folder.write("Films/Drama/" + film + "/poster.jpg", film + std::string(1024, 'p'));
+    }
+    const std::string last = source + "/zzz";
+    std::filesystem::create_directories(last);
+    ASSERT_TRUE(openToEveryone(folder.path));
+    std::filesystem::permissions(last, std::filesystem::perms::none);
+    // The film walk counts no folders of its own: it is known to wait only by the queue it fills.
+    EXPECT_EQ(scanPastAFullQueueOntoADriveTurnedReadOnly<FilmScanner>(collection, marker(), filmScanWorkers,
+                                                                      films, last, 0),
+              0);
+    std::filesystem::permissions(last, std::filesystem::perms::all);
+}
+
+TEST_F(FilmWriteFailure, AFilmGoneAndAPictureRefusedInOneScanSayWhatCouldNotBeWrittenFirst)
+{
+    for (int i = 10; i < 18; ++i)
+        std::filesystem::create_directories(source + "/Film " + std::to_string(i) + " (2001)");
+    ASSERT_TRUE(openToEveryone(folder.path));
+    EXPECT_EQ(scanWithAnItemGoneOntoADriveTurnedReadOnly<FilmScanner>(collection, marker(),
+                                                                      source + "/Film 10 (2001)"),
+              0);
+}

@@ -91,7 +91,7 @@ TEST(AlbumScanEndToEnd, BuildsACollectionFromReallyEncodedAlbums)
 
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     ScanStatus status = scanner.status();
     EXPECT_TRUE(status.finished);
     EXPECT_EQ(status.message, "");
@@ -132,7 +132,7 @@ TEST(AlbumScanEndToEnd, BuildsACollectionFromReallyEncodedAlbums)
     struct stat before {};
     ASSERT_EQ(stat((c + "/_nuvra.csv").c_str(), &before), 0);
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     status = scanner.status();
     EXPECT_EQ(status.added, 0);
     EXPECT_EQ(status.alreadyThere, 7);
@@ -166,15 +166,15 @@ bool scanLogMatches(const std::string& root)
     {
         AlbumScanner scanner;
         scanner.start(collection);
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
         scanner.start(root + "/Elsewhere");
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
         scanner.beforeEachAlbum = [](const AlbumJob& job) { std::filesystem::remove_all(job.albumFolder); };
         scanner.start(root + "/Third");
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
         scanner.beforeEachAlbum = nullptr;
         scanner.start(root + "/Fourth");
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
     }
     // A folder the user may not open, passed over; scanned as such a user, in a child that writes to
     // the log this process has open.
@@ -186,7 +186,7 @@ bool scanLogMatches(const std::string& root)
     const int passedOver = runWithoutRootRights([&] {
         AlbumScanner scanner;
         scanner.start(root + "/Fifth");
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
         return scanner.status().finished ? 0 : 1;
     });
     std::filesystem::permissions(locked, std::filesystem::perms::all);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -21,6 +21,7 @@
 #include "support/log_tail.h"
 #include "support/scan_ends.h"
 #include "support/temp_home.h"
+#include "support/worker_gate.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(AlbumScanner, WalksDiscFoldersAndSubalbumsOnceInOrder)
     };
     ASSERT_TRUE(scanner.start(library.collection));
     EXPECT_FALSE(scanner.start(library.collection)); // one scan at a time
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
 
     const std::string s = library.source;
     std::sort(seen.begin(), seen.end());
@@ -86,7 +87,7 @@ TEST(AlbumScanner, WalksDiscFoldersAndSubalbumsOnceInOrder)
     // Rescan: every album is known, nothing is written.
     const std::string before = indexOf(library);
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     status = scanner.status();
     EXPECT_EQ(status.added, 0);
     EXPECT_EQ(status.alreadyThere, 3);
@@ -98,29 +99,23 @@ TEST(AlbumScanner, StopWithJobsQueuedProcessesNoneOfThem)
 {
     MusicLibrary library;
     for (int i = 0; i < 80; ++i) library.add("Album " + std::to_string(100 + i) + "/t.mp3");
-    std::mutex gateMutex;
-    std::condition_variable gate;
-    bool open = false;
-    int taken = 0;
+    WorkerGate gate(0);
+    std::atomic<int> taken{0};
     AlbumScanner scanner;
     scanner.beforeEachAlbum = [&](const AlbumJob&) {
-        std::unique_lock<std::mutex> lock(gateMutex);
         ++taken;
-        gate.wait(lock, [&] { return open; });
+        gate.pass();
     };
     ASSERT_TRUE(scanner.start(library.collection));
     // Four albums in the workers' hands and 64 queued: the walk waits at the 69th album's folder.
     EXPECT_TRUE(pollUntil([&] { return scanner.status().folders == 70; }));
     EXPECT_EQ(scanner.status().folders, 70);
     scanner.requestStop();
-    {
-        std::lock_guard<std::mutex> lock(gateMutex);
-        open = true;
-    }
-    gate.notify_all();
-    waitForScan(scanner);
+    gate.openGate();
+    ASSERT_TRUE(waitForScan(scanner));
+    EXPECT_FALSE(gate.heldTooLong.load());
     const ScanStatus status = scanner.status();
-    EXPECT_EQ(taken, 4);
+    EXPECT_EQ(taken.load(), 4);
     EXPECT_TRUE(status.stopped);
     EXPECT_FALSE(status.finished);
     EXPECT_TRUE(status.current.empty());
@@ -149,7 +144,7 @@ TEST(AlbumScanner, RefusesCollectionsWithoutAMusicSourceAndReportsAMissingSource
 
     ASSERT_TRUE(writeMusicIni(root / "c", root / "gone"));
     ASSERT_TRUE(scanner.start(root / "c"));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const ScanStatus status = scanner.status();
     EXPECT_EQ(status.message, "Couldn't reach " + (root / "gone"));
     EXPECT_FALSE(status.finished);
@@ -175,7 +170,7 @@ TEST(AlbumScanner, KeepsAnOldIndexsRowsAndColumnsAndSkipsKnownAlbums)
 
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const ScanStatus status = scanner.status();
     EXPECT_EQ(status.alreadyThere, 2);
     EXPECT_EQ(status.added, 1);
@@ -201,7 +196,7 @@ TEST(AlbumScanner, LeavesAnIndexItCannotReadAlone)
         else library.root.write("Collection/_nuvra.csv", c.text);
         AlbumScanner scanner;
         ASSERT_TRUE(scanner.start(library.collection)) << c.label;
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         const ScanStatus status = scanner.status();
         std::string message = c.message;
         message.replace(message.find("%s"), 2, indexPath);
@@ -236,7 +231,7 @@ TEST(AlbumScanner, AScanStoppedAfterAFailureIsStillCutShortAndKeepsItsMark)
         scanner.requestStop();
     };
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const ScanStatus status = scanner.status();
     EXPECT_TRUE(status.stopped);
     EXPECT_FALSE(status.finished);
@@ -261,7 +256,7 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     scanner.beforeEachAlbum = [&](const AlbumJob&) { std::filesystem::create_directories(indexPath + "/blocked"); };
     LogTail log;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().added, 2);
     EXPECT_EQ(scanner.indexVersion.load(), 0);
     // Its rows are only in memory, so the scan is cut short, says so, and the next start resumes it.
@@ -288,7 +283,7 @@ TEST(AlbumScanner, AFailedIndexWriteKeepsItsRowsAndARescanGivesLostRowsBack)
     const std::string card = readWholeFile(library.collection + "/One.png");
     AlbumScanner second;
     ASSERT_TRUE(second.start(library.collection));
-    waitForScan(second);
+    ASSERT_TRUE(waitForScan(second));
     EXPECT_EQ(second.status().added, 2);
     EXPECT_EQ(second.status().alreadyThere, 0);
     EXPECT_EQ(second.status().titleCards, 1);
@@ -317,7 +312,7 @@ TEST(AlbumScanner, TwoAlbumsWithTheSameCardEachGetTheirOwnBackAfterTheIndexIsLos
         std::filesystem::remove(indexPath);
         AlbumScanner scanner;
         ASSERT_TRUE(scanner.start(library.collection)) << scan;
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         EXPECT_EQ(scanner.status().added, 2) << scan;
         EXPECT_EQ(scanner.status().titleCards, 2) << scan;
         const std::set<std::string> rows = audioAndFile(readWholeFile(indexPath));
@@ -345,7 +340,7 @@ TEST(AlbumScanner, MarksTheCollectionWhileItScansUnlessTheProgramClosesDuringIt)
         if (end == ScanEnd::closedByTheProgram)
             closeDuringScan(scanner, watch);
         else
-            waitForScan(*scanner);
+            ASSERT_TRUE(waitForScan(*scanner));
         const int label = static_cast<int>(end);
         EXPECT_FALSE(watch.heldTooLong.load()) << label;
         EXPECT_TRUE(watch.markedWhileRunning.load()) << label;
@@ -363,14 +358,14 @@ TEST(AlbumScanner, AScanThatCannotReachItsSourceKeepsTheMarkForTheNextStart)
     std::filesystem::rename(library.source, away);
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().message, "Couldn't reach " + library.source);
     EXPECT_TRUE(scanWasCutShort(library.collection));
 
     // Back again: the next start resumes, walks it all and so takes the mark away.
     std::filesystem::rename(away, library.source);
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     EXPECT_TRUE(scanner.status().finished);
     EXPECT_EQ(scanner.status().added, 1);
     EXPECT_FALSE(scanWasCutShort(library.collection));
@@ -401,7 +396,7 @@ TEST(AlbumScanner, APictureAlreadyUnderItsNameIsComparedByItsBytes)
         if (c.indexed) library.root.write("Collection/_nuvra.csv", oldIndex);
         AlbumScanner scanner;
         ASSERT_TRUE(scanner.start(library.collection)) << c.label;
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         EXPECT_EQ(scanner.status().added, c.added) << c.label;
         EXPECT_EQ(scanner.status().alreadyThere, c.alreadyThere) << c.label;
         EXPECT_EQ(readWholeFile(library.collection + "/One.jpg"), c.stored) << c.label;
@@ -437,7 +432,7 @@ TEST(AlbumScanner, LooksForACoverBesideTheTracksThenInTheAlbumFolderThenInItsArt
         for (const std::string& picture : c.pictures) library.add(picture, cover(picture));
         AlbumScanner scanner;
         ASSERT_TRUE(scanner.start(library.collection)) << c.label;
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         ASSERT_EQ(scanner.status().added, 1) << c.label;
         EXPECT_EQ(scanner.status().titleCards, c.chosen.empty() ? 1 : 0) << c.label;
         if (c.chosen.empty()) continue;
@@ -453,7 +448,7 @@ TEST(AlbumScanner, ACoverOverTheSizeLimitGivesATitleCardAndTheScanEndsWhole)
     std::filesystem::resize_file(library.add("A/cover.jpg", "\xFF\xD8\xFF\xE0"), 40u * 1024 * 1024);
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const ScanStatus status = scanner.status();
     EXPECT_TRUE(status.finished);
     EXPECT_EQ(status.message, "");
@@ -510,7 +505,7 @@ TEST(AlbumScanner, AMacsCompanionFilesAreNeitherTracksNorCovers)
 
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const std::vector<std::string> lines = crlfLines(indexOf(library));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "Blue.png,Kind of Blue,Miles Davis,,,Jazz,Studio,," + library.source + "/Blue");
@@ -587,7 +582,7 @@ TEST(AlbumScanner, ARepeatedFileOrAudioColumnIsReadByItsLastOne)
     library.root.write("Collection/B.png", "the album's picture");
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     EXPECT_EQ(scanner.status().alreadyThere, 1);
     EXPECT_EQ(scanner.status().added, 0);
     EXPECT_EQ(indexOf(library), oldIndex);
@@ -611,7 +606,7 @@ TEST(AlbumScanner, AStoredPictureBelongsToTheRowWhoseLastFileColumnNamesIt)
         library.root.write("Collection/_nuvra.csv", "file,audio,File\r\n" + std::string(c.row) + "\r\n");
         AlbumScanner scanner;
         ASSERT_TRUE(scanner.start(library.collection)) << c.label;
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         EXPECT_EQ(scanner.status().added, c.added) << c.label;
         EXPECT_EQ(scanner.status().alreadyThere, c.alreadyThere) << c.label;
         // Either way the stored picture is the album's only one: no second copy under another name.
@@ -638,13 +633,13 @@ TEST(AlbumScanner, NamesStayWithinTheLimitAndRowValuesOnOneLine)
 
     AlbumScanner scanner;
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     std::vector<std::string> lines = crlfLines(indexOf(library));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(0, lines[1].find(',')), parent + " - aaaaaaa.png");
 
     ASSERT_TRUE(scanner.start(tabbed / "Collection"));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     lines = crlfLines(readWholeFile(tabbed / "Collection/_nuvra.csv"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "My Music.png,My Music,,,,Unknown,Studio,," + tabbed.path + "/My Music");

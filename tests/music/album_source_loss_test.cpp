@@ -119,7 +119,7 @@ TEST_F(AlbumSourceLoss, ASourceThatLeavesMidScanStopsItAndTheNextStartResumes)
         std::filesystem::rename(library.source, away);
         if (replaced) std::filesystem::create_directory(library.source);
         gate.openGate();
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         EXPECT_FALSE(gate.heldTooLong.load());
 
         ScanStatus status = scanner.status();
@@ -138,7 +138,7 @@ TEST_F(AlbumSourceLoss, ASourceThatLeavesMidScanStopsItAndTheNextStartResumes)
         std::filesystem::create_directories(library.source);
         scanner.beforeEachAlbum = nullptr;
         ASSERT_TRUE(scanner.start(library.collection));
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         status = scanner.status();
         EXPECT_EQ(status.message, "Couldn't read " + library.source);
         EXPECT_FALSE(status.finished);
@@ -170,7 +170,7 @@ TEST_F(AlbumSourceLoss, AnAlbumFolderThatGoesMidScanIsLeftOutAndTheNextStartFile
         std::filesystem::remove_all(job.albumFolder);
     };
     ASSERT_TRUE(scanner.start(library.collection));
-    waitForScan(scanner);
+    ASSERT_TRUE(waitForScan(scanner));
     const ScanStatus status = scanner.status();
     EXPECT_TRUE(status.message == "Couldn't read " + reel + " and 1 more" ||
                 status.message == "Couldn't read " + disc + " and 1 more")
@@ -219,7 +219,7 @@ TEST_F(AlbumSourceLoss, AFileGoneBetweenItsListingAndItsReadingLeavesTheAlbumFor
                 afterNextReadingOf(c.listed, [&] { std::filesystem::remove(c.file); });
         };
         ASSERT_TRUE(scanner.start(library.collection));
-        waitForScan(scanner);
+        ASSERT_TRUE(waitForScan(scanner));
         const ScanStatus status = scanner.status();
         EXPECT_EQ(status.message, "Couldn't read " + c.file);
         EXPECT_FALSE(status.finished);
@@ -291,7 +291,7 @@ TEST_F(AlbumSourceLoss, WhatTheUserMayNotReadIsPassedOverAndTheScanEndsWhole)
                 if (c.closedLater && job.albumFolder == c.path) std::filesystem::permissions(c.path, c.perms);
             };
             if (!scanner.start(library.collection)) return 1;
-            waitForScan(scanner);
+            EXPECT_TRUE(waitForScan(scanner));
             const ScanStatus status = scanner.status();
             return status.finished && status.message.empty() && status.unreadable == 0 ? 0 : 2;
         });
@@ -329,7 +329,7 @@ TEST_F(AlbumSourceLoss, ASourcePulledFromUnderAMountPointTheUserMayNotOpenIsGone
             });
         };
         EXPECT_TRUE(scanner.start(library.collection));
-        waitForScan(scanner);
+        EXPECT_TRUE(waitForScan(scanner));
         const ScanStatus status = scanner.status();
         EXPECT_EQ(status.message, "Couldn't reach " + library.source);
         EXPECT_FALSE(status.finished);

@@ -96,3 +96,30 @@ TEST_F(AlbumWriteFailure, OnAReadOnlyDriveNothingIsFiledAndTheMarkIsWhatCouldNot
                                   LogTail::quoted(mark)))
         << log.text();
 }
+
+TEST_F(AlbumWriteFailure, ADriveTurnedReadOnlyStopsAScanOfMoreAlbumsThanTheQueueHolds)
+{
+    // Far more albums than the workers and the queue hold, then a folder the walk would log.
+    const int albums = 100;
+    for (int i = 100; i < 100 + albums; ++i) library.add("Album " + std::to_string(i) + "/t.mp3");
+    const std::string last = library.source + "/zzz";
+    std::filesystem::create_directories(last);
+    ASSERT_TRUE(openToEveryone(library.root.path));
+    std::filesystem::permissions(last, std::filesystem::perms::none);
+    // The source, the albums filed, those in the workers' hands and those queued, and the one the
+    // walk holds while it waits for room.
+    const int walkWaitsAt = 1 + 2 * albumScanWorkers + static_cast<int>(maxQueuedAlbums) + 1;
+    EXPECT_EQ(scanPastAFullQueueOntoADriveTurnedReadOnly<AlbumScanner>(
+                  library.collection, marker(), albumScanWorkers, albums, last, walkWaitsAt),
+              0);
+    std::filesystem::permissions(last, std::filesystem::perms::all);
+}
+
+TEST_F(AlbumWriteFailure, AnAlbumGoneAndAPictureRefusedInOneScanSayWhatCouldNotBeWrittenFirst)
+{
+    for (int i = 10; i < 18; ++i) library.add("Album " + std::to_string(i) + "/t.mp3");
+    ASSERT_TRUE(openToEveryone(library.root.path));
+    EXPECT_EQ(scanWithAnItemGoneOntoADriveTurnedReadOnly<AlbumScanner>(library.collection, marker(),
+                                                                       library.source + "/Album 10"),
+              0);
+}

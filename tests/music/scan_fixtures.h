@@ -1,5 +1,5 @@
-// Helpers for album scan tests: a collection with its music marker, waiting for a scan with a cap,
-// running encoders as child processes, and reading an index back as lines.
+// Helpers for album scan tests: a collection with its music marker, waiting for a scan
+// (support/scan_wait.h), running encoders as child processes, and reading an index back as lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "music/album_scanner.h"
 #include "music/music_marker.h"
+#include "support/scan_wait.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -32,12 +33,6 @@ struct MusicLibrary
     }
 };
 
-// Polls until the scanner is idle; fails the test when that takes more than a minute.
-inline void waitForScan(const AlbumScanner& scanner)
-{
-    for (int i = 0; i < 6000 && scanner.running.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(scanner.running.load()) << "the scan did not end within a minute";
-}
 
 // Polls until the condition holds; false when it never did within ten seconds.
 template <typename Condition>

@@ -19,6 +19,7 @@
 #include "scene/scene.h"
 #include "support/jpeg_bytes.h"
 #include "support/polling.h"
+#include "support/scan_wait.h"
 #include "support/temp_home.h"
 #include "scene/when_taken_index.h"
 
@@ -281,7 +282,7 @@ TEST_F(CollectionsHome, MarkersNameTheSourcesAndAFirstTimeScanIsTriedOncePerSour
     makeCollection("Later");
     home.write("pics/Later/_nuvra.ini", "kind=music\r\nsource=/srv/later\r\n");
     // The first scan (its source does not exist) ends by itself before a running one is pretended.
-    ASSERT_TRUE(pollUntilDone([&] { return !scene.albumScanner.running.load(); }));
+    ASSERT_TRUE(waitForScan(scene.albumScanner));
     scene.albumScanner.running = true;
     openOn(scene, "Later");
     scene.albumScanner.running = false;
@@ -305,7 +306,8 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
         FilmScanner films;
         ASSERT_TRUE(albums.start(photoFolder + "/Music"));
         ASSERT_TRUE(films.start(photoFolder + "/Films"));
-        ASSERT_TRUE(pollUntilDone([&] { return !albums.running.load() && !films.running.load(); }));
+        ASSERT_TRUE(waitForScan(albums));
+        ASSERT_TRUE(waitForScan(films));
     }
     for (const char* name : {"Music", "Films"}) {
         const std::string folder = photoFolder + "/" + name;
@@ -324,7 +326,8 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
         const auto idle = [&] { return !away.albumScanner.running.load() && !away.filmScanner.running.load(); };
         for (const char* name : {"Music", "Films"}) {
             openOn(away, name);
-            ASSERT_TRUE(pollUntilDone(idle)) << name;
+            ASSERT_TRUE(waitForScan(away.albumScanner)) << name;
+            ASSERT_TRUE(waitForScan(away.filmScanner)) << name;
         }
         for (const char* source : {"/albums", "/films"})
             std::filesystem::rename(home.path + source + " away", home.path + source);
@@ -341,9 +344,8 @@ TEST_F(CollectionsHome, AScanCutShortIsTriedOncePerRunAndResumesWithOnePictureAn
     Scene scene(nullptr, nullptr);
     for (const char* name : {"Music", "Films"}) {
         openOn(scene, name);
-        ASSERT_TRUE(pollUntilDone([&] {
-            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
-        })) << name;
+        ASSERT_TRUE(waitForScan(scene.albumScanner)) << name;
+        ASSERT_TRUE(waitForScan(scene.filmScanner)) << name;
 
         const std::string folder = photoFolder + "/" + name;
         std::vector<std::string> pictures;
@@ -379,9 +381,8 @@ TEST_F(CollectionsHome, AScanThatCannotReachItsSourceSaysSoHoweverSoonItEnds)
         PhotoLoader loader(2);
         Scene scene(nullptr, &loader);
         openOn(scene, kind);
-        ASSERT_TRUE(pollUntilDone([&] {
-            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
-        }));
+        ASSERT_TRUE(waitForScan(scene.albumScanner));
+        ASSERT_TRUE(waitForScan(scene.filmScanner));
         scene.update(1.0);
         EXPECT_EQ(scene.statusText, "Couldn't reach " + source);
         EXPECT_DOUBLE_EQ(scene.statusUntil, 7.0);
@@ -414,9 +415,8 @@ TEST_F(CollectionsHome, AScanRefusedForAnIndexItCannotReadSaysWhy)
         std::filesystem::resize_file(index, 256ull * 1024 * 1024 + 1);
         Scene scene(nullptr, nullptr);
         openOn(scene, c.kind);
-        ASSERT_TRUE(pollUntilDone([&] {
-            return !scene.albumScanner.running.load() && !scene.filmScanner.running.load();
-        }));
+        ASSERT_TRUE(waitForScan(scene.albumScanner));
+        ASSERT_TRUE(waitForScan(scene.filmScanner));
         scene.update(1.0);
         EXPECT_EQ(scene.statusText, "Couldn't read " + index + ", so the " + c.items + " were not scanned");
         std::filesystem::remove(index);

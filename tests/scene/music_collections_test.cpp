@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "music/music_marker.h"
 #include "scene/recording_gpu_sink.h"
 #include "scene/scene.h"
+#include "support/scan_wait.h"
 #include "support/temp_home.h"
 
 TEST(MusicCollections, NamesComeFromTheChosenFoldersLastComponent)
@@ -65,16 +64,10 @@ class MusicCollectionScene : public SceneHome
     }
     // The album scan a made collection starts ends by itself (its source does not exist); the
     // next collection is made once it has.
-    void waitForAlbumScan() { waitUntilIdle(scene.albumScanner.running); }
+    void waitForAlbumScan() { ASSERT_TRUE(waitForScan(scene.albumScanner)); }
     // The film scan a made collection starts ends by itself the same way; a test that raises the
     // flag by hand waits for it first, or the ending scan would lower the flag again.
-    void waitForFilmScan() { waitUntilIdle(scene.filmScanner.running); }
-    static void waitUntilIdle(const std::atomic<bool>& running)
-    {
-        for (int i = 0; i < 1000 && running.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(running.load());
-    }
+    void waitForFilmScan() { ASSERT_TRUE(waitForScan(scene.filmScanner)); }
     void makeFolder(const std::string& name)
     {
         std::filesystem::create_directories(photoFolder + "/" + name);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/filed_collection.h"
-#include "support/polling.h"
+#include "support/scan_wait.h"
 
 // Scans the collection (its marker written) from scratch and returns what it filed.
 template <typename Scanner>
@@ -16,7 +16,7 @@ FiledCollection scanUndisturbed(const std::string& collection)
 {
     Scanner scanner;
     EXPECT_TRUE(scanner.start(collection));
-    EXPECT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
+    EXPECT_TRUE(waitForScan(scanner));
     EXPECT_TRUE(scanner.status().finished);
     return readFiledCollection(collection);
 }
@@ -29,7 +29,7 @@ void expectResumedWhole(Scanner& scanner, const std::string& collection, const F
                         int added)
 {
     ASSERT_TRUE(scanner.start(collection));
-    ASSERT_TRUE(pollUntilDone([&] { return !scanner.running.load(); }));
+    ASSERT_TRUE(waitForScan(scanner));
     const auto status = scanner.status();
     EXPECT_TRUE(status.finished);
     EXPECT_EQ(status.message, "");

@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+
+#include "support/polling.h"
 
 namespace {
 
@@ -46,8 +50,21 @@ int runWithoutRootRights(const std::function<int()>& body)
         // No exit handlers: they belong to the parent, which runs them itself.
         std::_Exit(body());
     }
+    // Every wait in a body gives up within a minute or so, so a child still running after five
+    // minutes and more is stuck where nothing gives up: it is killed, and the test fails.
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    pid_t reaped = 0;
+    const auto ended = [&] {
+        reaped = waitpid(child, &status, WNOHANG);
+        return reaped != 0 && !(reaped < 0 && errno == EINTR);
+    };
+    if (!pollUntilDone(ended, 5 * maxQuietPolls)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the child running the test's body was still running after five minutes; killed";
+        return -1;
+    }
+    if (reaped != child || !WIFEXITED(status)) return -1;
     const int result = WEXITSTATUS(status);
     return result == 255 ? -1 : result;
 }

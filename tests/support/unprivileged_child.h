@@ -16,8 +16,9 @@ bool giveToUnprivilegedUser(const std::string& path);
 
 // Runs body in a forked child process, as "nobody" when the test runs as root and as the test's own
 // user otherwise, and returns body's result, which the child exits with; -1 when the child could not
-// be started or become "nobody", or did not end by exiting. Call it while the test runs no thread
-// of its own: the child starts from a copy of the calling thread alone.
+// be started or become "nobody", or did not end by exiting. A child still running after five minutes
+// is killed, and the test fails. Call it while the test runs no thread of its own: the child starts
+// from a copy of the calling thread alone.
 int runWithoutRootRights(const std::function<int()>& body);
 
 // In a body, as its result: 1 when the test has met a failure (the child's expectations print their
