@@ -70,8 +70,7 @@ bool FilmScanner::start(const std::string& folder)
     failures.begin(source);
     // Without its mark a scan cut short later would never be taken up again, so it files nothing;
     // the next start tries again (the collection is no different from one never scanned).
-    if (!indexRefused && !markScanRunning(collectionFolder))
-        failures.recordWrite(scanMarkPath(collectionFolder));
+    if (!indexRefused && !markScanRunning(collectionFolder)) couldNotWrite(scanMarkPath(collectionFolder));
     running = true;
     {
         // Jobs a stopped scan's walk queued after its workers had left belong to no scan now.
@@ -109,9 +108,7 @@ void FilmScanner::queueJob(FilmJob job)
 
 bool FilmScanner::walkEnded() const
 {
-    // Once the source is gone, every folder of it left to walk would fail alike; once a write has
-    // failed, so would every film's.
-    return stop.load() || failures.sourceGone() || failures.writeFailed();
+    return stop.load() || failures.stopsTheScan();
 }
 
 void FilmScanner::waitForRoom()
@@ -179,7 +176,6 @@ void FilmScanner::coordinate(const std::string& from)
         scanStatus.stopped = stop.load();
         // A row the final write could not store was recorded as a write failure: it is in the message.
         if (scanStatus.message.empty()) scanStatus.message = failures.message();
-        scanStatus.unwritable = failures.writeCount();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         ended = scanStatus;

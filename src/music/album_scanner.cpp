@@ -58,8 +58,7 @@ bool AlbumScanner::start(const std::string& folder)
     failures.begin(source);
     // Without its mark a scan cut short later would never be taken up again, so it files nothing;
     // the next start tries again (the collection is no different from one never scanned).
-    if (!indexRefused && !markScanRunning(collectionFolder))
-        failures.recordWrite(scanMarkPath(collectionFolder));
+    if (!indexRefused && !markScanRunning(collectionFolder)) couldNotWrite(scanMarkPath(collectionFolder));
     running = true;
     logLine("Music: looking for albums in %s for %s", source.c_str(), collectionFolder.c_str());
     for (int i = 0; i < albumScanWorkers; ++i) workers.emplace_back(&AlbumScanner::workLoop, this);
@@ -110,7 +109,6 @@ void AlbumScanner::coordinate()
         scanStatus.stopped = stop.load();
         // A row the final write could not store was recorded as a write failure: it is in the message.
         if (scanStatus.message.empty()) scanStatus.message = failures.message();
-        scanStatus.unwritable = failures.writeCount();
         scanStatus.finished = !scanStatus.stopped && scanStatus.message.empty();
         scanStatus.current.clear();
         final = scanStatus;
@@ -228,7 +226,7 @@ void AlbumScanner::workLoop()
 
 bool AlbumScanner::takingNoMore() const
 {
-    return stop.load() || failures.sourceGone() || failures.writeFailed();
+    return stop.load() || failures.stopsTheScan();
 }
 
 // A folder or file of an album, listed a moment ago, that cannot be read now: one the user may not

@@ -44,10 +44,10 @@ class ScanFailures
     // not be written; it is named in the log.
     void recordWrite(const std::string& path);
 
-    // Any thread. A failure found the source gone.
-    bool sourceGone() const { return gone.load(); }
     // Any thread. A write has failed: what comes next would only fail alike.
     bool writeFailed() const { return unwritten.load(); }
+    // Any thread. Nothing more is worth taking up: the source is gone, or a write has failed.
+    bool stopsTheScan() const { return gone.load() || unwritten.load(); }
     // Any thread. The folders and files of the source recorded in this scan.
     int32_t count() const;
     // Any thread. The files of the collection that could not be written in this scan.

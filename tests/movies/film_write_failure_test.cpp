@@ -100,8 +100,8 @@ TEST_F(FilmWriteFailure, ADriveTurnedReadOnlyStopsAScanOfMoreFilmsThanTheQueueHo
     ASSERT_TRUE(openToEveryone(folder.path));
     std::filesystem::permissions(last, std::filesystem::perms::none);
     // The film walk counts no folders of its own: it is known to wait only by the queue it fills.
-    EXPECT_EQ(scanPastAFullQueueOntoADriveTurnedReadOnly<FilmScanner>(collection, marker(), filmScanWorkers,
-                                                                      films, last, 0),
+    EXPECT_EQ(scanPastAFullQueueOntoADriveTurnedReadOnly<FilmScanner>(
+                  collection, marker(), filmScanWorkers, last, 0),
               0);
     std::filesystem::permissions(last, std::filesystem::perms::all);
 }

@@ -110,7 +110,7 @@ TEST_F(AlbumWriteFailure, ADriveTurnedReadOnlyStopsAScanOfMoreAlbumsThanTheQueue
     // walk holds while it waits for room.
     const int walkWaitsAt = 1 + 2 * albumScanWorkers + static_cast<int>(maxQueuedAlbums) + 1;
     EXPECT_EQ(scanPastAFullQueueOntoADriveTurnedReadOnly<AlbumScanner>(
-                  library.collection, marker(), albumScanWorkers, albums, last, walkWaitsAt),
+                  library.collection, marker(), albumScanWorkers, last, walkWaitsAt),
               0);
     std::filesystem::permissions(last, std::filesystem::perms::all);
 }

@@ -1,4 +1,5 @@
-// A scan's record of its failures: which one its status names when it met more than one kind.
+// A scan's record of its failures: which one its status names when it met more than one kind, and
+// which of them end the scan.
 #include "music/scan_failures.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ TEST(ScanFailures, WhatCouldNotBeWrittenIsNamedBeforeWhatCouldNotBeReadAndAGoneS
         int reads;
         int writes;
     } cases[] = {
+        {"rr", "Couldn't read |S/r0 and 1 more", 2, 0},
         {"rw", "Couldn't write |C/w1", 1, 1},
         {"wrr", "Couldn't write |C/w0", 2, 1},
         {"rwrw", "Couldn't write |C/w1 and 1 more", 2, 2},
@@ -48,5 +50,7 @@ TEST(ScanFailures, WhatCouldNotBeWrittenIsNamedBeforeWhatCouldNotBeReadAndAGoneS
         EXPECT_EQ(failures.message(), expected);
         EXPECT_EQ(failures.count(), c.reads);
         EXPECT_EQ(failures.writeCount(), c.writes);
+        // What cannot be read of a source still there leaves the rest of it worth scanning.
+        EXPECT_EQ(failures.stopsTheScan(), c.writes > 0 || c.steps.find('g') != std::string::npos);
     }
 }

@@ -33,7 +33,6 @@ struct MusicLibrary
     }
 };
 
-
 // Polls until the condition holds; false when it never did within ten seconds.
 template <typename Condition>
 bool pollUntil(Condition condition)

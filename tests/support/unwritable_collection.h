@@ -25,6 +25,16 @@
 #include "support/unprivileged_child.h"
 #include "support/worker_gate.h"
 
+// A scan ended by a write its collection's drive refused: cut short with "Couldn't write " and a
+// path of the collection, the refusal counted, and its mark kept for the next start.
+inline void expectCutShortByARefusedWrite(const ScanStatus& status, const std::string& collection)
+{
+    EXPECT_FALSE(status.finished);
+    EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
+    EXPECT_GE(status.unwritable, 1);
+    EXPECT_TRUE(scanWasCutShort(collection));
+}
+
 // On a drive of kib KiB, whose room runs out during the scan: nothing is filed but rows an
 // undisturbed scan files, and pictures it files too (left without their row when the index could
 // not be written either, and taken up again later); no item is counted or listed as without art;
@@ -43,12 +53,9 @@ int scanOnAFillingDrive(const std::string& collection, const std::function<bool(
             EXPECT_TRUE(scanner.start(collection));
             EXPECT_TRUE(waitForScan(scanner));
             const auto status = scanner.status();
-            EXPECT_FALSE(status.finished);
-            EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
-            EXPECT_GE(status.unwritable, 1);
+            expectCutShortByARefusedWrite(status, collection);
             EXPECT_EQ(status.withoutArt, 0);
             EXPECT_EQ(status.unreadable, 0);
-            EXPECT_TRUE(scanWasCutShort(collection));
             EXPECT_FALSE(std::filesystem::exists(collection + "/_nuvra-nocard.txt"));
             const FiledCollection cut = readFiledCollection(collection);
             filedRows = cut.rows.size();
@@ -86,6 +93,7 @@ int scanOnAReadOnlyDrive(const std::string& collection, const std::function<bool
         const auto status = scanner.status();
         EXPECT_FALSE(status.finished);
         EXPECT_EQ(status.message, "Couldn't write " + scanMarkPath(collection));
+        EXPECT_EQ(status.unwritable, 1);
         EXPECT_EQ(status.folders, 0);
         EXPECT_EQ(status.added, 0);
         // Nothing but the marker: no index, no picture, no mark.
@@ -117,7 +125,7 @@ void beforeEachItem(Scanner& scanner, const std::function<void(const std::string
 template <typename Scanner>
 int scanPastAFullQueueOntoADriveTurnedReadOnly(const std::string& collection,
                                                const std::function<bool()>& writeMarker, int workers,
-                                               int items, const std::string& lastFolder, int walkWaitsAt)
+                                               const std::string& lastFolder, int walkWaitsAt)
 {
     LogTail log;
     const int result = runWithOwnDrive(collection, 4 * 1024, [&] {
@@ -136,17 +144,13 @@ int scanPastAFullQueueOntoADriveTurnedReadOnly(const std::string& collection,
         EXPECT_TRUE(waitForScan(scanner));
         EXPECT_FALSE(gate.heldTooLong.load());
         const auto status = scanner.status();
-        EXPECT_FALSE(status.finished);
-        EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
+        expectCutShortByARefusedWrite(status, collection);
         EXPECT_EQ(status.added, workers);
-        EXPECT_GE(status.unwritable, 1);
         EXPECT_LE(status.unwritable, workers + 1);
         EXPECT_EQ(status.unreadable, 0);
         if (walkWaitsAt != 0) {
             EXPECT_EQ(status.folders, walkWaitsAt);
         }
-        EXPECT_LT(status.folders, items);
-        EXPECT_TRUE(scanWasCutShort(collection));
         return childTestResult();
     });
     EXPECT_FALSE(log.holdsMatching(".*" + LogTail::quoted(lastFolder) + ".*")) << log.text();
@@ -177,12 +181,9 @@ int scanWithAnItemGoneOntoADriveTurnedReadOnly(const std::string& collection,
         EXPECT_TRUE(scanner.start(collection));
         EXPECT_TRUE(waitForScan(scanner));
         const auto status = scanner.status();
-        EXPECT_FALSE(status.finished);
-        EXPECT_EQ(status.message.rfind("Couldn't write " + collection + "/", 0), 0u) << status.message;
+        expectCutShortByARefusedWrite(status, collection);
         EXPECT_EQ(status.unreadable, 1);
-        EXPECT_GE(status.unwritable, 1);
         EXPECT_EQ(status.added, 0);
-        EXPECT_TRUE(scanWasCutShort(collection));
         return childTestResult();
     });
 }
